@@ -1,0 +1,54 @@
+#include "bulletin/heading.h"
+
+#include <cmath>
+
+namespace quorvelt {
+
+namespace {
+
+constexpr char kTopLeft = static_cast<char>(218);
+constexpr char kTopRight = static_cast<char>(191);
+constexpr char kBottomLeft = static_cast<char>(192);
+constexpr char kBottomRight = static_cast<char>(217);
+constexpr char kHorizontal = static_cast<char>(196);
+constexpr char kVertical = static_cast<char>(179);
+constexpr char kLeftTee = static_cast<char>(195);
+constexpr char kRightTee = static_cast<char>(180);
+constexpr std::string_view kReset = "@X00";
+
+std::string Join(std::initializer_list<std::string_view> pieces) {
+  std::string line;
+  for (std::string_view piece : pieces) line += piece;
+  return line;
+}
+
+}  // namespace
+
+HeadingLines BuildHeading(std::string_view title, std::string_view report_date,
+                          std::string_view frame_color, std::string_view title_color,
+                          std::string_view row_color) {
+  // A longer title would push the right border out of the frame.
+  if (title.size() > kFrameInner) title = title.substr(0, kFrameInner);
+  const std::string rule(kFrameInner, kHorizontal);
+  const std::string side(1, kVertical);
+  const std::string blanks25(25, ' ');
+  int length = static_cast<int>(title.size());
+  int left = static_cast<int>(std::nearbyint((kFrameInner - length) / 2.0));
+  int right = kFrameInner - left - length;
+  HeadingLines lines;
+  lines[0] = Join({frame_color, std::string(1, kTopLeft), rule, std::string(1, kTopRight), kReset});
+  lines[1] = Join({frame_color, side, blanks25, kMakerNotice, blanks25, side, kReset});
+  lines[2] = Join({frame_color, side, std::string(static_cast<size_t>(left), ' '), title_color,
+                   title, frame_color, std::string(static_cast<size_t>(right), ' '), side, kReset});
+  lines[3] = Join({frame_color, side, blanks25, "System Stats for: ", report_date,
+                   std::string(26, ' '), side, kReset});
+  lines[4] = Join({frame_color, std::string(1, kLeftTee), rule, std::string(1, kRightTee), kReset});
+  lines[5] = Join({frame_color, side,
+                   "       Date          Calls         Messages      Downloads       Uploads     ",
+                   side, kReset});
+  lines[6] = Join(
+      {frame_color, std::string(1, kBottomLeft), rule, std::string(1, kBottomRight), row_color});
+  return lines;
+}
+
+}  // namespace quorvelt

@@ -1,0 +1,67 @@
+#include "bulletin/publish.h"
+
+#include "run/run_settings.h"
+#include "support/error_table.h"
+
+namespace quorvelt {
+
+void ShowRetryWait(Screen& screen, Clock& clock, int row) {
+  constexpr uint8_t kText = 11, kSeconds = 14;
+  screen.PlaceCursor(row, 1);
+  screen.ClearToEndOfRow(kText);
+  screen.PrintHere("Error Writing Stats Bulletin File", kText);
+  screen.PlaceCursor(row + 1, 1);
+  screen.ClearToEndOfRow(kText);
+  screen.PrintHere("Waiting 15 Seconds For Another Attempt ", kText);
+  int column = 40;
+  for (int second = 1; second <= 15; ++second) {
+    screen.Flush();  // each second visibly ticks
+    clock.PauseTicks(kTicksPerSecond);
+    ++column;
+    screen.PlaceCursor(row + 1, column);
+    if (second % 5 == 0) {
+      screen.PrintHere(second == 5 ? " 5" : second == 10 ? " 10" : " 15", kSeconds);
+      column += 2;
+    } else {
+      screen.PrintHere(".", kText);
+    }
+  }
+  screen.Flush();
+}
+
+bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock,
+                     const BulletinOutcome& bulletin, const std::string& bulletin_file) {
+  int outcome_row = bulletin.console_row + 1;
+  bool published = false;
+  if (bulletin.written) {
+    int row = bulletin.console_row + 1;
+    const std::string buffer(4096, ' ');
+    for (int failures = 0; failures < kCopyAttempts;) {
+      files.DosCopy(kWorkFile, bulletin_file, buffer);
+      if (!files.DosFailed()) {
+        files.DosErase(kWorkFile);
+        if (files.DosFailed()) {
+          screen.PrintText("Error: ");
+          screen.PrintLine(DosErrorText(files.DosErrorNumber()));
+        }
+        published = true;
+        break;
+      }
+      ++failures;
+      ShowRetryWait(screen, clock, row);
+    }
+    outcome_row = row + 1;
+  }
+  screen.PlaceCursor(outcome_row, 1);
+  if (published) {
+    screen.PrintLine(" Stats Bulletin Created Successfully");
+  } else {
+    int16_t error = bulletin.write_error != 0 ? bulletin.write_error : files.DosErrorNumber();
+    screen.PrintLine(" Quorvelt Bulletin Was NOT Created Successfully");
+    screen.PrintText("The Error Message is: ");
+    screen.PrintLine(DosErrorText(error));
+  }
+  return published;
+}
+
+}  // namespace quorvelt

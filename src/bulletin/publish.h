@@ -1,0 +1,25 @@
+// Publishing the work file over the bulletin file the board shows: up to
+// eight copy attempts with a visible 15-second wait after each failed one,
+// then the outcome lines.
+#pragma once
+
+#include <string>
+
+#include "bulletin/rows.h"
+#include "support/clock.h"
+#include "support/dos_files.h"
+#include "support/screen.h"
+
+namespace quorvelt {
+
+constexpr int kCopyAttempts = 8;
+constexpr int kTicksPerSecond = 18;
+
+// Shows the wait after a failed copy on rows `row` and `row` + 1.
+void ShowRetryWait(Screen& screen, Clock& clock, int row);
+
+// Returns true when the bulletin was published.
+bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock,
+                     const BulletinOutcome& bulletin, const std::string& bulletin_file);
+
+}  // namespace quorvelt

@@ -1,0 +1,58 @@
+// The work file "Quorvelt.Tmp": the heading, then one row per history
+// record that came from PCBSTATS.DAT record 1, newest record first, in the
+// SINGLE, DOUBLE or GREENBAR style.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bulletin/heading.h"
+#include "dates/calendar.h"
+#include "run/run_settings.h"
+#include "stats/day_totals.h"
+#include "stats/pcbstats.h"
+#include "support/dos_files.h"
+#include "support/number_mask.h"
+#include "support/screen.h"
+
+namespace quorvelt {
+
+enum class BulletinStyle { kSingle, kDouble, kGreenbar };
+
+BulletinStyle StyleOf(const std::string& bulletin_type);
+
+// Lays out one row (and in DOUBLE style its separator line) for a record
+// with the given history record number, appending to `out` without
+// allocating once `out` has room.
+class RowFormatter {
+ public:
+  RowFormatter(const RunSettings& settings, const CalendarDate& today);
+  void Append(const DayTotals& record, int32_t record_number, std::string& out);
+
+ private:
+  void AppendDate(DayStamp day, std::string& out);
+  void AppendCounter(int32_t value, std::string& out);
+
+  BulletinStyle style_;
+  const RunSettings& settings_;
+  CalendarDate today_;
+  NumberMask mask_;
+  std::string date_;       // FORMDATE's result, kept between rows
+  std::string separator_;  // the whole DOUBLE separator line
+};
+
+struct BulletinOutcome {
+  PhaseResult result = PhaseResult::kContinue;
+  bool written = false;
+  // The error of a failed write of the work file, which keeps it from
+  // being published; 0 when every write succeeded.
+  int16_t write_error = 0;
+  int16_t console_row = 8;
+};
+
+// Builds the work file from the heading and the history. Failures to create
+// or open a file print their message and end the run.
+BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
+                              const RunSettings& settings, const CalendarDate& today);
+
+}  // namespace quorvelt

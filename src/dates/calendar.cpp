@@ -1,0 +1,203 @@
+#include "dates/calendar.h"
+
+#include <cstdio>
+
+namespace quorvelt {
+
+namespace {
+
+// Days from 1 January 1970 of a proleptic Gregorian date; a closed form for
+// the year-by-year sums, giving the same counts.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
+  z += 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  *d = doy - (153 * mp + 2) / 5 + 1;
+  *m = mp < 10 ? mp + 3 : mp - 9;
+  *y = yoe + era * 400 + (*m <= 2);
+}
+
+const int64_t kEpoch1899 = DaysFromCivil(1899, 1, 1);
+
+char Digit(int value) { return static_cast<char>('0' + value); }
+
+}  // namespace
+
+bool IsGregorianLeapYear(int32_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+DayNumber DateToDayNumber(int16_t month, int16_t day, int16_t year) {
+  int32_t y = year < 100 ? 1900 + year : year;
+  int32_t n = kMonthStarts[month >= 1 && month <= 12 ? month - 1 : 0] + (day - 1);
+  if (IsGregorianLeapYear(y) && month >= 3) ++n;
+  if (y > 1899) n += static_cast<int32_t>(DaysFromCivil(y, 1, 1) - kEpoch1899);
+  return n;
+}
+
+DateParts Dater2a(DayNumber count) {
+  int64_t y, m, d;
+  CivilFromDays(kEpoch1899 + count, &y, &m, &d);
+  return {static_cast<int16_t>(m), static_cast<int16_t>(d), static_cast<int16_t>(y)};
+}
+
+int16_t CheckDate(int16_t month, int16_t day, int16_t year) {
+  uint16_t m = static_cast<uint16_t>(month);
+  uint16_t d = static_cast<uint16_t>(day);
+  uint16_t y = static_cast<uint16_t>(year);
+  if (y <= 99) y = static_cast<uint16_t>(y + 1900);
+  if (m == 0 || m > 12 || d == 0 || d > 32 || y > 5000 || y < 1900) return -1;
+  DateParts back = Dater2a(DateToDayNumber(static_cast<int16_t>(m), static_cast<int16_t>(d),
+                                           static_cast<int16_t>(y)));
+  if (back.month != m || back.day != d || back.year != static_cast<int16_t>(y)) return -1;
+  return 0;
+}
+
+void PutDateText(int16_t month, int16_t day, int16_t year, std::string& text,
+                 const CalendarDate& today) {
+  if (text.size() < 8) return;
+  char separator = text[2];
+  int m = month & 0xFF;
+  int d = day & 0xFF;
+  int y = year;
+  if (m == 0) {
+    m = today.month & 0xFF;
+    d = today.day & 0xFF;
+    y = today.year;
+  } else if (y < 80) {
+    y += 2000;
+  } else if (y <= 100) {
+    y += 1900;
+  }
+  text[0] = Digit(m / 10);
+  text[1] = Digit(m % 10);
+  text[2] = separator;
+  text[3] = Digit(d / 10);
+  text[4] = Digit(d % 10);
+  text[5] = separator;
+  size_t left = text.size() - 6;
+  if (left >= 4) {
+    int century = y / 100, rest = y % 100;
+    text[6] = Digit(century / 10);
+    text[7] = Digit(century % 10);
+    text[8] = Digit(rest / 10);
+    text[9] = Digit(rest % 10);
+  } else {
+    int rest = y % 100;
+    text[6] = Digit(rest / 10);
+    if (left >= 2) text[7] = Digit(rest % 10);
+  }
+}
+
+DayStamp DayStampFromText(std::string_view text) {
+  size_t pos = 0;
+  bool ok = true;
+  auto take = [&]() -> uint8_t {
+    if (pos >= text.size()) {
+      ok = false;
+      return 0;
+    }
+    return static_cast<uint8_t>(text[pos++]);
+  };
+  auto digit = [&]() -> uint8_t {
+    uint8_t c = take();
+    if (ok && (c == '/' || c == '-')) c = take();
+    if (ok && c == '.') c = take();
+    return static_cast<uint8_t>(c - 48);
+  };
+  uint8_t first = digit();
+  uint8_t second = digit();
+  if (!ok) return kBadDayStamp;
+  uint8_t month = static_cast<uint8_t>(10 * first + second);
+  if (month == 0 || month > 12) return kBadDayStamp;
+  first = digit();
+  second = digit();
+  if (!ok) return kBadDayStamp;
+  uint8_t day = static_cast<uint8_t>(10 * first + second);
+  if (day == 0 || day > 31) return kBadDayStamp;
+  first = digit();
+  second = digit();
+  if (!ok) return kBadDayStamp;
+  int32_t y = 10 * first + second;
+  if (pos < text.size()) {
+    uint8_t third = digit();
+    uint8_t fourth = digit();
+    if (!ok) return kBadDayStamp;
+    int32_t year = 100 * y + 10 * third + fourth;
+    if (year > 2065 || year < 1900) return kBadDayStamp;
+    y = year - 1900;
+  }
+  int32_t leaps = y >= 80 ? (y - 77) / 4 : (y - 80) / 4;
+  int32_t stamp = (y - 80) * 365 + leaps + kMonthStarts[month - 1] + day;
+  if (y % 4 == 0 && month >= 3) ++stamp;
+  return static_cast<DayStamp>(stamp);
+}
+
+void DayStampToText(DayStamp stamp, char out[10]) {
+  if (stamp < -29219 || stamp > 31368) {
+    for (int i = 0; i < 10; ++i) out[i] = '%';
+    return;
+  }
+  int32_t s = stamp >= 0 ? 1 : -1;
+  int32_t y = (stamp - s - (stamp + 1401) / 1461) / 365 + (stamp > 0 ? 80 : 79);
+  int32_t k = stamp > 0 ? 77 : 80;
+  int32_t before = (y - 80) * 365 + (y - k) / 4;
+  int32_t d = stamp - before;
+  if (d < 0) d = -d;
+  int32_t month, day;
+  if (d == 0) {
+    --y;
+    month = 12;
+    day = 31;
+  } else {
+    bool leap = y % 4 == 0;
+    month = 12;
+    for (int m = 1; m <= 12; ++m) {
+      int a = leap && m >= 3 ? 1 : 0;
+      int b = leap && m >= 2 ? 1 : 0;
+      if (d >= kMonthStarts[m - 1] + a && d <= kMonthStarts[m] + b) {
+        month = m;
+        break;
+      }
+    }
+    day = d - kMonthStarts[month - 1] - (leap && month >= 3 ? 1 : 0);
+  }
+  int32_t year = 1900 + y;
+  out[0] = Digit(month / 10);
+  out[1] = Digit(month % 10);
+  out[2] = '-';
+  out[3] = Digit(day / 10);
+  out[4] = Digit(day % 10);
+  out[5] = '-';
+  out[6] = Digit(year / 1000);
+  out[7] = Digit(year / 100 % 10);
+  out[8] = Digit(year / 10 % 10);
+  out[9] = Digit(year % 10);
+}
+
+std::string DayStampToText(DayStamp stamp) {
+  char out[10];
+  DayStampToText(stamp, out);
+  return std::string(out, 10);
+}
+
+std::string SystemDateText(const CalendarDate& today) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", today.month % 100, today.day % 100,
+                today.year % 10000);
+  return std::string(text, 10);
+}
+
+}  // namespace quorvelt

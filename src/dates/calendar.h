@@ -1,0 +1,50 @@
+// The two day counts and every conversion between a date and a count.
+//
+// DayNumber: signed 32-bit Gregorian days, 0 = 1 January 1899.
+// DayStamp:  signed 16-bit days, 1 = 1 January 1980, every fourth year a
+//            leap year (1900 included); -32768 marks a text that could not
+//            be converted. Histories store this count, so its quirks stay.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/clock.h"
+
+namespace quorvelt {
+
+using DayNumber = int32_t;
+using DayStamp = int16_t;
+
+constexpr DayStamp kBadDayStamp = -32768;
+constexpr int16_t kMonthStarts[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+
+struct DateParts {
+  int16_t month = 0;
+  int16_t day = 0;
+  int16_t year = 0;
+};
+
+bool IsGregorianLeapYear(int32_t year);
+
+// 0 for a valid date, -1 otherwise; a year of 0 to 99 means 1900 to 1999.
+int16_t CheckDate(int16_t month, int16_t day, int16_t year);
+// Expects a checked date; a year below 100 is taken as 1900 + year.
+DayNumber DateToDayNumber(int16_t month, int16_t day, int16_t year);
+// DATER2A: expects a count of -1 or more.
+DateParts Dater2a(DayNumber count);
+// Writes the date over the start of `text` ("MM?DD?YY.." with the text's
+// own separator); never changes its length. A month of 0 writes `today`.
+void PutDateText(int16_t month, int16_t day, int16_t year, std::string& text,
+                 const CalendarDate& today);
+
+DayStamp DayStampFromText(std::string_view text);
+// Writes ten characters: MM-DD-YYYY, or ten "%" when out of range.
+void DayStampToText(DayStamp stamp, char out[10]);
+std::string DayStampToText(DayStamp stamp);
+
+// The operating system's date as MM-DD-YYYY.
+std::string SystemDateText(const CalendarDate& today);
+
+}  // namespace quorvelt

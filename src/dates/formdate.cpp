@@ -1,0 +1,126 @@
+#include "dates/formdate.h"
+
+#include "dates/calendar.h"
+
+namespace quorvelt {
+
+namespace {
+
+uint8_t ClassOf(uint8_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return kClassLetter;
+  if (c >= '0' && c <= '9') return kClassDigit;
+  if (c == ' ') return kClassBlank;
+  if (c < 32 || c == 127) return kClassControl;
+  if (c >= 128) return kClassHigh;
+  return kClassPunctuation;
+}
+
+constexpr uint8_t kAllButDigit = 253;
+
+}  // namespace
+
+int FindCharClass(std::string_view text, uint8_t classes) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (ClassOf(static_cast<uint8_t>(text[i])) & classes) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+bool ReadDatePart(std::string_view text, int16_t* value, size_t* end) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int32_t n = 0;
+  bool fits = true;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    n = n * 10 + (text[i] - '0');
+    if (n > 32768) fits = false, n = 32768;
+  }
+  if (negative) n = -n;
+  if (n > 32767 || n < -32768) fits = false;
+  *value = fits ? static_cast<int16_t>(n) : 0;
+  if (end) *end = i;
+  return fits;
+}
+
+void FormDate(std::string_view date_text, std::string_view mask_text, std::string& result,
+              int16_t& status, const CalendarDate& today) {
+  status = -1;
+  std::string system_date;
+  std::string_view work = date_text;
+  if (work.empty()) {
+    system_date = SystemDateText(today);
+    work = system_date;
+  }
+  int16_t parts[3];
+  for (int part = 0; part < 3; ++part) {
+    size_t end = 0;
+    if (!ReadDatePart(work, &parts[part], &end)) return;
+    if (part == 2) break;
+    // Each part ends at the first character after its number that is not a digit.
+    int cut = FindCharClass(work.substr(end), kAllButDigit);
+    if (cut == 0) return;
+    work.remove_prefix(end + static_cast<size_t>(cut));
+  }
+  int16_t month = parts[0], day = parts[1], year = parts[2];
+  if (year < 100) year = static_cast<int16_t>(year + 1900);
+  status = CheckDate(month, day, year);
+  if (status != 0) return;
+
+  char mask[64];
+  size_t mask_size = 0;
+  if (mask_text.empty()) mask_text = "MM/DD/YY";
+  bool has_hash = false;
+  bool found_separator = false;
+  char separator = 0;
+  for (char c : mask_text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c == '#') has_hash = true;
+    if (!found_separator && c != 'M' && c != 'D' && c != 'Y' && c != '#') {
+      separator = c;
+      found_separator = true;
+    }
+    if (mask_size < sizeof mask) mask[mask_size++] = c;
+  }
+  std::string_view work_mask(mask, mask_size);
+  if (has_hash && !found_separator) {
+    work_mask = mask_text.size() == 6 ? "MMDDYY" : "MMDDYYYY";
+  }
+  int year_width = work_mask.find("####") != std::string_view::npos ||
+                           work_mask.find("YYYY") != std::string_view::npos
+                       ? 4
+                       : 2;
+  size_t pm = work_mask.find('M'), pd = work_mask.find('D'), py = work_mask.find('Y');
+  char order[3] = {'M', 'D', 'Y'};
+  if (pm != std::string_view::npos && pd != std::string_view::npos &&
+      py != std::string_view::npos) {
+    order[(py < pm) + (pd < pm)] = 'M';
+    order[(py < pd) + (pm < pd)] = 'D';
+    order[(pd < py) + (pm < py)] = 'Y';
+  }
+  char out[16];
+  size_t n = 0;
+  for (char field : order) {
+    if (found_separator && n > 0) out[n++] = separator;
+    if (field == 'Y') {
+      int y = year;
+      if (year_width == 4) {
+        out[n++] = static_cast<char>('0' + y / 1000 % 10);
+        out[n++] = static_cast<char>('0' + y / 100 % 10);
+      }
+      out[n++] = static_cast<char>('0' + y / 10 % 10);
+      out[n++] = static_cast<char>('0' + y % 10);
+    } else {
+      int v = field == 'M' ? month : day;
+      out[n++] = static_cast<char>('0' + v / 10);
+      out[n++] = static_cast<char>('0' + v % 10);
+    }
+  }
+  result.assign(out, n);
+}
+
+}  // namespace quorvelt

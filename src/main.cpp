@@ -1,0 +1,34 @@
+// Forms the command tail, builds the host pieces and runs one job.
+#include <signal.h>
+#include <unistd.h>
+
+#include "run/command_line.h"
+#include "run/run.h"
+#include "support/posix_host.h"
+#include "support/terminal.h"
+
+int main(int argc, char** argv) {
+  using namespace quorvelt;
+  // A closed or broken console must never stop the file work.
+  signal(SIGPIPE, SIG_IGN);
+  FdOutput out(STDOUT_FILENO);
+  HostRequest request;
+  std::string tail = TailFromArguments(argc, argv, &request);
+  if (request == HostRequest::kVersion) {
+    out.Write(std::string(kVersionLine) + "\n");
+    return 0;
+  }
+  PosixHost host;
+  SystemClock clock;
+  Screen screen;
+  LiveRenderer live(out, clock);
+  bool terminal = isatty(STDOUT_FILENO);
+  if (terminal) screen.SetObserver(&live);
+  int status = Run(tail, host, clock, screen);
+  if (terminal) {
+    live.Finish(screen);
+  } else {
+    out.Write(ScreenTranscript(screen));
+  }
+  return status;
+}

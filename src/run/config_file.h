@@ -1,0 +1,20 @@
+// The configuration file: seven positional lines, read as bytes.
+//   1 StatsFile  2 BulletinFile  3 HeadingTitle  4 FrameColor
+//   5 TitleColor  6 RowColor  7 BulletinType; later lines are ignored.
+#pragma once
+
+#include <string>
+
+#include "run/run_settings.h"
+#include "support/dos_files.h"
+
+namespace quorvelt {
+
+constexpr size_t kLineBufferSize = 82;
+
+// Reads lines 1 to 7 of the open file into `settings` through `line_buffer`
+// and leaves DosErrorState as the last read left it.
+void ReadConfiguration(DosFiles& files, int16_t handle, std::string& line_buffer,
+                       RunSettings& settings);
+
+}  // namespace quorvelt

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "support/screen.h"
+
+namespace quorvelt {
+
+// Clears the screen and prints the 21 lines of help.
+void ShowHelpScreen(Screen& screen);
+
+}  // namespace quorvelt

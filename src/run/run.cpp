@@ -1,0 +1,96 @@
+#include "run/run.h"
+
+#include <string>
+
+#include "bulletin/heading.h"
+#include "bulletin/publish.h"
+#include "bulletin/rows.h"
+#include "dates/calcdate.h"
+#include "run/command_line.h"
+#include "run/config_file.h"
+#include "run/help_screen.h"
+#include "run/run_settings.h"
+#include "stats/history.h"
+#include "stats/pcbstats.h"
+#include "support/dos_files.h"
+#include "support/error_table.h"
+
+namespace quorvelt {
+
+namespace {
+
+void ShowBanner(Screen& screen) {
+  constexpr uint8_t kText = 11, kRule = 10;
+  screen.PlaceCursor(2, 1);
+  screen.PrintAt(kVersionLine, kText, 0);
+  screen.PlaceCursor(3, 1);
+  screen.PrintAt(kNoticeFirst, kText, 0);
+  screen.PlaceCursor(4, 1);
+  screen.PrintAt(kNoticeSecond, kText, 0);
+  screen.PlaceCursor(5, 1);
+  screen.PrintAt(std::string(78, static_cast<char>(196)), kRule, 0);
+}
+
+}  // namespace
+
+int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen) {
+  constexpr int kExitStatus = 0;
+  screen.Clear();
+  std::string line_buffer(kLineBufferSize, ' ');
+  RunSettings settings;
+  std::string tail = TakeCommandTail(command_tail);
+  SwitchTokens tokens;
+  if (!IsBlankTail(tail)) {
+    if (IsHelpRequest(tail)) {
+      ShowHelpScreen(screen);
+      return kExitStatus;
+    }
+    tokens = CutTokens(tail);
+    if (!IsBlankTail(tokens.config_value)) settings.ConfigFile = tokens.config_value;
+  }
+  // The date is read once, so a run that crosses midnight keeps its day.
+  const CalendarDate today = clock.Today();
+  const std::string system_date = SystemDateText(today);
+  ShowBanner(screen);
+
+  DosFiles files(host);
+  int16_t config = files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);
+  if (files.DosFailed()) {
+    screen.PrintLine(DosErrorText(files.DosErrorNumber()));
+    return kExitStatus;
+  }
+  ReadConfiguration(files, config, line_buffer, settings);
+  if (files.DosFailed()) {
+    int16_t number = files.DosErrorNumber();
+    screen.PrintLine("");
+    screen.PrintNumberLine(number);
+    screen.PrintText("Error: ");
+    screen.PrintLine(DosErrorText(number));
+  }
+  files.DosClose(config);
+  for (char& c : settings.BulletinType) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  settings.SeparatorColor = settings.RowColor;
+  ApplyOverrides(tokens, settings);
+
+  screen.PlaceCursor(15, 10);
+  ReportDay report = FixReportDay(system_date, settings.DateChoice, today);
+  HeadingLines heading = BuildHeading(settings.HeadingTitle, report.date, settings.FrameColor,
+                                      settings.TitleColor, settings.RowColor);
+  CollectedTotals totals;
+  if (ReadPcbStats(files, screen, settings.StatsFile, report.stamp, &totals) ==
+      PhaseResult::kEndRun) {
+    return kExitStatus;
+  }
+  if (AppendHistory(files, screen, totals, settings.UpdateHistory, settings.HistoryFile) ==
+      PhaseResult::kEndRun) {
+    return kExitStatus;
+  }
+  BulletinOutcome bulletin = WriteBulletin(files, screen, heading, settings, today);
+  if (bulletin.result == PhaseResult::kEndRun) return kExitStatus;
+  PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile);
+  return kExitStatus;
+}
+
+}  // namespace quorvelt

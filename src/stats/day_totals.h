@@ -1,0 +1,68 @@
+// One history record: one day's figures from one PCBSTATS.DAT record.
+//
+// On disk, 20 bytes, little-endian two's complement, no padding:
+//   offset  0  int16  sourceIndex  PCBSTATS.DAT record number - 1
+//   offset  2  int16  day          the report day as a DayStamp
+//   offset  4  int32  messages
+//   offset  8  int32  calls
+//   offset 12  int32  uploads
+//   offset 16  int32  downloads
+// The bulletin shows them as calls, messages, downloads, uploads.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quorvelt {
+
+struct DayTotals {
+  static constexpr int kSize = 20;
+
+  int16_t sourceIndex = 0;
+  int16_t day = 0;
+  int32_t messages = 0;
+  int32_t calls = 0;
+  int32_t uploads = 0;
+  int32_t downloads = 0;
+};
+
+// The entries of the records in use, in file order.
+using CollectedTotals = std::vector<DayTotals>;
+
+inline void PutLe16(char* out, int16_t value) {
+  uint16_t v = static_cast<uint16_t>(value);
+  out[0] = static_cast<char>(v & 0xFF);
+  out[1] = static_cast<char>(v >> 8);
+}
+
+inline void PutLe32(char* out, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+inline int16_t GetLe16(const char* in) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(in[0]) |
+                                                    (static_cast<uint8_t>(in[1]) << 8)));
+}
+
+inline int32_t GetLe32(const char* in) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(in[i])) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+inline void EncodeDayTotals(const DayTotals& t, char* out) {
+  PutLe16(out + 0, t.sourceIndex);
+  PutLe16(out + 2, t.day);
+  PutLe32(out + 4, t.messages);
+  PutLe32(out + 8, t.calls);
+  PutLe32(out + 12, t.uploads);
+  PutLe32(out + 16, t.downloads);
+}
+
+inline DayTotals DecodeDayTotals(const char* in) {
+  return {GetLe16(in + 0), GetLe16(in + 2),  GetLe32(in + 4),
+          GetLe32(in + 8), GetLe32(in + 12), GetLe32(in + 16)};
+}
+
+}  // namespace quorvelt

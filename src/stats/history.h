@@ -1,0 +1,28 @@
+// The history file "Quorvelt.Dat": DayTotals records, no header, no
+// trailer, only ever appended to. Each updating run appends one block, the
+// collected entries from the last to the first, so the entry of
+// PCBSTATS.DAT record 1 closes the block.
+#pragma once
+
+#include <string>
+
+#include "stats/day_totals.h"
+#include "stats/pcbstats.h"
+#include "support/dos_files.h"
+#include "support/screen.h"
+
+namespace quorvelt {
+
+// A size in bytes as a count of records, rounded to the nearest whole
+// number with halves going to the even neighbour.
+int32_t RecordsInSize(int32_t size_in_bytes, int32_t record_size);
+
+// Appends the day's block unless `update_history` is exactly "NO". Failures
+// print "Error: " and the message at the cursor and end the run.
+PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals& totals,
+                          const std::string& update_history, const std::string& history_file);
+
+// Reads history record `record` (from 1); false when it is short or the read failed.
+bool ReadHistoryRecord(DosFiles& files, int16_t handle, int32_t record, DayTotals* out);
+
+}  // namespace quorvelt

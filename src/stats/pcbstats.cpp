@@ -1,0 +1,51 @@
+#include "stats/pcbstats.h"
+
+#include <cstring>
+
+#include "support/error_table.h"
+
+namespace quorvelt {
+
+PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& stats_file,
+                         DayStamp report_stamp, CollectedTotals* totals) {
+  totals->clear();
+  int16_t handle = files.DosOpen(stats_file, Access::Read, Sharing::Compatibility);
+  if (files.DosFailed()) {
+    screen.PrintLine(DosErrorText(files.DosErrorNumber()));
+    return PhaseResult::kEndRun;
+  }
+  constexpr int kRow = 7;
+  constexpr uint8_t kAttribute = 12;
+  screen.PlaceCursor(kRow, 1);
+  screen.PrintAt("Reading PCBSTATS.DAT ", kAttribute, 0);
+  int16_t column = 22;
+  int16_t dots = 0;
+  char record[kStatsRecordSize] = {};
+  for (int32_t number = 1;; ++number) {
+    if (files.DosAtEnd(handle)) break;
+    dots = static_cast<int16_t>(dots + 1);
+    ++column;
+    if (dots % 2 == 0) {
+      --column;
+      if (column >= 78) column = 22;
+      screen.PlaceCursor(kRow, column);
+      screen.PrintAt(".", kAttribute, 0);
+    }
+    files.DosGetRecord(handle, record, number, kStatsRecordSize);
+    // A short last piece is no record: its tail would be the previous record's bytes.
+    if (files.DosFailed()) continue;
+    if (std::memchr(record, '(', kStatsTextSize) == nullptr) continue;
+    DayTotals entry;
+    entry.sourceIndex = static_cast<int16_t>(number - 1);
+    entry.day = report_stamp;
+    entry.messages = GetLe32(record + 60);
+    entry.calls = GetLe32(record + 64);
+    entry.uploads = GetLe32(record + 68);
+    entry.downloads = GetLe32(record + 72);
+    totals->push_back(entry);
+  }
+  files.DosClose(handle);
+  return PhaseResult::kContinue;
+}
+
+}  // namespace quorvelt

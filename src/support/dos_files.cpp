@@ -1,0 +1,425 @@
+#include "support/dos_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/error_table.h"
+
+namespace quorvelt {
+
+namespace {
+
+constexpr int16_t kFirstHandle = 5;  // 0 to 4 are the standard devices
+constexpr size_t kMaxNameLength = 64;
+
+}  // namespace
+
+struct DosFiles::OpenFile {
+  int fd = -1;
+  int64_t position = 0;
+  bool durable = false;  // records were put: sync before close
+  std::vector<char> cache;
+  int64_t cache_offset = 0;
+  size_t cache_size = 0;
+  std::vector<char> pending;
+  int64_t pending_offset = 0;
+};
+
+DosFiles::DosFiles(Host& host) : host_(host) {}
+
+DosFiles::~DosFiles() {
+  for (auto& file : files_) {
+    if (!file) continue;
+    Flush(*file);
+    host_.Close(file->fd);
+  }
+}
+
+void DosFiles::SetCode(int code) { state_.number = CodeToNumber(code); }
+
+// The one place where a host failure becomes a DOS error number. Device-level
+// failures take the critical-error path, as a DOS device would report them.
+void DosFiles::SetHostError(HostError error) {
+  switch (error) {
+    case HostError::kNone: state_.number = 0; return;
+    case HostError::kNotFound: SetCode(kCodeFileNotFound); return;
+    case HostError::kPathNotFound: SetCode(kCodePathNotFound); return;
+    case HostError::kTooManyOpen: SetCode(kCodeTooManyOpen); return;
+    case HostError::kAccessDenied: SetCode(kCodeAccessDenied); return;
+    case HostError::kBadHandle: SetCode(kCodeBadHandle); return;
+    case HostError::kCrossDevice: SetCode(kCodeNotSameDevice); return;
+    case HostError::kNameTooLong: SetCode(kCodeBadName); return;
+    case HostError::kNoSpace: SetCode(kCodeDiskFull); return;
+    case HostError::kSharing: SetCode(kCodeSharingViolation); return;
+    case HostError::kReadOnlyFs: state_.number = CriticalToNumber(kCriticalWriteProtect); return;
+    case HostError::kIo: state_.number = CriticalToNumber(kCriticalDataError); return;
+    case HostError::kNoDevice: state_.number = CriticalToNumber(kCriticalUnknownUnit); return;
+    case HostError::kOther: SetCode(kCodeOther); return;
+  }
+  SetCode(kCodeOther);
+}
+
+bool DosFiles::CheckName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength) {
+    SetCode(kCodeBadName);
+    return false;
+  }
+  return true;
+}
+
+DosFiles::OpenFile* DosFiles::Find(int16_t handle) {
+  int index = handle - kFirstHandle;
+  if (index < 0 || index >= static_cast<int>(files_.size())) return nullptr;
+  return files_[index].get();
+}
+
+int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing) {
+  Clear();
+  if (!CheckName(name)) return kNoHandle;
+  if (access < 0 || access > 2 || sharing < 0 || sharing > 4) {
+    SetCode(kCodeBadParameter);
+    return kNoHandle;
+  }
+  // Sharing modes become advisory whole-file locks: readers share, writers
+  // exclude, deny-none takes no lock at all.
+  HostLock lock = HostLock::kNone;
+  if (sharing != static_cast<int16_t>(Sharing::DenyNone)) {
+    lock = access == static_cast<int16_t>(Access::Read) ? HostLock::kShared : HostLock::kExclusive;
+  }
+  int fd = -1;
+  HostError error = host_.Open(name, static_cast<HostAccess>(access), lock, &fd);
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return kNoHandle;
+  }
+  size_t slot = 0;
+  while (slot < files_.size() && files_[slot]) ++slot;
+  if (slot + kFirstHandle > INT16_MAX) {
+    host_.Close(fd);
+    SetCode(kCodeTooManyOpen);
+    return kNoHandle;
+  }
+  if (slot == files_.size()) files_.emplace_back();
+  files_[slot] = std::make_unique<OpenFile>();
+  files_[slot]->fd = fd;
+  return static_cast<int16_t>(slot + kFirstHandle);
+}
+
+void DosFiles::DosClose(int16_t handle) {
+  Clear();
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    SetCode(kCodeBadHandle);
+    return;
+  }
+  HostError error = Flush(*file);
+  if (error == HostError::kNone && file->durable) error = host_.Sync(file->fd);
+  HostError close_error = host_.Close(file->fd);
+  if (error == HostError::kNone) error = close_error;
+  files_[handle - kFirstHandle].reset();
+  SetHostError(error);
+}
+
+HostError DosFiles::Flush(OpenFile& file) {
+  size_t done = 0;
+  HostError error = HostError::kNone;
+  while (done < file.pending.size()) {
+    size_t put = 0;
+    error = host_.WriteAt(file.fd, file.pending_offset + static_cast<int64_t>(done),
+                          file.pending.data() + done, file.pending.size() - done, &put);
+    if (error != HostError::kNone) break;
+    if (put == 0) {
+      error = HostError::kNoSpace;
+      break;
+    }
+    done += put;
+  }
+  file.pending.clear();
+  return error;
+}
+
+HostError DosFiles::ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got) {
+  *got = 0;
+  if (!file.pending.empty()) {
+    HostError error = Flush(file);
+    if (error != HostError::kNone) return error;
+  }
+  while (*got < size) {
+    int64_t want = offset + static_cast<int64_t>(*got);
+    if (want >= file.cache_offset &&
+        want < file.cache_offset + static_cast<int64_t>(file.cache_size)) {
+      size_t from = static_cast<size_t>(want - file.cache_offset);
+      size_t n = std::min(size - *got, file.cache_size - from);
+      std::memcpy(data + *got, file.cache.data() + from, n);
+      *got += n;
+      continue;
+    }
+    // Walking backwards, fill the block that ends at this request, so a
+    // reader going from the last record to the first reads each block once.
+    int64_t start = want;
+    if (want < file.cache_offset && file.cache_size > 0) {
+      start = std::max<int64_t>(0, offset + static_cast<int64_t>(size) -
+                                       static_cast<int64_t>(kBlockSize));
+    }
+    file.cache.resize(kBlockSize);
+    size_t filled = 0;
+    HostError error = host_.ReadAt(file.fd, start, file.cache.data(), kBlockSize, &filled);
+    file.cache_offset = start;
+    file.cache_size = error == HostError::kNone ? filled : 0;
+    if (error != HostError::kNone) return error;
+    if (start + static_cast<int64_t>(filled) <= want) break;  // end of file
+  }
+  return HostError::kNone;
+}
+
+HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size) {
+  file.cache_size = 0;
+  if (!file.pending.empty() &&
+      offset != file.pending_offset + static_cast<int64_t>(file.pending.size())) {
+    HostError error = Flush(file);
+    if (error != HostError::kNone) return error;
+  }
+  if (file.pending.empty()) {
+    file.pending.reserve(kBlockSize);
+    file.pending_offset = offset;
+  }
+  file.pending.insert(file.pending.end(), data, data + size);
+  if (file.pending.size() >= kBlockSize) return Flush(file);
+  return HostError::kNone;
+}
+
+int16_t DosFiles::DosAtEnd(int16_t handle) {
+  Clear();
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    SetCode(kCodeBadHandle);
+    return -1;
+  }
+  char scratch = 0;
+  size_t got = 0;
+  HostError error = ReadAt(*file, file->position, &scratch, 1, &got);
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return -1;
+  }
+  return got == 0 ? -1 : 0;
+}
+
+std::string_view DosFiles::DosReadLine(int16_t handle, std::string& buffer) {
+  Clear();
+  if (buffer.empty()) {
+    SetCode(kCodeBufferTooSmall);
+    return {};
+  }
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    SetCode(kCodeBadHandle);
+    return {};
+  }
+  size_t got = 0;
+  HostError error = ReadAt(*file, file->position, buffer.data(), buffer.size(), &got);
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return {};
+  }
+  if (got == 0) {
+    SetCode(kCodeInputPastEnd);
+    return {};
+  }
+  bool reached_end = got < buffer.size();
+  std::string_view read(buffer.data(), got);
+  size_t cr = read.find('\r');
+  std::string_view line;
+  if (cr != std::string_view::npos) {
+    line = read.substr(0, cr);
+    // The byte after the CR is skipped whatever it is.
+    file->position += static_cast<int64_t>(cr) + 2;
+  } else {
+    line = read;
+    file->position += static_cast<int64_t>(got);
+  }
+  if (!line.empty() && line.back() == 26) line.remove_suffix(1);
+  if (cr == std::string_view::npos && !reached_end) SetCode(kCodeBufferTooSmall);
+  return line;
+}
+
+void DosFiles::DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_t length) {
+  Clear();
+  if (length <= 0) {
+    SetCode(kCodeBufferTooSmall);
+    return;
+  }
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    SetCode(kCodeBadHandle);
+    return;
+  }
+  // The offset is worked out in 32 bits, as the record numbers are.
+  int64_t offset = static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
+                                        static_cast<uint32_t>(length));
+  if (offset < 0) {
+    SetCode(kCodeInputPastEnd);
+    return;
+  }
+  size_t got = 0;
+  HostError error = ReadAt(*file, offset, buffer, static_cast<size_t>(length), &got);
+  file->position = offset + static_cast<int64_t>(got);
+  if (error != HostError::kNone) {
+    SetHostError(error);
+  } else if (got < static_cast<size_t>(length)) {
+    SetCode(kCodeInputPastEnd);
+  }
+}
+
+void DosFiles::DosPutRecord(int16_t handle, const char* buffer, int32_t record, int16_t length) {
+  Clear();
+  if (length <= 0) {
+    SetCode(kCodeBufferTooSmall);
+    return;
+  }
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    SetCode(kCodeBadHandle);
+    return;
+  }
+  int64_t offset = static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
+                                        static_cast<uint32_t>(length));
+  if (offset < 0) {
+    SetCode(kCodeDiskFull);
+    return;
+  }
+  file->durable = true;
+  SetHostError(WriteAt(*file, offset, buffer, static_cast<size_t>(length)));
+  file->position = offset + length;
+}
+
+void DosFiles::DosWriteText(int16_t handle, std::string_view text) {
+  Clear();
+  if (text.empty()) {
+    SetCode(kCodeBufferTooSmall);
+    return;
+  }
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    SetCode(kCodeBadHandle);
+    return;
+  }
+  SetHostError(WriteAt(*file, file->position, text.data(), text.size()));
+  file->position += static_cast<int64_t>(text.size());
+}
+
+int32_t DosFiles::DosFileSize(int16_t handle) {
+  Clear();
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    SetCode(kCodeBadHandle);
+    return -1;
+  }
+  int64_t size = 0;
+  HostError error = host_.Size(file->fd, &size);
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return -1;
+  }
+  if (!file->pending.empty()) {
+    size = std::max(size, file->pending_offset + static_cast<int64_t>(file->pending.size()));
+  }
+  return size > INT32_MAX ? -1 : static_cast<int32_t>(size);
+}
+
+int16_t DosFiles::DosExists(std::string_view name) {
+  Clear();
+  if (!CheckName(name)) return 0;
+  HostFileInfo info;
+  HostError error = host_.Info(name, &info);
+  if (error == HostError::kNotFound) return 0;
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return 0;
+  }
+  return info.exists && !info.is_directory ? -1 : 0;
+}
+
+void DosFiles::RefineCreateRefusal(std::string_view name) {
+  HostFileInfo info;
+  if (host_.Info(name, &info) != HostError::kNone || !info.exists) {
+    SetCode(kCodeDirectoryFull);
+  } else if (info.read_only) {
+    SetCode(kCodeReadOnly);
+  } else {
+    SetCode(kCodeAccessDenied);
+  }
+}
+
+void DosFiles::DosCreateEmpty(std::string_view name) {
+  Clear();
+  if (!CheckName(name)) return;
+  // The read-only attribute is honoured even where the host would let the
+  // owner truncate the file anyway (root).
+  HostFileInfo info;
+  if (host_.Info(name, &info) == HostError::kNone && info.exists && !info.is_directory &&
+      info.read_only) {
+    SetCode(kCodeReadOnly);
+    return;
+  }
+  int fd = -1;
+  HostError error = host_.Create(name, &fd);
+  if (error == HostError::kAccessDenied) {
+    RefineCreateRefusal(name);
+    return;
+  }
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return;
+  }
+  SetHostError(host_.Close(fd));
+}
+
+void DosFiles::DosErase(std::string_view name) {
+  Clear();
+  if (!CheckName(name)) return;
+  SetHostError(host_.Remove(name));
+}
+
+int16_t DosFiles::DosCopy(std::string_view source, std::string_view destination,
+                          std::string_view buffer) {
+  Clear();
+  if (buffer.size() <= 64) {
+    SetCode(kCodeBufferTooSmall);
+    return 0;
+  }
+  if (!CheckName(source)) return 1;
+  int from = -1;
+  HostError error = host_.Open(source, HostAccess::kRead, HostLock::kShared, &from);
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return 1;
+  }
+  if (CheckName(destination)) {
+    HostFileInfo info;
+    if (host_.Info(destination, &info) == HostError::kNone && info.exists &&
+        !info.is_directory && info.read_only) {
+      SetCode(kCodeReadOnly);
+    } else {
+      HostReplacement replacement;
+      error = host_.BeginReplace(destination, &replacement);
+      if (error == HostError::kAccessDenied) {
+        RefineCreateRefusal(destination);
+      } else if (error != HostError::kNone) {
+        SetHostError(error);
+      } else {
+        error = host_.CopyInto(from, &replacement);
+        if (error == HostError::kNone) {
+          error = host_.CommitReplace(from, &replacement);
+        } else {
+          host_.AbortReplace(&replacement);
+        }
+        SetHostError(error);
+      }
+    }
+  }
+  host_.Close(from);
+  return 2;
+}
+
+}  // namespace quorvelt

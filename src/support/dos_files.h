@@ -1,0 +1,91 @@
+// The program's only way to files: DOS-style operations on handles and
+// names that never throw and report every failure through one shared
+// DosErrorState, which each operation clears on entry.
+//
+// Reads and writes are buffered per handle in large blocks, so record-by-
+// record callers cost one system call per block rather than per record; the
+// buffers are invisible to callers except that a write failure may surface
+// on a later write or on DosClose of the same handle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/host.h"
+
+namespace quorvelt {
+
+enum class Access : int16_t { Read = 0, Write = 1, ReadWrite = 2 };
+enum class Sharing : int16_t {
+  Compatibility = 0,
+  DenyReadWrite = 1,
+  DenyWrite = 2,
+  DenyRead = 3,
+  DenyNone = 4,
+};
+
+struct DosErrorState {
+  int16_t number = 0;  // 0 after a successful operation
+};
+
+class DosFiles {
+ public:
+  static constexpr int16_t kNoHandle = -1;
+  static constexpr size_t kBlockSize = 128 * 1024;
+
+  explicit DosFiles(Host& host);
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  // Returns the handle, or kNoHandle.
+  int16_t DosOpen(std::string_view name, int16_t access, int16_t sharing);
+  int16_t DosOpen(std::string_view name, Access access, Sharing sharing) {
+    return DosOpen(name, static_cast<int16_t>(access), static_cast<int16_t>(sharing));
+  }
+  void DosClose(int16_t handle);
+  // -1 at the end of the file or on failure, 0 otherwise.
+  int16_t DosAtEnd(int16_t handle);
+  // Reads at most buffer.size() bytes; the line is a view into `buffer`.
+  std::string_view DosReadLine(int16_t handle, std::string& buffer);
+  // Record numbers count from 1. A short read leaves the rest of `buffer` as it was.
+  void DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_t length);
+  void DosPutRecord(int16_t handle, const char* buffer, int32_t record, int16_t length);
+  void DosWriteText(int16_t handle, std::string_view text);
+  // The size in bytes, or -1 on failure.
+  int32_t DosFileSize(int16_t handle);
+  // -1 when a file (not a directory) of that name exists, else 0.
+  int16_t DosExists(std::string_view name);
+  void DosCreateEmpty(std::string_view name);
+  void DosErase(std::string_view name);
+  // Replaces `destination` atomically with a copy of `source`; `buffer`'s
+  // length must exceed 64. Returns the stage reached: 0, 1 or 2.
+  int16_t DosCopy(std::string_view source, std::string_view destination, std::string_view buffer);
+
+  int16_t DosFailed() const { return state_.number != 0 ? -1 : 0; }
+  int16_t DosErrorNumber() const { return state_.number; }
+  const DosErrorState& ErrorState() const { return state_; }
+
+ private:
+  struct OpenFile;
+
+  void Clear() { state_.number = 0; }
+  void SetCode(int code);
+  void SetHostError(HostError error);
+  bool CheckName(std::string_view name);
+  OpenFile* Find(int16_t handle);
+  HostError Flush(OpenFile& file);
+  // Reads through the handle's block cache; returns the bytes that came.
+  HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
+  HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size);
+  void RefineCreateRefusal(std::string_view name);
+
+  Host& host_;
+  DosErrorState state_;
+  std::vector<std::unique_ptr<OpenFile>> files_;  // index + kFirstHandle is the handle
+};
+
+}  // namespace quorvelt

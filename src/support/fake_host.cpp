@@ -1,0 +1,221 @@
+#include "support/fake_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvelt {
+
+namespace {
+
+std::string Normal(std::string_view name) {
+  std::string s(name.substr(0, name.find('\0')));
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+std::string Parent(const std::string& name) {
+  size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+}  // namespace
+
+void FakeHost::AddFile(std::string name, std::string bytes, bool read_only) {
+  File& f = files[Normal(name)];
+  f.bytes = std::move(bytes);
+  f.read_only = read_only;
+}
+
+void FakeHost::AddDirectory(std::string name) { files[Normal(name)].is_directory = true; }
+
+bool FakeHost::Has(const std::string& name) const { return files.count(Normal(name)) != 0; }
+
+const std::string& FakeHost::Bytes(const std::string& name) const {
+  static const std::string kNone;
+  auto it = files.find(Normal(name));
+  return it == files.end() ? kNone : it->second.bytes;
+}
+
+void FakeHost::FailOn(Op op, std::string name, HostError error, int first, int count) {
+  failures_.push_back({op, Normal(name), error, first, count});
+}
+
+HostError FakeHost::Injected(Op op, const std::string& name) {
+  for (Failure& f : failures_) {
+    if (f.op != op || (!f.name.empty() && f.name != name)) continue;
+    ++f.seen;
+    if (f.seen >= f.first && (f.count == 0 || f.seen < f.first + f.count)) return f.error;
+  }
+  return HostError::kNone;
+}
+
+HostError FakeHost::Missing(const std::string& name) const {
+  std::string parent = Parent(name);
+  if (parent.empty()) return HostError::kNotFound;
+  auto it = files.find(parent);
+  return it != files.end() && it->second.is_directory ? HostError::kNotFound
+                                                      : HostError::kPathNotFound;
+}
+
+std::string FakeHost::NameOf(int fd) const {
+  auto it = open_.find(fd);
+  return it == open_.end() ? std::string() : it->second.name;
+}
+
+HostError FakeHost::Open(std::string_view raw, HostAccess access, HostLock lock, int* fd) {
+  std::string name = Normal(raw);
+  log.push_back("open " + name);
+  if (HostError e = Injected(Op::kOpen, name); e != HostError::kNone) return e;
+  auto it = files.find(name);
+  if (it == files.end()) return Missing(name);
+  if (it->second.is_directory) return HostError::kAccessDenied;
+  if (access != HostAccess::kRead && it->second.read_only) return HostError::kAccessDenied;
+  auto conflicts = [lock](HostLock other) {
+    return lock != HostLock::kNone && other != HostLock::kNone &&
+           (lock == HostLock::kExclusive || other == HostLock::kExclusive);
+  };
+  if (conflicts(it->second.locked_elsewhere)) return HostError::kSharing;
+  for (const auto& [other_fd, other] : open_) {
+    if (other.name == name && conflicts(other.lock)) return HostError::kSharing;
+  }
+  *fd = next_fd++;
+  open_[*fd] = {name, lock};
+  return HostError::kNone;
+}
+
+HostError FakeHost::Create(std::string_view raw, int* fd) {
+  std::string name = Normal(raw);
+  log.push_back("create " + name);
+  if (HostError e = Injected(Op::kCreate, name); e != HostError::kNone) return e;
+  auto it = files.find(name);
+  if (it == files.end()) {
+    if (Missing(name) == HostError::kPathNotFound) return HostError::kPathNotFound;
+    files[name] = {};
+  } else if (it->second.is_directory) {
+    return HostError::kAccessDenied;
+  } else {
+    it->second.bytes.clear();
+  }
+  *fd = next_fd++;
+  open_[*fd] = {name, HostLock::kNone};
+  return HostError::kNone;
+}
+
+HostError FakeHost::Close(int fd) {
+  std::string name = NameOf(fd);
+  if (name.empty()) return HostError::kBadHandle;
+  log.push_back("close " + name);
+  open_.erase(fd);
+  return Injected(Op::kClose, name);
+}
+
+HostError FakeHost::ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) {
+  *got = 0;
+  std::string name = NameOf(fd);
+  if (name.empty()) return HostError::kBadHandle;
+  if (HostError e = Injected(Op::kRead, name); e != HostError::kNone) return e;
+  const std::string& bytes = files[name].bytes;
+  if (offset < static_cast<int64_t>(bytes.size())) {
+    *got = std::min(size, bytes.size() - static_cast<size_t>(offset));
+    std::memcpy(data, bytes.data() + offset, *got);
+  }
+  return HostError::kNone;
+}
+
+HostError FakeHost::WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) {
+  *put = 0;
+  std::string name = NameOf(fd);
+  if (name.empty()) return HostError::kBadHandle;
+  if (HostError e = Injected(Op::kWrite, name); e != HostError::kNone) return e;
+  std::string& bytes = files[name].bytes;
+  size_t n = std::min(size, write_limit);
+  if (bytes.size() < static_cast<size_t>(offset) + n) bytes.resize(static_cast<size_t>(offset) + n);
+  std::memcpy(bytes.data() + offset, data, n);
+  *put = n;
+  return HostError::kNone;
+}
+
+HostError FakeHost::Size(int fd, int64_t* size) {
+  std::string name = NameOf(fd);
+  if (name.empty()) return HostError::kBadHandle;
+  if (HostError e = Injected(Op::kSize, name); e != HostError::kNone) return e;
+  *size = static_cast<int64_t>(files[name].bytes.size());
+  return HostError::kNone;
+}
+
+HostError FakeHost::Sync(int fd) {
+  std::string name = NameOf(fd);
+  log.push_back("sync " + name);
+  return Injected(Op::kSync, name);
+}
+
+HostError FakeHost::Info(std::string_view raw, HostFileInfo* info) {
+  std::string name = Normal(raw);
+  *info = {};
+  if (HostError e = Injected(Op::kInfo, name); e != HostError::kNone) return e;
+  auto it = files.find(name);
+  if (it == files.end()) return Missing(name);
+  info->exists = true;
+  info->is_directory = it->second.is_directory;
+  info->read_only = it->second.read_only;
+  return HostError::kNone;
+}
+
+HostError FakeHost::Remove(std::string_view raw) {
+  std::string name = Normal(raw);
+  log.push_back("remove " + name);
+  if (HostError e = Injected(Op::kRemove, name); e != HostError::kNone) return e;
+  auto it = files.find(name);
+  if (it == files.end()) return Missing(name);
+  if (it->second.is_directory || it->second.read_only) return HostError::kAccessDenied;
+  files.erase(it);
+  return HostError::kNone;
+}
+
+HostError FakeHost::BeginReplace(std::string_view raw, HostReplacement* replacement) {
+  std::string name = Normal(raw);
+  log.push_back("replace " + name);
+  if (HostError e = Injected(Op::kReplace, name); e != HostError::kNone) return e;
+  auto it = files.find(name);
+  if (it != files.end() && it->second.is_directory) return HostError::kAccessDenied;
+  if (it == files.end() && Missing(name) == HostError::kPathNotFound) {
+    return HostError::kPathNotFound;
+  }
+  replacement->temp_path = name + ".tmp~";
+  replacement->target_path = name;
+  files[replacement->temp_path] = {};
+  replacement->fd = next_fd++;
+  open_[replacement->fd] = {replacement->temp_path, HostLock::kNone};
+  return HostError::kNone;
+}
+
+HostError FakeHost::CopyInto(int from, HostReplacement* replacement) {
+  std::string source = NameOf(from);
+  if (HostError e = Injected(Op::kCopy, replacement->target_path); e != HostError::kNone) {
+    return e;
+  }
+  const std::string& bytes = files[source].bytes;
+  size_t n = std::min(bytes.size(), write_limit);
+  files[replacement->temp_path].bytes = bytes.substr(0, n);
+  return n < bytes.size() ? HostError::kNoSpace : HostError::kNone;
+}
+
+HostError FakeHost::CommitReplace(int, HostReplacement* replacement) {
+  if (HostError e = Injected(Op::kCommit, replacement->target_path); e != HostError::kNone) {
+    AbortReplace(replacement);
+    return e;
+  }
+  open_.erase(replacement->fd);
+  File done = files[replacement->temp_path];
+  files.erase(replacement->temp_path);
+  files[replacement->target_path].bytes = done.bytes;
+  log.push_back("committed " + replacement->target_path);
+  return HostError::kNone;
+}
+
+void FakeHost::AbortReplace(HostReplacement* replacement) {
+  open_.erase(replacement->fd);
+  files.erase(replacement->temp_path);
+}
+
+}  // namespace quorvelt

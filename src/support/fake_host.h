@@ -1,0 +1,74 @@
+// An in-memory host for tests: files by name, failures injected per
+// operation, name and call, and a log of what was touched.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/host.h"
+
+namespace quorvelt {
+
+class FakeHost final : public Host {
+ public:
+  enum class Op { kOpen, kCreate, kClose, kRead, kWrite, kSize, kSync, kInfo, kRemove, kReplace, kCopy, kCommit };
+
+  struct File {
+    std::string bytes;
+    bool read_only = false;
+    bool is_directory = false;
+    HostLock locked_elsewhere = HostLock::kNone;
+  };
+
+  // Names are kept as given, with backslashes turned into slashes.
+  std::map<std::string, File> files;
+  std::vector<std::string> log;
+  // At most this many bytes go through one write call (a short write).
+  size_t write_limit = SIZE_MAX;
+  int next_fd = 100;
+
+  void AddFile(std::string name, std::string bytes, bool read_only = false);
+  void AddDirectory(std::string name);
+  bool Has(const std::string& name) const;
+  const std::string& Bytes(const std::string& name) const;
+  // Fails calls `first` to `first + count - 1` (1-based) of `op` on `name`;
+  // a count of 0 fails every call from `first` on. An empty name matches any.
+  void FailOn(Op op, std::string name, HostError error, int first = 1, int count = 1);
+  int OpenCount() const { return static_cast<int>(open_.size()); }
+
+  HostError Open(std::string_view name, HostAccess access, HostLock lock, int* fd) override;
+  HostError Create(std::string_view name, int* fd) override;
+  HostError Close(int fd) override;
+  HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) override;
+  HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) override;
+  HostError Size(int fd, int64_t* size) override;
+  HostError Sync(int fd) override;
+  HostError Info(std::string_view name, HostFileInfo* info) override;
+  HostError Remove(std::string_view name) override;
+  HostError BeginReplace(std::string_view name, HostReplacement* replacement) override;
+  HostError CopyInto(int from, HostReplacement* replacement) override;
+  HostError CommitReplace(int from, HostReplacement* replacement) override;
+  void AbortReplace(HostReplacement* replacement) override;
+
+ private:
+  struct Failure {
+    Op op;
+    std::string name;
+    HostError error;
+    int first, count, seen = 0;
+  };
+  struct OpenFile {
+    std::string name;
+    HostLock lock;
+  };
+
+  HostError Injected(Op op, const std::string& name);
+  HostError Missing(const std::string& name) const;
+  std::string NameOf(int fd) const;
+
+  std::vector<Failure> failures_;
+  std::map<int, OpenFile> open_;
+};
+
+}  // namespace quorvelt

@@ -1,0 +1,77 @@
+// The file layer's view of the operating system. One real implementation
+// (PosixHost) holds every system call; tests put a fake in its place so each
+// failure can be injected without root tricks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvelt {
+
+// Every host failure the file layer can tell apart, one per row of its
+// host-to-DOS mapping.
+enum class HostError : uint8_t {
+  kNone,
+  kNotFound,        // the file is missing but its directory exists
+  kPathNotFound,    // a directory on the path is missing or not a directory
+  kTooManyOpen,     // EMFILE, ENFILE
+  kAccessDenied,    // EACCES, EPERM, a directory where a file was expected
+  kBadHandle,       // EBADF
+  kCrossDevice,     // EXDEV
+  kNameTooLong,     // ENAMETOOLONG
+  kNoSpace,         // ENOSPC, EDQUOT, EFBIG on a write
+  kSharing,         // a conflicting lock is held elsewhere
+  kReadOnlyFs,      // EROFS
+  kIo,              // EIO
+  kNoDevice,        // ENXIO, ENODEV
+  kOther,
+};
+
+enum class HostAccess : uint8_t { kRead, kWrite, kReadWrite };
+enum class HostLock : uint8_t { kNone, kShared, kExclusive };
+
+struct HostFileInfo {
+  bool exists = false;
+  bool is_directory = false;
+  bool read_only = false;  // the owner may not write it
+};
+
+// A file being replaced: written under a temporary name beside its target,
+// then renamed over it.
+struct HostReplacement {
+  int fd = -1;
+  std::string temp_path;
+  std::string target_path;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Names are DOS names as the program holds them; the host resolves them.
+  // Opens an existing file, never creates one; the lock is taken without waiting.
+  virtual HostError Open(std::string_view name, HostAccess access, HostLock lock, int* fd) = 0;
+  // Creates a file, or truncates an existing one, and makes its entry durable.
+  virtual HostError Create(std::string_view name, int* fd) = 0;
+  virtual HostError Close(int fd) = 0;
+  virtual HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) = 0;
+  virtual HostError WriteAt(int fd, int64_t offset, const char* data, size_t size,
+                            size_t* put) = 0;
+  virtual HostError Size(int fd, int64_t* size) = 0;
+  virtual HostError Sync(int fd) = 0;
+  virtual HostError Info(std::string_view name, HostFileInfo* info) = 0;
+  virtual HostError Remove(std::string_view name) = 0;
+
+  // Atomic replacement of a file's whole content.
+  virtual HostError BeginReplace(std::string_view name, HostReplacement* replacement) = 0;
+  // Copies all of `from` into the replacement; a short write is kNoSpace.
+  virtual HostError CopyInto(int from, HostReplacement* replacement) = 0;
+  // Gives the replacement `from`'s modification time, syncs it and renames it
+  // over its target. On failure the target is unchanged and the temporary gone.
+  virtual HostError CommitReplace(int from, HostReplacement* replacement) = 0;
+  virtual void AbortReplace(HostReplacement* replacement) = 0;
+};
+
+}  // namespace quorvelt

@@ -1,0 +1,186 @@
+#include "support/number_mask.h"
+
+namespace quorvelt {
+
+NumberMask CompileNumberMask(std::string_view text) {
+  NumberMask mask;
+  if (text.empty() || text.size() > NumberMask::kMaxWidth) return mask;
+  size_t i = 0;
+  if (text[i] == '+') {
+    mask.plus = true;
+    ++i;
+  }
+  if (text.substr(i, 2) == "$$") {
+    mask.currency = true;
+    mask.integer_positions += 1;
+    i += 2;
+  } else if (text.substr(i, 2) == "**") {
+    mask.fill = '*';
+    mask.integer_positions += 2;
+    i += 2;
+    if (i < text.size() && text[i] == '$') {
+      mask.currency = true;
+      ++i;
+    }
+  }
+  if (i == text.size() && mask.plus && text.size() == 1) return mask;
+  int commas = 0;
+  char previous = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '#') {
+      if (mask.has_point) {
+        ++mask.fraction_positions;
+      } else {
+        ++mask.integer_positions;
+      }
+    } else if (c == '.' && !mask.has_point) {
+      mask.has_point = true;
+    } else if (c == ',' && previous != ',') {
+      ++commas;
+      ++mask.integer_positions;
+    } else {
+      return mask;
+    }
+    previous = c;
+  }
+  mask.grouping = commas == 1;
+  mask.width = static_cast<int>(text.size());
+  mask.valid = true;
+  return mask;
+}
+
+namespace {
+
+// The field is built from its right end; once it is full, the next
+// character turns its leftmost position into "%" and the rest is dropped.
+struct Field {
+  char* out;
+  int position;  // the next free position, counting down
+  bool overflow = false;
+
+  void Put(char c) {
+    if (overflow) return;
+    if (position == 0) {
+      out[0] = '%';
+      overflow = true;
+      return;
+    }
+    out[--position] = c;
+  }
+};
+
+}  // namespace
+
+int FormatNumber(const NumberMask& mask, std::string_view number, char* out) {
+  if (!mask.valid) return 0;
+  // Digits of the number with the decimal point after `point` of them.
+  constexpr int kMaxDigits = 256;
+  char digits[kMaxDigits + 2];
+  int count = 0;
+  bool negative = !number.empty() && number[0] == '-';
+  size_t i = number.empty() ? 0 : 1;  // position 1 is always the sign
+  int point = -1;
+  for (; i < number.size(); ++i) {
+    char c = number[i];
+    if (c >= '0' && c <= '9') {
+      if (count < kMaxDigits) digits[count++] = c;
+    } else if (c == '.' && point < 0) {
+      point = count;
+    } else {
+      break;
+    }
+  }
+  if (point < 0) point = count;
+  // An exponent: "D" or any later character, a sign and two digits.
+  if (i < number.size() && number[i] >= 'D') {
+    int exponent = 0;
+    char sign = i + 1 < number.size() ? number[i + 1] : '+';
+    for (size_t k = i + 2; k < number.size() && k < i + 4; ++k) {
+      if (number[k] < '0' || number[k] > '9') break;
+      exponent = exponent * 10 + (number[k] - '0');
+    }
+    point += sign == '-' ? -exponent : exponent;
+  }
+  while (point > count && count < kMaxDigits) digits[count++] = '0';
+  if (point > count) point = count;
+  int leading_zeros = point < 0 ? -point : 0;
+  if (point < 0) point = 0;
+  // Fraction digits are the digits after the point, preceded by any zeros a
+  // negative exponent put between the point and the digits.
+  auto fraction_digit = [&](int k) -> char {
+    if (k < leading_zeros) return '0';
+    int at = point + k - leading_zeros;
+    return at < count ? digits[at] : '0';
+  };
+  int fraction_count = count - point + leading_zeros;
+  const int f = mask.fraction_positions;
+  char fraction[NumberMask::kMaxWidth];
+  for (int k = 0; k < f; ++k) fraction[k] = fraction_digit(k);
+  bool carry = fraction_count > f && fraction_digit(f) >= '5';
+  for (int k = f - 1; k >= 0 && carry; --k) {
+    if (fraction[k] == '9') {
+      fraction[k] = '0';
+    } else {
+      ++fraction[k];
+      carry = false;
+    }
+  }
+  char integer[kMaxDigits + 1];
+  int integer_count = point;
+  for (int k = 0; k < point; ++k) integer[k] = digits[k];
+  for (int k = integer_count - 1; k >= 0 && carry; --k) {
+    if (integer[k] == '9') {
+      integer[k] = '0';
+    } else {
+      ++integer[k];
+      carry = false;
+    }
+  }
+
+  Field field{out, mask.width};
+  for (int k = f - 1; k >= 0; --k) field.Put(fraction[k]);
+  if (mask.has_point) field.Put('.');
+  int placed = 0;
+  auto put_digit = [&](char c) {
+    if (mask.grouping && placed > 0 && placed % 3 == 0) field.Put(',');
+    field.Put(c);
+    ++placed;
+  };
+  for (int k = integer_count - 1; k >= 0; --k) put_digit(integer[k]);
+  if (carry) {
+    put_digit('1');
+  } else if (integer_count == 0 && mask.integer_positions > 0) {
+    put_digit('0');
+  }
+  if (mask.currency) field.Put('$');
+  if (negative) {
+    field.Put('-');
+  } else if (mask.plus) {
+    field.Put('+');
+  }
+  while (!field.overflow && field.position > 0) out[--field.position] = mask.fill;
+  return mask.width;
+}
+
+int CounterText(int32_t value, char* out) {
+  char reversed[12];
+  int n = 0;
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    reversed[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int length = 0;
+  out[length++] = value < 0 ? '-' : ' ';
+  while (n > 0) out[length++] = reversed[--n];
+  return length;
+}
+
+std::string FormatByMask(std::string_view number_text, std::string_view mask_text) {
+  NumberMask mask = CompileNumberMask(mask_text);
+  std::string out(static_cast<size_t>(mask.width), ' ');
+  return std::string(out.data(), static_cast<size_t>(FormatNumber(mask, number_text, out.data())));
+}
+
+}  // namespace quorvelt

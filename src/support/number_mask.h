@@ -1,0 +1,39 @@
+// Laying a number out in a fixed-width field by a picture mask: "#" digit
+// positions, "," thousands grouping, "." and fraction positions, and the
+// prefixes "+", "$$", "**" and "**$". The number comes as decimal text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvelt {
+
+// A mask read once, for formatting many numbers.
+struct NumberMask {
+  static constexpr int kMaxWidth = 62;
+
+  bool valid = false;
+  int width = 0;
+  int integer_positions = 0;
+  int fraction_positions = 0;
+  bool has_point = false;
+  bool plus = false;
+  bool currency = false;
+  bool grouping = false;  // exactly one comma
+  char fill = ' ';
+};
+
+NumberMask CompileNumberMask(std::string_view mask);
+
+// Writes exactly mask.width characters to `out` and returns that width, or
+// writes nothing and returns 0 for an invalid mask.
+int FormatNumber(const NumberMask& mask, std::string_view number_text, char* out);
+
+// A counter's decimal text: a blank or "-", then the digits. Returns its length.
+int CounterText(int32_t value, char* out);
+
+// Convenience: the formatted text, empty for an invalid mask.
+std::string FormatByMask(std::string_view number_text, std::string_view mask);
+
+}  // namespace quorvelt

@@ -1,0 +1,121 @@
+#include "support/terminal.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "support/cp437.h"
+
+namespace quorvelt {
+
+void FdOutput::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::string ScreenTranscript(const Screen& screen) {
+  std::string out;
+  size_t kept = 0;  // length of out up to the last non-empty row
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    int last = 0;
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      uint8_t c = screen.Char(row, column);
+      if (c != ' ' && c != 0) last = column;
+    }
+    for (int column = 1; column <= last; ++column) {
+      AppendUtf8(out, Cp437ToUnicode(screen.Char(row, column)));
+    }
+    out += '\n';
+    if (last > 0) kept = out.size();
+  }
+  out.resize(kept);
+  return out;
+}
+
+int AnsiColor(int dos_color) {
+  static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[dos_color & 7];
+}
+
+LiveRenderer::LiveRenderer(TerminalOutput& output, Clock& clock)
+    : output_(output), clock_(clock) {
+  for (size_t i = 0; i < shown_.size(); i += 2) {
+    shown_[i] = ' ';
+    shown_[i + 1] = Screen::kDefaultAttribute;
+  }
+}
+
+void LiveRenderer::Changed(const Screen& screen) {
+  int64_t now = clock_.MonotonicMillis();
+  if (started_ && now - last_frame_ < kFrameMillis) return;
+  Draw(screen);
+}
+
+void LiveRenderer::Flush(const Screen& screen) { Draw(screen); }
+
+void LiveRenderer::Draw(const Screen& screen) {
+  last_frame_ = clock_.MonotonicMillis();
+  frame_.clear();
+  if (!started_) {
+    frame_ += "\x1b[0m\x1b[H\x1b[2J";
+    started_ = true;
+  }
+  const auto& memory = screen.VideoMemory();
+  int attribute = -1;
+  int at_row = -1, at_column = -1;  // where the terminal's cursor stands
+  char sequence[48];
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      size_t i = (static_cast<size_t>(row - 1) * Screen::kColumns + (column - 1)) * 2;
+      if (memory[i] == shown_[i] && memory[i + 1] == shown_[i + 1]) continue;
+      if (row != at_row || column != at_column) {
+        std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+        frame_ += sequence;
+      }
+      if (memory[i + 1] != attribute) {
+        attribute = memory[i + 1];
+        int fg = attribute & 15, bg = (attribute >> 4) & 7;
+        std::snprintf(sequence, sizeof sequence, "\x1b[0;%d;%d%sm",
+                      (fg & 8 ? 90 : 30) + AnsiColor(fg), 40 + AnsiColor(bg),
+                      attribute & 0x80 ? ";5" : "");
+        frame_ += sequence;
+      }
+      AppendUtf8(frame_, Cp437ToUnicode(memory[i]));
+      shown_[i] = memory[i];
+      shown_[i + 1] = memory[i + 1];
+      at_row = row;
+      at_column = column + 1;
+    }
+  }
+  std::snprintf(sequence, sizeof sequence, "\x1b[0m\x1b[%d;%dH", screen.CursorRow(),
+                screen.CursorColumn() > Screen::kColumns ? Screen::kColumns : screen.CursorColumn());
+  frame_ += sequence;
+  output_.Write(frame_);
+}
+
+void LiveRenderer::Finish(const Screen& screen) {
+  Draw(screen);
+  int last = 0;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      uint8_t c = screen.Char(row, column);
+      if ((c != ' ' && c != 0) || screen.Attribute(row, column) != Screen::kDefaultAttribute) {
+        last = row;
+      }
+    }
+  }
+  char sequence[32];
+  if (last >= Screen::kRows) {
+    std::snprintf(sequence, sizeof sequence, "\x1b[0m\x1b[%d;1H\r\n", Screen::kRows);
+  } else {
+    std::snprintf(sequence, sizeof sequence, "\x1b[0m\x1b[%d;1H", last + 1);
+  }
+  output_.Write(sequence);
+}
+
+}  // namespace quorvelt

@@ -1,0 +1,61 @@
+// Showing the screen model to the sysop: live on a terminal, or as a
+// transcript of the final screen when the output is a log or a pipe.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "support/clock.h"
+#include "support/screen.h"
+
+namespace quorvelt {
+
+class TerminalOutput {
+ public:
+  virtual ~TerminalOutput() = default;
+  // Failures are ignored: a closed console never stops the file work.
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+class FdOutput final : public TerminalOutput {
+ public:
+  explicit FdOutput(int fd) : fd_(fd) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+// Rows 1 to 25 as UTF-8, trailing blanks removed, empty rows at the end
+// dropped, each row ending in a line feed.
+std::string ScreenTranscript(const Screen& screen);
+
+// The ANSI colour number for a DOS colour (DOS 1 is blue, ANSI 1 is red).
+int AnsiColor(int dos_color);
+
+// Draws changed cells with ANSI sequences, at most one frame per
+// kFrameMillis, so that a flood of progress dots costs a bounded number of bytes.
+class LiveRenderer final : public ScreenObserver {
+ public:
+  static constexpr int64_t kFrameMillis = 33;
+
+  LiveRenderer(TerminalOutput& output, Clock& clock);
+  void Changed(const Screen& screen) override;
+  void Flush(const Screen& screen) override;
+  // The final frame; leaves the terminal's cursor below the last used row
+  // with attributes reset.
+  void Finish(const Screen& screen);
+
+ private:
+  void Draw(const Screen& screen);
+
+  TerminalOutput& output_;
+  Clock& clock_;
+  std::array<uint8_t, Screen::kRows * Screen::kColumns * 2> shown_{};
+  bool started_ = false;
+  int64_t last_frame_ = 0;
+  std::string frame_;
+};
+
+}  // namespace quorvelt
