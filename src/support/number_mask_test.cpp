@@ -1,0 +1,91 @@
+#include "support/number_mask.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvelt {
+namespace {
+
+std::string Dots(std::string s) {
+  for (char& c : s) {
+    if (c == ' ') c = '.';
+  }
+  return s;
+}
+
+struct MaskCase {
+  const char* number;
+  const char* mask;
+  const char* result;  // "." stands for a blank
+};
+
+TEST(NumberMask, LayoutTable) {
+  const MaskCase cases[] = {
+      {" 0", "###,###", "......0"},
+      {" 999", "###,###", "....999"},
+      {" 1000", "###,###", "..1,000"},
+      {" 12345", "###,###", ".12,345"},
+      {" 999999", "###,###", "999,999"},
+      {" 1000000", "###,###", "%00,000"},
+      {" 1234567", "###,###", "%34,567"},
+      {" 2147483647", "###,###", "%83,647"},
+      {"-5", "###,###", ".....-5"},
+      {"-1234", "###,###", ".-1,234"},
+      {"-123456", "###,###", "%23,456"},
+      {" 1234", "+###,###", "..+1,234"},
+      {" 1234", "$$###,###", "...$1,234"},
+      {" 1234", "**###,###", "****1,234"},
+      {"-1234", "**$###,###", "***-$1,234"},
+      {" 1.25", "#.#", "1.3"},
+      {" 1.5", "#.##", "1.50"},
+      {" 9.996", "#.##", "%.00"},
+      {" .5", "#.#", "0.5"},
+      {" .5", ".#", ".5"},
+      {" .96", "#.#", "1.0"},
+      {" 1234.5", "#,###", "1,235"},
+      {" 999.5", "#,###", "1,000"},
+      {" 12", "#", "%"},
+      // Beyond the table: what the grammar implies.
+      {" 1234567", "#,###,###", "..1234567"},     // two commas: no grouping
+      {"-1.25", "#.#", "%.3"},                    // rounds away from zero, then overflows
+      {"-1.25", "##.#", "-1.3"},
+      {" 5", "+#", "+5"},
+      {"-5", "+##", ".-5"},
+      {" 1.5E+03", "#,###", "1,500"},             // a positive exponent moves the point right
+      {" 1.234567E+07", "###,###,###", "...12345670"},  // two commas: plain digits
+      {" 1.234567E+07", "#######,###", ".12,345,670"},
+      {" 5E-02", "#.##", "0.05"},                 // a negative exponent puts zeros in front
+      {" 5E-03", "#.##", "0.01"},
+      {" 4D-03", "#.##", "0.00"},
+      {"", "###", "..0"},
+  };
+  for (const MaskCase& c : cases) {
+    EXPECT_EQ(Dots(FormatByMask(c.number, c.mask)), c.result) << c.number << " / " << c.mask;
+    EXPECT_EQ(FormatByMask(c.number, c.mask).size(), std::string(c.mask).size());
+  }
+}
+
+TEST(NumberMask, InvalidMasksGiveNothing) {
+  for (const char* mask : {"", "+", "#$#", "$###", "*###", "#*", "##,,##", "#.#.#", "x", "## #"}) {
+    EXPECT_EQ(FormatByMask(" 12", mask), "") << mask;
+    EXPECT_FALSE(CompileNumberMask(mask).valid) << mask;
+  }
+  EXPECT_EQ(FormatByMask(" 1234567", std::string(62, '#')), std::string(55, ' ') + "1234567");
+  EXPECT_FALSE(CompileNumberMask(std::string(63, '#')).valid);
+}
+
+TEST(NumberMask, CounterTexts) {
+  char text[12];
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, " 0"}, {1234, " 1234"}, {-5, "-5"}, {INT32_MIN, "-2147483648"}, {INT32_MAX, " 2147483647"}};
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(std::string(text, static_cast<size_t>(CounterText(value, text))), expected);
+  }
+  NumberMask mask = CompileNumberMask("###,###");
+  char field[8];
+  int n = CounterText(INT32_MIN, text);
+  EXPECT_EQ(FormatNumber(mask, std::string_view(text, static_cast<size_t>(n)), field), 7);
+  EXPECT_EQ(std::string(field, 7), "%83,648");
+}
+
+}  // namespace
+}  // namespace quorvelt

@@ -1,0 +1,200 @@
+// The file layer over real files in a scratch directory.
+#include "support/posix_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/dos_files.h"
+
+namespace quorvelt {
+namespace {
+
+class PosixHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvelt-host-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(getcwd(old_cwd_, sizeof old_cwd_), old_cwd_);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_cwd_), 0);
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static bool TempLeft() {
+    DIR* d = opendir(".");
+    bool found = false;
+    while (dirent* e = readdir(d)) found |= std::string(e->d_name).rfind(".quorvelt-", 0) == 0;
+    closedir(d);
+    return found;
+  }
+
+  std::string dir_;
+  char old_cwd_[4096];
+  PosixHost host_;
+};
+
+TEST_F(PosixHostTest, DosNamesFindFilesWhateverTheirCase) {
+  ASSERT_EQ(mkdir("BLT", 0777), 0);
+  Write("BLT/STATS.BLT", "x");
+  Write("QUORVELT.DAT", "upper");
+  EXPECT_EQ(ResolveDosName("Quorvelt.Dat"), "QUORVELT.DAT");
+  EXPECT_EQ(ResolveDosName("blt\\stats.blt"), "BLT/STATS.BLT");
+  EXPECT_EQ(ResolveDosName("blt/New.Blt"), "BLT/New.Blt");
+  EXPECT_EQ(ResolveDosName("none\\x"), "none/x");
+  EXPECT_EQ(ResolveDosName(dir_ + "/quorvelt.dat"), dir_ + "/QUORVELT.DAT");
+  Write("Quorvelt.Dat", "exact");
+  EXPECT_EQ(ResolveDosName("Quorvelt.Dat"), "Quorvelt.Dat");
+
+  // An existing upper-case history is found, never replaced by a new empty one.
+  unlink("Quorvelt.Dat");
+  DosFiles files(host_);
+  EXPECT_EQ(files.DosExists("Quorvelt.Dat"), -1);
+  int16_t h = files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility);
+  char buffer[5];
+  files.DosGetRecord(h, buffer, 1, 5);
+  EXPECT_EQ(std::string(buffer, 5), "upper");
+}
+
+TEST_F(PosixHostTest, RealFailuresGiveTheirNumbers) {
+  Write("FILE", "x");
+  ASSERT_EQ(mkdir("DIR", 0777), 0);
+  DosFiles files(host_);
+  struct Case {
+    const char* name;
+    int16_t number;
+  } cases[] = {{"MISSING.DAT", 53}, {"NODIR/X.DAT", 76}, {"FILE/X.DAT", 76}, {"DIR", 75}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(files.DosOpen(c.name, Access::Read, Sharing::Compatibility), -1) << c.name;
+    EXPECT_EQ(files.DosErrorNumber(), c.number) << c.name;
+  }
+  EXPECT_EQ(files.DosOpen(std::string(65, 'A'), Access::Read, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 64);
+  EXPECT_EQ(files.DosExists("DIR"), 0);
+  EXPECT_EQ(files.DosFailed(), 0);
+}
+
+TEST_F(PosixHostTest, ReadOnlyFilesRefuseWritersEvenRoot) {
+  Write("RO.DAT", "keep");
+  ASSERT_EQ(chmod("RO.DAT", 0444), 0);
+  DosFiles files(host_);
+  files.DosCreateEmpty("RO.DAT");
+  EXPECT_EQ(files.DosErrorNumber(), 87);
+  EXPECT_EQ(files.DosOpen("RO.DAT", Access::Write, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 75);
+  Write("SRC", "new");
+  files.DosCopy("SRC", "RO.DAT", std::string(4096, ' '));
+  EXPECT_EQ(files.DosErrorNumber(), 87);
+  EXPECT_EQ(Read("RO.DAT"), "keep");
+}
+
+TEST_F(PosixHostTest, LockHeldByAnotherProcessIsASharingConflict) {
+  Write("Quorvelt.Dat", std::string(20, 'h'));
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = open("Quorvelt.Dat", O_RDWR);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fcntl(fd, F_OFD_SETLK, &fl);
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    if (read(release[0], &c, 1) != 1) _exit(1);
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  DosFiles files(host_);
+  EXPECT_EQ(files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 86);
+  EXPECT_EQ(files.DosOpen("Quorvelt.Dat", Access::Write, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 86);
+  EXPECT_GE(files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::DenyNone), 5);
+  ASSERT_EQ(write(release[1], &c, 1), 1);
+  int status;
+  waitpid(child, &status, 0);
+  EXPECT_GE(files.DosOpen("Quorvelt.Dat", Access::Write, Sharing::Compatibility), 5);
+}
+
+TEST_F(PosixHostTest, RecordsAndLinesOverRealFiles) {
+  Write("H.DAT", std::string(30, 'h'));
+  DosFiles files(host_);
+  int16_t h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
+  char record[20];
+  std::fill(record, record + 20, 'n');
+  files.DosPutRecord(h, record, 4, 20);
+  files.DosClose(h);
+  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_EQ(Read("H.DAT"), std::string(30, 'h') + std::string(30, '\0') + std::string(20, 'n'));
+  h = files.DosOpen("H.DAT", Access::Read, Sharing::Compatibility);
+  EXPECT_EQ(files.DosFileSize(h), 80);
+  files.DosGetRecord(h, record, 4, 20);
+  EXPECT_EQ(files.DosFailed(), 0);
+  files.DosGetRecord(h, record, 5, 20);
+  EXPECT_EQ(files.DosErrorNumber(), 62);
+  Write("C.CFG", "AB\r\nCD");
+  int16_t c = files.DosOpen("C.CFG", Access::Read, Sharing::Compatibility);
+  std::string buffer(82, ' ');
+  EXPECT_EQ(files.DosReadLine(c, buffer), "AB");
+  EXPECT_EQ(files.DosReadLine(c, buffer), "CD");
+  EXPECT_EQ(files.DosAtEnd(c), -1);
+}
+
+TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
+  Write("Quorvelt.Tmp", "new bulletin");
+  Write("STATS.BLT", "old bulletin");
+  ASSERT_EQ(chmod("STATS.BLT", 0640), 0);
+  struct stat before, after;
+  ASSERT_EQ(stat("STATS.BLT", &before), 0);
+  DosFiles files(host_);
+  const std::string buffer(4096, ' ');
+
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "NODIR\\STATS.BLT", buffer), 2);
+  EXPECT_EQ(files.DosErrorNumber(), 76);
+  EXPECT_EQ(files.DosCopy("MISSING", "NEW.BLT", buffer), 1);
+  EXPECT_EQ(files.DosErrorNumber(), 53);
+  EXPECT_NE(access("NEW.BLT", F_OK), 0);
+  EXPECT_EQ(Read("STATS.BLT"), "old bulletin");
+
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "stats.blt", buffer), 2);
+  EXPECT_EQ(files.DosFailed(), 0);
+  ASSERT_EQ(stat("STATS.BLT", &after), 0);
+  EXPECT_EQ(Read("STATS.BLT"), "new bulletin");
+  EXPECT_NE(before.st_ino, after.st_ino);  // renamed into place, never rewritten
+  EXPECT_EQ(after.st_mode & 0777, 0640u);
+  EXPECT_FALSE(TempLeft());
+
+  // A symbolic link keeps pointing at the replaced bulletin.
+  ASSERT_EQ(symlink("STATS.BLT", "LINK.BLT"), 0);
+  Write("Quorvelt.Tmp", "newer");
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "LINK.BLT", buffer), 2);
+  struct stat link;
+  ASSERT_EQ(lstat("LINK.BLT", &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(Read("STATS.BLT"), "newer");
+  EXPECT_FALSE(TempLeft());
+}
+
+}  // namespace
+}  // namespace quorvelt

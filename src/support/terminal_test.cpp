@@ -1,0 +1,89 @@
+#include "support/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include "support/cp437.h"
+#include "support/fake_clock.h"
+
+namespace quorvelt {
+namespace {
+
+struct CapturedOutput final : TerminalOutput {
+  std::string bytes;
+  int writes = 0;
+  void Write(std::string_view b) override {
+    bytes += b;
+    ++writes;
+  }
+};
+
+TEST(Cp437, BytesBecomeUtf8) {
+  EXPECT_EQ(Cp437ToUtf8("A\xc4\xb3\xda\xbf"), "A\u2500\u2502\u250c\u2510");
+  EXPECT_EQ(Cp437ToUtf8("\x01\x7f\xe1\xff"), "\u263a\u2302\u00df\u00a0");
+  EXPECT_EQ(Cp437ToUnicode(0), U' ');
+}
+
+TEST(Transcript, FinalScreenAsText) {
+  Screen s;
+  s.Clear();
+  s.PlaceCursor(2, 1);
+  s.PrintAt("Banner   ", 11, 0);
+  s.PlaceCursor(5, 1);
+  s.PrintAt(std::string(3, static_cast<char>(196)), 10, 0);
+  s.PlaceCursor(8, 4);
+  s.PrintLine("done");
+  EXPECT_EQ(ScreenTranscript(s), "\nBanner\n\n\n\u2500\u2500\u2500\n\n\n   done\n");
+  Screen empty;
+  EXPECT_EQ(ScreenTranscript(empty), "");
+  Screen bottom;
+  bottom.PlaceCursor(25, 80);
+  bottom.PrintAt("z", 7, 0);
+  std::string t = ScreenTranscript(bottom);
+  EXPECT_EQ(t, std::string(24, '\n') + std::string(79, ' ') + "z\n");
+}
+
+TEST(LiveRenderer, ColoursAreMappedFromDosToAnsi) {
+  EXPECT_EQ(AnsiColor(1), 4);  // blue
+  EXPECT_EQ(AnsiColor(4), 1);  // red
+  EXPECT_EQ(AnsiColor(3), 6);  // cyan
+  EXPECT_EQ(AnsiColor(6), 3);  // brown shows as yellow
+  EXPECT_EQ(AnsiColor(14), 3);
+  FakeClock clock;
+  CapturedOutput out;
+  LiveRenderer live(out, clock);
+  Screen s;
+  s.PlaceCursor(2, 1);
+  s.PrintAt("Q", 11, 0);   // light cyan
+  s.PlaceCursor(2, 2);
+  s.PrintHere("R", 0x9C);  // blinking light red on blue
+  live.Flush(s);
+  EXPECT_NE(out.bytes.find("\x1b[2;1H\x1b[0;96;40mQ\x1b[0;91;44;5mR"), std::string::npos)
+      << out.bytes;
+}
+
+TEST(LiveRenderer, SendsOnlyChangedCellsAtMostOnceAFrame) {
+  FakeClock clock;
+  CapturedOutput out;
+  LiveRenderer live(out, clock);
+  Screen s;
+  s.SetObserver(&live);
+  s.Clear();  // the first change draws at once
+  int first = out.writes;
+  EXPECT_EQ(first, 1);
+  for (int i = 0; i < 100000; ++i) {
+    s.PlaceCursor(7, 23 + i % 55);
+    s.PrintAt(".", 12, 0);
+    if (i % 1000 == 0) clock.now_ms += 10;
+  }
+  // A second of dots: at most one frame per 33 ms, each small.
+  EXPECT_LE(out.writes - first, 1000 / LiveRenderer::kFrameMillis + 1);
+  EXPECT_LT(out.bytes.size(), 2048u);
+  size_t before = out.bytes.size();
+  live.Flush(s);  // nothing changed: only the cursor is placed
+  EXPECT_LT(out.bytes.size() - before, 24u);
+  live.Finish(s);
+  EXPECT_NE(out.bytes.rfind("\x1b[0m\x1b[8;1H"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvelt

@@ -1,0 +1,156 @@
+// Makes a board directory to run Quorvelt on: a configuration, a
+// PCBSTATS.DAT as PCBoard writes it and a history of plausible days, from a
+// seed, so tests and benchmarks make their data rather than store it.
+//
+//   quorvelt-make-board DIR [--days N] [--nodes K] [--seed S]
+//                           [--end MM-DD-YYYY] [--style SINGLE|DOUBLE|GREENBAR]
+//                           [--no-history]
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dates/calcdate.h"
+#include "dates/calendar.h"
+#include "dates/formdate.h"
+#include "stats/day_totals.h"
+
+namespace {
+
+using namespace quorvelt;
+
+const char* kNames[] = {"JOHN SMITH (DALLAS, TX)",     "MARY JONES (TULSA, OK)",
+                        "BOB WILLIAMS (RENO, NV)",     "SUE MILLER (AKRON, OH)",
+                        "TOM DAVIS (BOISE, ID)",       "ANN WILSON (SALEM, OR)",
+                        "JIM MOORE (OMAHA, NE)",       "KAY TAYLOR (MOBILE, AL)"};
+
+struct Counters {
+  int32_t messages, calls, uploads, downloads;
+};
+
+void WriteStatsRecord(std::string& out, const std::string& caller, const char* time,
+                      const Counters& c) {
+  char record[77] = {};
+  std::memcpy(record, caller.data(), std::min<size_t>(caller.size(), 54));
+  std::memcpy(record + 54, time, std::min<size_t>(std::strlen(time), 6));
+  PutLe32(record + 60, c.messages);
+  PutLe32(record + 64, c.calls);
+  PutLe32(record + 68, c.uploads);
+  PutLe32(record + 72, c.downloads);
+  record[76] = 0;  // not a local login
+  out.append(record, 77);
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DIR [--days N] [--nodes K] [--seed S] [--end MM-DD-YYYY] "
+                         "[--style TYPE] [--no-history]\n", argv[0]);
+    return 2;
+  }
+  std::string dir = argv[1];
+  long days = 365, nodes = 2;
+  unsigned seed = 1991;
+  std::string end = "12-24-1991", style = "GREENBAR";
+  bool history = true;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (arg == "--days") days = std::atol(value().c_str());
+    else if (arg == "--nodes") nodes = std::atol(value().c_str());
+    else if (arg == "--seed") seed = static_cast<unsigned>(std::atol(value().c_str()));
+    else if (arg == "--end") end = value();
+    else if (arg == "--style") style = value();
+    else if (arg == "--no-history") history = false;
+    else {
+      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+      return 2;
+    }
+  }
+  std::mt19937 random(seed);
+  auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+
+  // Totals grow day by day; each node carries its share of the system's.
+  std::vector<Counters> totals(static_cast<size_t>(nodes) + 1);
+  totals[0] = {between(2000, 9000), between(5000, 20000), between(100, 900), between(800, 6000)};
+  for (long n = 1; n <= nodes; ++n) {
+    totals[n] = {totals[0].messages / static_cast<int32_t>(nodes),
+                 totals[0].calls / static_cast<int32_t>(nodes),
+                 totals[0].uploads / static_cast<int32_t>(nodes),
+                 totals[0].downloads / static_cast<int32_t>(nodes)};
+  }
+  CalendarDate today{12, 25, 1991};
+  std::string day_text = end;
+  int16_t status = 0;
+  std::vector<std::string> day_texts(static_cast<size_t>(days));
+  for (long d = days - 1; d >= 0; --d) {
+    day_texts[static_cast<size_t>(d)] = day_text;
+    std::string earlier;
+    CalcDate(day_text, 1, 1, earlier, status, today);
+    if (status == 0) day_text = earlier;
+  }
+  std::string history_bytes;
+  if (history) history_bytes.reserve(static_cast<size_t>(days) * 20 * (nodes + 1));
+  for (long d = 0; d < days && history; ++d) {
+    std::string mmddyy;
+    FormDate(day_texts[static_cast<size_t>(d)], "MM/DD/YY", mmddyy, status, today);
+    DayStamp stamp = DayStampFromText(mmddyy);
+    Counters day_total{0, 0, 0, 0};
+    for (long n = nodes; n >= 1; --n) {
+      Counters add{between(0, 30), between(3, 40), between(0, 6), between(1, 40)};
+      totals[n].messages += add.messages;
+      totals[n].calls += add.calls;
+      totals[n].uploads += add.uploads;
+      totals[n].downloads += add.downloads;
+      day_total.messages += add.messages;
+      day_total.calls += add.calls;
+      day_total.uploads += add.uploads;
+      day_total.downloads += add.downloads;
+    }
+    totals[0].messages += day_total.messages;
+    totals[0].calls += day_total.calls + between(0, 3);
+    totals[0].uploads += day_total.uploads;
+    totals[0].downloads += day_total.downloads;
+    // The block of one run: the last PCBSTATS.DAT record first.
+    for (long n = nodes; n >= 0; --n) {
+      DayTotals t{static_cast<int16_t>(n), stamp, totals[n].messages, totals[n].calls,
+                  totals[n].uploads, totals[n].downloads};
+      char record[20];
+      EncodeDayTotals(t, record);
+      history_bytes.append(record, 20);
+    }
+  }
+  std::string stats;
+  char time[8];
+  std::snprintf(time, sizeof time, "%02d:%02d", between(0, 23), between(0, 59));
+  WriteStatsRecord(stats, kNames[between(0, 7)], time, totals[0]);
+  for (long n = 1; n <= nodes; ++n) {
+    std::snprintf(time, sizeof time, "%02d:%02d", between(0, 23), between(0, 59));
+    WriteStatsRecord(stats, kNames[between(0, 7)], time, totals[n]);
+  }
+  // Paths relative to the board directory, written the DOS way.
+  std::string config = std::string("PCBSTATS.DAT\r\nBLT\\STATS.BLT\r\n") +
+                       "The Quorvelt Sample Board - Daily Statistics\r\n@X0B\r\n@X0E\r\n@X0F\r\n" +
+                       style + "\r\n";
+  mkdir(dir.c_str(), 0777);
+  mkdir((dir + "/BLT").c_str(), 0777);
+  if (!WriteFile(dir + "/PCBSTATS.DAT", stats) ||
+      !WriteFile(dir + "/Quorvelt.cfg", config) ||
+      (history && !WriteFile(dir + "/Quorvelt.Dat", history_bytes))) {
+    std::fprintf(stderr, "cannot write the board in %s\n", dir.c_str());
+    return 1;
+  }
+  return 0;
+}
