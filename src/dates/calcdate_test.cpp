@@ -1,0 +1,64 @@
+#include "dates/calcdate.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvelt {
+namespace {
+
+TEST(CalcDate, MovesDatesInTheFormOfTheText) {
+  const CalendarDate today{12, 25, 1991};
+  struct Case {
+    const char* text;
+    int32_t offset;
+    int16_t subtract;
+    int16_t status;
+    const char* result;
+  } cases[] = {
+      {"12-25-1991", 1, 1, 0, "12-24-1991"}, {"01-01-1992", 1, 1, 0, "12-31-1991"},
+      {"03-01-1992", 1, 1, 0, "02-29-1992"}, {"03-01-1900", 1, 1, 0, "02-28-1900"},
+      {"01-01-1900", 1, 1, 0, "12-31-1899"}, {"12/25/91", 1, 1, 0, "12/24/91"},
+      {"12-25-91", 1, 1, 0, "12-24-91"},     {"12/25/91", 10, 0, 0, "01/04/92"},
+      {"12/25/1991", 7, 0, 0, "01/01/1992"}, {"12-25-1991", 365, 1, 0, "12-25-1990"},
+      {"12-25-1991", 0, 0, 0, "12-25-1991"}, {"12/ 5/91", 1, 1, 0, "12/04/91"},
+      {"1/5/92", 1, 1, 2, "kept"},           {"01-01-1899", 1, 1, 2, "kept"},
+      {"02-30-1992", 1, 1, 2, "kept"},       {"01-01-1900", 400, 1, 3, "kept"},
+      {"1-1-91", 1, 1, 2, "kept"},           {"99999-01-1991", 1, 1, 2, "kept"},
+      {"12-25-1991", 1, -7, 0, "12-24-1991"},
+  };
+  for (const Case& c : cases) {
+    std::string result = "kept";
+    int16_t status = 99;
+    CalcDate(c.text, c.offset, c.subtract, result, status, today);
+    EXPECT_EQ(status, c.status) << c.text;
+    EXPECT_EQ(result, c.result) << c.text;
+  }
+}
+
+TEST(ReportDay, DayBeforeOrTodayWithCurrent) {
+  struct Case {
+    CalendarDate system;
+    const char* choice;
+    const char* date;
+    DayStamp stamp;
+  } cases[] = {
+      {{12, 25, 1991}, "", "12/24/91", 4376},
+      {{12, 25, 1991}, "CURRENT", "12/25/91", 4377},
+      {{12, 25, 1991}, "TODAY", "12/24/91", 4376},
+      {{12, 25, 1991}, "current", "12/24/91", 4376},
+      {{12, 25, 1991}, "12-25-91", "12/24/91", 4376},
+      {{1, 1, 1992}, "", "12/31/91", 4383},
+      {{3, 1, 1992}, "", "02/29/92", 4443},
+      {{1, 1, 2000}, "", "12/31/99", 7305},
+      {{1, 2, 2000}, "", "01/01/00", -29219},
+      {{3, 1, 2000}, "", "02/29/00", -29160},
+      {{12, 22, 2026}, "", "12/21/26", -19368},
+  };
+  for (const Case& c : cases) {
+    ReportDay day = FixReportDay(SystemDateText(c.system), c.choice, c.system);
+    EXPECT_EQ(day.date, c.date) << c.choice;
+    EXPECT_EQ(day.stamp, c.stamp) << c.date;
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt

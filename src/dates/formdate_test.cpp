@@ -1,0 +1,64 @@
+#include "dates/formdate.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvelt {
+namespace {
+
+const CalendarDate kToday{12, 25, 1991};
+
+std::string Form(std::string_view date, std::string_view mask, int16_t* status = nullptr) {
+  std::string result = "untouched";
+  int16_t s = 99;
+  FormDate(date, mask, result, s, kToday);
+  if (status) *status = s;
+  return result;
+}
+
+TEST(FormDate, MaskTable) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"12-25-1991", "MM/DD/YY", "12/25/91"},   {"12/25/91", "MM/DD/YY", "12/25/91"},
+      {"", "MM/DD/YY", "12/25/91"},             {"12-25-1991", "", "12/25/91"},
+      {"12-25-1991", "mm/dd/yy", "12/25/91"},   {"12-25-1991", "MMDDYYYY", "12251991"},
+      {"12-25-1991", "MMDDYY", "122591"},       {"12-25-1991", "YYYY-MM-DD", "1991-12-25"},
+      {"12-25-1991", "DD.MM.YY", "25.12.91"},   {"12-25-1991", "YYMMDD", "911225"},
+      {"12-25-1991", "Y-M-D", "91-12-25"},      {"12-25-1991", "M/D/Y", "12/25/91"},
+      {"12-25-1991", "######", "122591"},       {"12-25-1991", "########", "12251991"},
+      {"12-25-1991", "##/##/####", "12/25/1991"}, {"12-25-1991", "##/##/##", "12/25/91"},
+      {"12-25-1991", "MM/YY", "12/25/91"},      {"12-25-1991", "MMM DD, YYYY", "12 25 1991"},
+      {"12-25-1991", "X", "12X25X91"},          {"1/5/92", "MM/DD/YY", "01/05/92"},
+      {"12-25-05", "MM/DD/YYYY", "12/25/1905"}, {"02-29-2000", "MM/DD/YY", "02/29/00"},
+      {"12-25-1991", "#####", "12251991"},      {"12-25-1991", "YYYY", "12251991"},
+      {"12/ 5/91", "MM/DD/YY", "12/05/91"},     {"12/+5/91", "MM/DD/YY", "12/05/91"},
+      {"12-25-5000", "yyyy.mm.dd", "5000.12.25"},
+  };
+  for (const auto& [date, mask, result] : cases) {
+    int16_t status;
+    EXPECT_EQ(Form(date, mask, &status), result) << date << " / " << mask;
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST(FormDate, FailuresLeaveTheResultAlone) {
+  for (const char* date : {"12-25", "1225", "13-01-1991", "02-29-1900", "04-31-1991",
+                           "01-01-1899", "01-01-5001", "%%%%%%%%%%", "99999-1-1991",
+                           "1-99999-1991", "1-1-99999"}) {
+    int16_t status;
+    EXPECT_EQ(Form(date, "MM/DD/YY", &status), "untouched") << date;
+    EXPECT_EQ(status, -1) << date;
+  }
+}
+
+TEST(FormDate, FindCharClass) {
+  EXPECT_EQ(FindCharClass("12-25", 253), 3);
+  EXPECT_EQ(FindCharClass("1225", 253), 0);
+  EXPECT_EQ(FindCharClass("", 255), 0);
+  EXPECT_EQ(FindCharClass("ab1", kClassDigit), 3);
+  EXPECT_EQ(FindCharClass("1 a", kClassBlank), 2);
+  EXPECT_EQ(FindCharClass("1\x7f", kClassControl), 2);
+  EXPECT_EQ(FindCharClass("1\xc4", kClassHigh), 2);
+  EXPECT_EQ(FindCharClass("1a!", kClassPunctuation), 3);
+}
+
+}  // namespace
+}  // namespace quorvelt
