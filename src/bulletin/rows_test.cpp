@@ -1,0 +1,210 @@
+#include "bulletin/rows.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+
+namespace quorvelt {
+namespace {
+
+using Op = FakeHost::Op;
+
+const CalendarDate kToday{12, 25, 1991};
+
+std::string History(std::initializer_list<DayTotals> records) {
+  std::string out;
+  char r[20];
+  for (const DayTotals& t : records) {
+    EncodeDayTotals(t, r);
+    out.append(r, 20);
+  }
+  return out;
+}
+
+// The row as laid out: colour, 6 blanks, date, 5 blanks, then calls,
+// messages, downloads and uploads, each a 7-wide field followed by 8 blanks.
+std::string Row(const std::string& colour, const std::string& date, const char* calls,
+                const char* messages, const char* downloads, const char* uploads) {
+  auto field = [](const char* s) { return std::string(7 - std::string(s).size(), ' ') + s; };
+  const std::string gap(8, ' ');
+  return colour + std::string(6, ' ') + date + std::string(5, ' ') + field(calls) + gap +
+         field(messages) + gap + field(downloads) + gap + field(uploads) + gap + "@X00\r\n";
+}
+
+RunSettings Settings(const char* type) {
+  RunSettings s;
+  s.RowColor = "@X0F";
+  s.SeparatorColor = "@X0F";
+  s.BulletinType = type;
+  return s;
+}
+
+struct Written {
+  BulletinOutcome outcome;
+  std::string rows;  // the work file after its seven heading lines
+  Screen screen;
+};
+
+Written Write(const RunSettings& settings, const std::string& history, FakeHost* host_in = nullptr) {
+  FakeHost local;
+  FakeHost& host = host_in ? *host_in : local;
+  if (!host.Has("Quorvelt.Dat")) host.AddFile("Quorvelt.Dat", history);
+  HeadingLines heading;
+  for (int i = 0; i < 7; ++i) heading[i] = "H" + std::to_string(i + 1);
+  DosFiles files(host);
+  Written w;
+  w.screen.Clear();
+  w.outcome = WriteBulletin(files, w.screen, heading, settings, kToday);
+  std::string work = host.Bytes("Quorvelt.Tmp");
+  std::string head = "H1\r\nH2\r\nH3\r\nH4\r\nH5\r\nH6\r\nH7\r\n";
+  if (w.outcome.write_error == 0) EXPECT_EQ(work.substr(0, head.size()), head);
+  w.rows = work.size() >= head.size() ? work.substr(head.size()) : "";
+  EXPECT_EQ(host.OpenCount(), 0);
+  return w;
+}
+
+TEST(Rows, StylesAndColours) {
+  DayTotals a{0, 4376, 2, 1, 4, 3};  // messages, calls, uploads, downloads
+  DayTotals b{0, 4375, 20, 10, 40, 30};
+  DayTotals node{1, 4375, 9, 9, 9, 9};
+  std::string sep = "@X0C" + std::string(79, '\xc4') + "@X00\r\n";
+  struct Case {
+    const char* name;
+    RunSettings settings;
+    std::string history;
+    std::string rows;
+  } cases[] = {
+      {"single", Settings("SINGLE"), History({b, a}),
+       Row("@X0F", "12/24/91", "1", "2", "3", "4") + Row("@X0F", "12/23/91", "10", "20", "30", "40")},
+      {"other words are single", Settings("FANCY"), History({a}),
+       Row("@X0F", "12/24/91", "1", "2", "3", "4")},
+      {"greenbar, 3 records", Settings("GREENBAR"), History({a, b, a}),
+       Row("@X38", "12/24/91", "1", "2", "3", "4") + Row("@X78", "12/23/91", "10", "20", "30", "40") +
+           Row("@X38", "12/24/91", "1", "2", "3", "4")},
+      {"greenbar, 4 records", Settings("GREENBAR"), History({a, a, a, b}),
+       Row("@X78", "12/23/91", "10", "20", "30", "40") + Row("@X38", "12/24/91", "1", "2", "3", "4") +
+           Row("@X78", "12/24/91", "1", "2", "3", "4") + Row("@X38", "12/24/91", "1", "2", "3", "4")},
+      {"greenbar parity skips a node record", Settings("GREENBAR"), History({a, node, b}),
+       Row("@X38", "12/23/91", "10", "20", "30", "40") + Row("@X38", "12/24/91", "1", "2", "3", "4")},
+  };
+  cases[1].settings.BulletinType = "FANCY";
+  RunSettings dbl = Settings("DOUBLE");
+  dbl.SeparatorColor = "@X0C";
+  Written d = Write(dbl, History({b, a}));
+  EXPECT_EQ(d.rows, Row("@X0F", "12/24/91", "1", "2", "3", "4") + sep +
+                        Row("@X0F", "12/23/91", "10", "20", "30", "40") + sep);
+  for (Case& c : cases) {
+    Written w = Write(c.settings, c.history);
+    EXPECT_EQ(w.rows, c.rows) << c.name;
+    EXPECT_TRUE(w.outcome.written) << c.name;
+  }
+}
+
+TEST(Rows, CountersAndDates) {
+  struct Case {
+    DayTotals record;
+    std::string row;
+  } cases[] = {
+      {{0, 4376, 999999, 0, 1234567, -5}, Row("@X0F", "12/24/91", "0", "999,999", "-5", "%34,567")},
+      {{0, 1, -1234, INT32_MAX, 1000, 12345},
+       Row("@X0F", "01/01/80", "%83,647", "-1,234", "12,345", "1,000")},
+      {{0, -29160, 0, 0, 0, 0}, Row("@X0F", "02/29/00", "0", "0", "0", "0")},
+      {{0, -32768, 0, 0, 0, 0}, Row("@X0F", "%%/%%/%%", "0", "0", "0", "0")},
+      {{0, 31412, 0, 0, 0, 0}, Row("@X0F", "%%/%%/%%", "0", "0", "0", "0")},
+      {{0, -29219, 0, 0, 0, 0}, Row("@X0F", "01/01/00", "0", "0", "0", "0")},
+  };
+  for (const Case& c : cases) {
+    Written w = Write(Settings(""), History({c.record}));
+    EXPECT_EQ(w.rows, c.row) << c.record.day;
+  }
+}
+
+TEST(Rows, WhatGetsPublished) {
+  DayTotals a{0, 4376, 1, 1, 1, 1};
+  DayTotals node{2, 4376, 1, 1, 1, 1};
+  struct Case {
+    const char* name;
+    std::string history;
+    bool written;
+    size_t rows;
+  } cases[] = {
+      {"empty history", "", false, 0},
+      {"10 bytes", std::string(10, 'x'), false, 0},
+      {"only node records", History({node, node}), true, 0},
+      {"short last record", History({a}) + std::string(10, '\0'), true, 1},
+  };
+  for (const Case& c : cases) {
+    Written w = Write(Settings(""), c.history);
+    EXPECT_EQ(w.outcome.written, c.written) << c.name;
+    EXPECT_EQ(w.rows.size(), c.rows * Row("@X0F", "12/24/91", "1", "1", "1", "1").size()) << c.name;
+    EXPECT_EQ(w.outcome.write_error, 0);
+  }
+}
+
+TEST(Rows, AFailedWriteIsNeverPublished) {
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", History({{0, 4376, 1, 1, 1, 1}}));
+  host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kNoSpace);
+  Written w = Write(Settings(""), "", &host);
+  EXPECT_FALSE(w.outcome.written);
+  EXPECT_EQ(w.outcome.write_error, 61);
+}
+
+TEST(Rows, FailuresToOpenEndTheRun) {
+  struct Case {
+    const char* name;
+    void (*arrange)(FakeHost&);
+    const char* message;
+  } cases[] = {
+      {"no history", [](FakeHost& h) { h.files.erase("Quorvelt.Dat"); },
+       "Error: Quorvelt.Dat File not found"},
+      {"work file create",
+       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kAccessDenied); },
+       "Error: Directory is full"},
+      {"work file open",
+       [](FakeHost& h) { h.FailOn(Op::kOpen, "Quorvelt.Tmp", HostError::kTooManyOpen); },
+       "Error: Too many handles"},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", "");
+    c.arrange(host);
+    HeadingLines heading;
+    DosFiles files(host);
+    Screen screen;
+    screen.Clear();
+    screen.PlaceCursor(7, 1);
+    BulletinOutcome o = WriteBulletin(files, screen, heading, Settings(""), kToday);
+    EXPECT_EQ(o.result, PhaseResult::kEndRun) << c.name;
+    std::string row;
+    for (int col = 1; col <= 80; ++col) row += static_cast<char>(screen.Char(7, col));
+    EXPECT_EQ(row.substr(0, std::string(c.message).size()), c.message) << c.name;
+  }
+}
+
+TEST(Rows, DotsOnePerFourRecordsWrapAndStayInTheWindow) {
+  struct Case {
+    int records;
+    int last_row, last_column, console_row;
+  } cases[] = {{3, 0, 0, 8}, {4, 8, 24, 8}, {204, 8, 74, 8}, {208, 9, 1, 9},
+               {208 + 296 * 13, 22, 1, 22}, {208 + 296 * 14, 22, 1, 22}};
+  for (const Case& c : cases) {
+    std::string history(static_cast<size_t>(c.records) * 20, '\0');
+    Written w = Write(Settings(""), history);
+    EXPECT_EQ(w.outcome.console_row, c.console_row) << c.records;
+    EXPECT_EQ(w.screen.Char(8, 1), 'C');
+    EXPECT_EQ(w.screen.Attribute(8, 1), 13);
+    if (c.last_row) {
+      EXPECT_EQ(w.screen.CursorRow(), c.last_row) << c.records;
+      EXPECT_EQ(w.screen.CursorColumn(), c.last_column) << c.records;
+      EXPECT_EQ(w.screen.Char(c.last_row, c.last_column), '.');
+    } else {
+      EXPECT_EQ(w.screen.CursorColumn(), 1);
+    }
+    EXPECT_EQ(w.screen.Char(8, 23), ' ');
+    EXPECT_EQ(w.screen.Char(23, 1), ' ');
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt

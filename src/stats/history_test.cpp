@@ -1,0 +1,186 @@
+#include "stats/history.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+
+namespace quorvelt {
+namespace {
+
+using Op = FakeHost::Op;
+
+DayTotals Entry(int16_t source, int32_t base) {
+  return {source, 4376, base, base + 1, base + 2, base + 3};
+}
+
+std::string Bytes(std::initializer_list<DayTotals> records) {
+  std::string out;
+  char r[20];
+  for (const DayTotals& t : records) {
+    EncodeDayTotals(t, r);
+    out.append(r, 20);
+  }
+  return out;
+}
+
+TEST(DayTotals, LayoutIsLittleEndianFieldByField) {
+  DayTotals t{0x0102, -2, 0x03040506, -1, 0x7F000000, 1};
+  char r[20];
+  EncodeDayTotals(t, r);
+  EXPECT_EQ(std::string(r, 20), std::string("\x02\x01\xfe\xff\x06\x05\x04\x03\xff\xff\xff\xff"
+                                             "\x00\x00\x00\x7f\x01\x00\x00\x00", 20));
+  DayTotals back = DecodeDayTotals(r);
+  EXPECT_EQ(back.sourceIndex, t.sourceIndex);
+  EXPECT_EQ(back.day, t.day);
+  EXPECT_EQ(back.messages, t.messages);
+  EXPECT_EQ(back.calls, t.calls);
+  EXPECT_EQ(back.uploads, t.uploads);
+  EXPECT_EQ(back.downloads, t.downloads);
+}
+
+TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
+  const DayTotals e1 = Entry(0, 10), e2 = Entry(1, 20), e3 = Entry(2, 30);
+  const std::string old60(60, 'o');
+  struct Case {
+    const char* name;
+    bool exists;
+    std::string before;
+    CollectedTotals totals;
+    std::string update;
+    std::string after;  // "missing" when no file may exist
+  } cases[] = {
+      {"first run", false, "", {e1, e2, e3}, "", Bytes({e3, e2, e1})},
+      {"60 bytes and two entries", true, old60, {e1, e2}, "YES", old60 + Bytes({e2, e1})},
+      {"no entry, no file", false, "", {}, "", ""},
+      {"no entry, a file", true, old60, {}, "", old60},
+      {"NO, no file", false, "", {e1}, "NO", "missing"},
+      {"NO, a file", true, old60, {e1}, "NO", old60},
+      {"N updates", true, "", {e1}, "N", Bytes({e1})},
+      {"45 bytes", true, std::string(45, 'o'), {e1}, "", std::string(40, 'o') + Bytes({e1})},
+      {"50 bytes", true, std::string(50, 'o'), {e1}, "", std::string(50, 'o') + std::string(10, '\0') + Bytes({e1})},
+      {"30 bytes", true, std::string(30, 'o'), {e1}, "", std::string(20, 'o') + Bytes({e1})},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    if (c.exists) host.AddFile("Quorvelt.Dat", c.before);
+    DosFiles files(host);
+    Screen screen;
+    EXPECT_EQ(AppendHistory(files, screen, c.totals, c.update, "Quorvelt.Dat"),
+              PhaseResult::kContinue)
+        << c.name;
+    if (c.after == "missing") {
+      EXPECT_FALSE(host.Has("Quorvelt.Dat")) << c.name;
+      EXPECT_TRUE(host.log.empty()) << c.name;
+    } else {
+      EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
+    }
+    EXPECT_EQ(host.OpenCount(), 0);
+  }
+}
+
+TEST(AppendHistory, TwoRunsOnOneDayGiveTwoBlocks) {
+  FakeHost host;
+  DosFiles files(host);
+  Screen screen;
+  CollectedTotals totals = {Entry(0, 1), Entry(1, 2)};
+  AppendHistory(files, screen, totals, "", "Quorvelt.Dat");
+  AppendHistory(files, screen, totals, "", "Quorvelt.Dat");
+  std::string block = Bytes({Entry(1, 2), Entry(0, 1)});
+  EXPECT_EQ(host.Bytes("Quorvelt.Dat"), block + block);
+}
+
+TEST(AppendHistory, FailuresPrintAndEndTheRun) {
+  struct Case {
+    const char* name;
+    void (*arrange)(FakeHost&);
+    const char* text;
+    std::string after;
+  } cases[] = {
+      {"create fails", [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Dat", HostError::kNoSpace); },
+       "Disk is full", "missing"},
+      {"a directory of that name", [](FakeHost& h) { h.AddDirectory("Quorvelt.Dat"); },
+       "Access denied", "missing"},
+      {"held by another run",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.Dat", "keep");
+         h.files["Quorvelt.Dat"].locked_elsewhere = HostLock::kExclusive;
+       },
+       "Sharing conflict", "keep"},
+      {"read-only", [](FakeHost& h) { h.AddFile("Quorvelt.Dat", "keep", true); }, "Access denied",
+       "keep"},
+      {"write fails",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.Dat", "");
+         h.write_limit = 0;
+       },
+       "Disk is full", ""},
+      {"sync fails",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.Dat", "");
+         h.FailOn(Op::kSync, "Quorvelt.Dat", HostError::kIo);
+       },
+       "Device I/O error", Bytes({Entry(0, 1)})},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    c.arrange(host);
+    DosFiles files(host);
+    Screen screen;
+    screen.Clear();
+    screen.PlaceCursor(7, 1);
+    CollectedTotals totals = {Entry(0, 1)};
+    EXPECT_EQ(AppendHistory(files, screen, totals, "", "Quorvelt.Dat"), PhaseResult::kEndRun)
+        << c.name;
+    std::string expected = std::string("Error: ") + c.text;
+    std::string row;
+    for (size_t i = 0; i < expected.size(); ++i) row += static_cast<char>(screen.Char(7, 1 + i));
+    EXPECT_EQ(row, expected) << c.name;
+    if (c.after != "missing") EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
+    if (c.after == "missing") {
+      EXPECT_TRUE(!host.Has("Quorvelt.Dat") || host.files["Quorvelt.Dat"].is_directory) << c.name;
+    }
+  }
+}
+
+TEST(HistoryReadBack, CountsRoundAndShortRecordsAreMarked) {
+  EXPECT_EQ(RecordsInSize(0, 20), 0);
+  EXPECT_EQ(RecordsInSize(10, 20), 0);
+  EXPECT_EQ(RecordsInSize(30, 20), 2);
+  EXPECT_EQ(RecordsInSize(50, 20), 2);
+  EXPECT_EQ(RecordsInSize(45, 20), 2);
+  EXPECT_EQ(RecordsInSize(-1, 20), 0);
+  FakeHost host;
+  host.AddFile("H", Bytes({Entry(0, 1), Entry(1, 2)}) + std::string(10, 'x'));
+  DosFiles files(host);
+  int16_t h = files.DosOpen("H", Access::Read, Sharing::Compatibility);
+  DayTotals t;
+  EXPECT_FALSE(ReadHistoryRecord(files, h, 3, &t));
+  EXPECT_TRUE(ReadHistoryRecord(files, h, 2, &t));
+  EXPECT_EQ(t.sourceIndex, 1);
+  EXPECT_TRUE(ReadHistoryRecord(files, h, 1, &t));
+  EXPECT_EQ(t.messages, 1);
+}
+
+// Every cut of a history: whole records read back, the piece never does.
+TEST(HistoryReadBack, EveryTruncation) {
+  std::string full = Bytes({Entry(0, 1), Entry(1, 2), Entry(0, 3)});
+  for (size_t cut = 0; cut <= full.size(); ++cut) {
+    FakeHost host;
+    host.AddFile("H", full.substr(0, cut));
+    DosFiles files(host);
+    int16_t h = files.DosOpen("H", Access::Read, Sharing::Compatibility);
+    int32_t count = RecordsInSize(files.DosFileSize(h), 20);
+    int whole = 0;
+    for (int32_t n = count; n >= 1; --n) {
+      DayTotals t;
+      if (ReadHistoryRecord(files, h, n, &t)) {
+        ++whole;
+        EXPECT_EQ(t.messages, n) << cut;
+      }
+    }
+    EXPECT_EQ(whole, std::min<int>(count, static_cast<int>(cut / 20))) << cut;
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt

@@ -1,0 +1,141 @@
+#include "stats/pcbstats.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+
+namespace quorvelt {
+namespace {
+
+std::string StatsRecord(std::string text, int32_t messages, int32_t calls, int32_t uploads,
+                        int32_t downloads) {
+  std::string r(77, '\0');
+  r.replace(0, std::min<size_t>(text.size(), 77), text.substr(0, 77));
+  PutLe32(r.data() + 60, messages);
+  PutLe32(r.data() + 64, calls);
+  PutLe32(r.data() + 68, uploads);
+  PutLe32(r.data() + 72, downloads);
+  return r;
+}
+
+std::string InUse(int32_t n) { return StatsRecord("SYSOP (HOME)", n, n + 1, n + 2, n + 3); }
+
+std::vector<int> DotColumns(const Screen& s) {
+  std::vector<int> columns;
+  for (int c = 22; c <= 80; ++c) {
+    if (s.Char(7, c) == '.' && s.Attribute(7, c) == 12) columns.push_back(c);
+  }
+  return columns;
+}
+
+TEST(ReadPcbStats, RecordsInUseBecomeEntries) {
+  std::string paren_late(77, '\0');
+  paren_late[54] = '(';
+  std::string after_nuls(77, '\0');
+  after_nuls[40] = '(';
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int16_t> sources;
+  } cases[] = {
+      {"empty", "", {}},
+      {"one in use", InUse(1), {0}},
+      {"paren at 54 only", paren_late, {}},
+      {"paren after NULs", after_nuls, {0}},
+      {"zero counters in use, set counters unused",
+       StatsRecord("A (B)", 0, 0, 0, 0) + StatsRecord("NOBODY", 5, 5, 5, 5), {0}},
+      {"records 1 and 3 of 3", InUse(1) + StatsRecord("", 9, 9, 9, 9) + InUse(3), {0, 2}},
+      {"short last piece", InUse(1) + InUse(2).substr(0, 40), {0}},
+      {"short piece after a record in use", InUse(1) + std::string(50, '\0'), {0}},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.AddFile("PCBSTATS.DAT", c.bytes);
+    DosFiles files(host);
+    Screen screen;
+    CollectedTotals totals;
+    EXPECT_EQ(ReadPcbStats(files, screen, "PCBSTATS.DAT", 4376, &totals), PhaseResult::kContinue);
+    std::vector<int16_t> sources;
+    for (const DayTotals& t : totals) {
+      sources.push_back(t.sourceIndex);
+      EXPECT_EQ(t.day, 4376);
+    }
+    EXPECT_EQ(sources, c.sources) << c.name;
+    EXPECT_EQ(host.OpenCount(), 0);
+  }
+}
+
+TEST(ReadPcbStats, CountersAreSignedLittleEndian) {
+  FakeHost host;
+  host.AddFile("S", StatsRecord("(", -1, 0x01020304, INT32_MIN, 7));
+  DosFiles files(host);
+  Screen screen;
+  CollectedTotals totals;
+  ReadPcbStats(files, screen, "S", 1, &totals);
+  ASSERT_EQ(totals.size(), 1u);
+  EXPECT_EQ(totals[0].messages, -1);
+  EXPECT_EQ(totals[0].calls, 0x01020304);
+  EXPECT_EQ(totals[0].uploads, INT32_MIN);
+  EXPECT_EQ(totals[0].downloads, 7);
+}
+
+TEST(ReadPcbStats, ManyRecordsAndTheDotsThatShowThem) {
+  std::string bytes;
+  for (int i = 0; i < 600; ++i) bytes += InUse(i);
+  FakeHost host;
+  host.AddFile("S", bytes);
+  DosFiles files(host);
+  Screen screen;
+  CollectedTotals totals;
+  ReadPcbStats(files, screen, "S", 1, &totals);
+  ASSERT_EQ(totals.size(), 600u);
+  EXPECT_EQ(totals[599].sourceIndex, 599);
+  EXPECT_EQ(totals[599].messages, 599);
+
+  struct Case {
+    int records;
+    std::vector<int> dots;
+    int cursor_column;
+  };
+  std::vector<int> all;
+  for (int c = 22; c <= 77; ++c) all.push_back(c);
+  std::vector<int> first55(all.begin() + 1, all.end());
+  Case dot_cases[] = {{1, {}, 1}, {2, {23}, 23}, {110, first55, 77}, {112, all, 22}};
+  for (const Case& c : dot_cases) {
+    FakeHost h;
+    std::string b;
+    for (int i = 0; i < c.records; ++i) b += StatsRecord("", 0, 0, 0, 0);
+    h.AddFile("S", b);
+    DosFiles f(h);
+    Screen s;
+    s.Clear();
+    ReadPcbStats(f, s, "S", 1, &totals);
+    EXPECT_EQ(DotColumns(s), c.dots) << c.records;
+    EXPECT_EQ(s.CursorRow(), 7);
+    EXPECT_EQ(s.CursorColumn(), c.cursor_column) << c.records;
+    EXPECT_EQ(s.Char(7, 1), 'R');
+    EXPECT_EQ(s.Attribute(7, 21), 12);
+  }
+}
+
+TEST(ReadPcbStats, AMissingFileEndsTheRunWithItsText) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"MISSING.DAT", "File not found"}, {std::string(65, 'S'), "Bad filename"}, {"", "Bad filename"}};
+  for (const auto& [name, text] : cases) {
+    FakeHost host;
+    DosFiles files(host);
+    Screen screen;
+    screen.PlaceCursor(15, 10);
+    CollectedTotals totals;
+    EXPECT_EQ(ReadPcbStats(files, screen, name, 1, &totals), PhaseResult::kEndRun);
+    std::string row;
+    for (int c = 10; c < 10 + static_cast<int>(std::string(text).size()); ++c) {
+      row += static_cast<char>(screen.Char(15, c));
+    }
+    EXPECT_EQ(row, text);
+    EXPECT_EQ(screen.Char(7, 1), ' ');
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
