@@ -1,0 +1,66 @@
+#include "run/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+
+namespace quorvelt {
+namespace {
+
+struct Read {
+  RunSettings settings;
+  int16_t error;
+};
+
+Read ReadConfig(const std::string& bytes) {
+  FakeHost host;
+  host.AddFile("Quorvelt.cfg", bytes);
+  DosFiles files(host);
+  int16_t h = files.DosOpen("Quorvelt.cfg", Access::Read, Sharing::Compatibility);
+  std::string buffer(kLineBufferSize, ' ');
+  Read r;
+  ReadConfiguration(files, h, buffer, r.settings);
+  r.error = files.DosErrorNumber();
+  return r;
+}
+
+std::vector<std::string> Fields(const RunSettings& s) {
+  return {s.StatsFile,  s.BulletinFile, s.HeadingTitle, s.FrameColor,
+          s.TitleColor, s.RowColor,     s.BulletinType};
+}
+
+TEST(ConfigFile, LinesFillTheFieldsByPosition) {
+  const std::string l81(81, 'a'), l82(82, 'b');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> fields;
+    int16_t error;
+  } cases[] = {
+      {"empty", "", {"", "", "", "", "", "", ""}, 0},
+      {"three lines", "S\r\nB\r\nT\r\n", {"S", "B", "T", "", "", "", ""}, 0},
+      {"seven lines, last without CR", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\ngreenbar",
+       {"1", "2", "3", "4", "5", "6", "greenbar"}, 0},
+      {"81 characters", "S\r\n" + l81 + "\r\nT\r\n4\r\n5\r\n6\r\n7\r\n",
+       {"S", l81, "T", "4", "5", "6", "7"}, 0},
+      {"82 characters shift the later fields", "S\r\n" + l82 + "\r\nT\r\n4\r\n5\r\n6\r\n7\r\n",
+       {"S", l82, "", "T", "4", "5", "6"}, 0},
+      {"trailing blanks stay", "S  \r\nB\r\n", {"S  ", "B", "", "", "", "", ""}, 0},
+      {"Ctrl-Z at a line end", "S\x1a\r\nB\x1a", {"S", "B", "", "", "", "", ""}, 0},
+      {"CR without LF eats the next byte", "S\rXB\r\nT\r\n", {"S", "B", "T", "", "", "", ""}, 0},
+      {"LF-only line ends", "S\nB\nT\n" + std::string(90, 'x'),
+       {"S\nB\nT\n" + std::string(76, 'x'), std::string(14, 'x'), "", "", "", "", ""}, 0},
+      {"later lines are ignored", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + l81 + "\r\n",
+       {"1", "2", "3", "4", "5", "6", "7"}, 0},
+      {"a long line 8 stops the reading", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + l82 + "\r\nX\r\n",
+       {"1", "2", "3", "4", "5", "6", "7"}, 83},
+  };
+  for (const Case& c : cases) {
+    Read r = ReadConfig(c.bytes);
+    EXPECT_EQ(Fields(r.settings), c.fields) << c.name;
+    EXPECT_EQ(r.error, c.error) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt

@@ -1,0 +1,156 @@
+// Whole runs over the fake host: every way the run ends, and what it shows.
+#include "run/run.h"
+
+#include <gtest/gtest.h>
+
+#include "stats/day_totals.h"
+#include "support/fake_clock.h"
+#include "support/fake_host.h"
+#include "support/terminal.h"
+
+namespace quorvelt {
+namespace {
+
+using Op = FakeHost::Op;
+
+std::string StatsRecord(const char* caller, int32_t base) {
+  std::string r(77, '\0');
+  r.replace(0, std::string(caller).size(), caller);
+  for (int i = 0; i < 4; ++i) PutLe32(r.data() + 60 + 4 * i, base + i);
+  return r;
+}
+
+const std::string kConfig =
+    "PCBSTATS.DAT\r\nBLT\\STATS.BLT\r\nMy Board\r\n@X0B\r\n@X0E\r\n@X0F\r\nsingle\r\n";
+
+struct Board {
+  FakeHost host;
+  FakeClock clock;
+  Screen screen;
+  Board() {
+    host.AddFile("Quorvelt.cfg", kConfig);
+    host.AddFile("PCBSTATS.DAT", StatsRecord("SYSTEM (ALL)", 100) +
+                                     StatsRecord("JOE (RENO, NV)", 10) + StatsRecord("", 0));
+    host.AddDirectory("BLT");
+  }
+  std::string Run(std::string_view tail) {
+    quorvelt::Run(tail, host, clock, screen);
+    return ScreenTranscript(screen);
+  }
+};
+
+const std::string kBanner =
+    "\nQuorvelt Version 1.5\nPCBoard statistics bulletins\nRun once each night\n" +
+    [] {
+      std::string rule;
+      for (int i = 0; i < 78; ++i) rule += "\u2500";
+      return rule;
+    }() +
+    "\n";
+
+TEST(Run, TheTypicalRunAndTheNextDay) {
+  Board b;
+  EXPECT_EQ(b.Run(""), kBanner +
+                           "\nReading PCBSTATS.DAT  .\n"
+                           "Creating New Bulletin\n\n"
+                           " Stats Bulletin Created Successfully\n");
+  // Two entries, the one of record 1 last, stamped 12/24/91.
+  const std::string& history = b.host.Bytes("Quorvelt.Dat");
+  ASSERT_EQ(history.size(), 40u);
+  EXPECT_EQ(DecodeDayTotals(history.data()).sourceIndex, 1);
+  DayTotals system = DecodeDayTotals(history.data() + 20);
+  EXPECT_EQ(system.sourceIndex, 0);
+  EXPECT_EQ(system.day, 4376);
+  EXPECT_EQ(system.messages, 100);
+  EXPECT_EQ(system.calls, 101);
+  const std::string& bulletin = b.host.Bytes("BLT/STATS.BLT");
+  EXPECT_NE(bulletin.find("System Stats for: 12/24/91"), std::string::npos);
+  EXPECT_EQ(bulletin.substr(bulletin.size() - 89),
+            "@X0F      12/24/91         101            100            103            102        "
+            "@X00\r\n");
+  EXPECT_FALSE(b.host.Has("Quorvelt.Tmp"));
+
+  Board next;
+  next.host = b.host;
+  next.clock = FakeClock({12, 26, 1991});
+  next.Run("");
+  EXPECT_EQ(next.host.Bytes("Quorvelt.Dat").size(), 80u);
+  const std::string& two = next.host.Bytes("BLT/STATS.BLT");
+  EXPECT_LT(two.find("12/25/91"), two.find("      12/24/91"));
+}
+
+TEST(Run, EveryEnd) {
+  struct Case {
+    const char* name;
+    const char* tail;
+    void (*arrange)(FakeHost&);
+    std::string screen;  // after the banner
+  } cases[] = {
+      {"no configuration file", "", [](FakeHost& h) { h.files.erase("Quorvelt.cfg"); }, ""},
+      {"a long line 8 is reported and the run goes on", "",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.cfg", kConfig + std::string(82, 'x') + "\r\n");
+         h.files.erase("PCBSTATS.DAT");
+       },
+       " 83\nError: Buffer too small\n\n\n\n\n\n\n\n         File not found\n"},
+      {"no statistics file", "", [](FakeHost& h) { h.files.erase("PCBSTATS.DAT"); },
+       "\n\n\n\n\n\n\n\n\n         File not found\n"},
+      {"history held by another run", "",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.Dat", "");
+         h.files["Quorvelt.Dat"].locked_elsewhere = HostLock::kShared;
+       },
+       "\nReading PCBSTATS.DAT  Error: Sharing conflict\n"},
+      {"/U=NO without a history", "/u=no", [](FakeHost&) {},
+       "\nReading PCBSTATS.DAT  Error: Quorvelt.Dat File not found\n"},
+      {"work file cannot be created", "",
+       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kNoSpace); },
+       "\nReading PCBSTATS.DAT  Error: Disk is full\n"},
+      {"an empty history and /U=NO", "/U=NO", [](FakeHost& h) { h.AddFile("Quorvelt.Dat", ""); },
+       "\nReading PCBSTATS.DAT  .\nCreating New Bulletin\n"
+       " Quorvelt Bulletin Was NOT Created Successfully\nThe Error Message is: Undefined error\n"},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    c.arrange(b.host);
+    std::string shown = b.Run(c.tail);
+    if (std::string(c.name) == "no configuration file") {
+      EXPECT_EQ(shown.substr(0, kBanner.size() - 80 * 3 - 1 + 0), kBanner.substr(0, kBanner.size() - 80 * 3 - 1));
+      EXPECT_NE(shown.find("File not found\u2500"), std::string::npos);
+      EXPECT_EQ(b.screen.Char(5, 1), 'F');
+      EXPECT_EQ(b.screen.Char(5, 15), 196);
+      continue;
+    }
+    EXPECT_EQ(shown, kBanner + c.screen) << c.name;
+  }
+}
+
+TEST(Run, HelpShowsTheLinesAndTouchesNoFile) {
+  for (const char* tail : {"/?", "/help", "  /HELP"}) {
+    Board b;
+    std::string shown = b.Run(tail);
+    EXPECT_EQ(shown.substr(0, 63), "If you DO NOT need to override any of the Config File Switches,");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 21);
+    EXPECT_NE(shown.find("\nFor further information, please read the file: QUORVELT.DOC\n"),
+              std::string::npos);
+    EXPECT_TRUE(b.host.log.empty()) << tail;
+  }
+}
+
+TEST(Run, SwitchesOverrideTheConfiguration) {
+  Board b;
+  b.host.AddFile("OTHER.CFG", "S2.DAT\r\nOUT.BLT\r\nT\r\n\r\n\r\n@X07\r\nSINGLE\r\n");
+  b.host.AddFile("S2.DAT", StatsRecord("(", 5));
+  b.Run("/C=OTHER.CFG /T=DOUBLE /L=@X0C /D=CURRENT");
+  const std::string& bulletin = b.host.Bytes("OUT.BLT");
+  EXPECT_NE(bulletin.find("System Stats for: 12/25/91"), std::string::npos);
+  EXPECT_NE(bulletin.find("@X07      12/25/91"), std::string::npos);
+  EXPECT_NE(bulletin.find("@X0C\xc4\xc4\xc4"), std::string::npos);
+  Board c;
+  c.Run("/B=");
+  EXPECT_NE(ScreenTranscript(c.screen).find("The Error Message is: Bad filename"), std::string::npos);
+  EXPECT_EQ(c.clock.paused_ticks, 8 * 15 * 18);
+}
+
+}  // namespace
+}  // namespace quorvelt
