@@ -1,4 +1,5 @@
 // Forms the command tail, builds the host pieces and runs one job.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,11 @@ int main(int argc, char** argv) {
   using namespace quorvelt;
   // A closed or broken console must never stop the file work.
   signal(SIGPIPE, SIG_IGN);
+  // A closed standard stream would hand its number to the next data file
+  // opened, and the screen would be written into it.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDWR);
+  }
   FdOutput out(STDOUT_FILENO);
   HostRequest request;
   std::string tail = TailFromArguments(argc, argv, &request);

@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Whole-binary tests: each case runs quorvelt as a separate process in a
+# scratch board directory, with the date set by faketime, and compares what
+# it leaves (screen transcript, history, bulletin, work file) with golden
+# files. UPDATE_GOLDEN=1 rewrites the golden files instead.
+#
+#   cases.sh CASE QUORVELT MAKE_BOARD GOLDEN_DIR
+set -uo pipefail
+case_name=$1
+quorvelt=$(realpath "$2") make_board=$(realpath "$3") golden=$(realpath "$4")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-case-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+failures=0
+
+fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
+
+need() {
+  command -v "$1" >/dev/null || { echo "SKIP [$case_name]: $1 is not installed"; exit 0; }
+}
+
+# Runs quorvelt on the given date with the remaining arguments; the
+# transcript goes to screen.txt, the exit status must be 0.
+run_on() {
+  local date=$1
+  shift
+  need faketime
+  faketime "$date 10:00:00" "$quorvelt" "$@" >screen.txt 2>stderr.txt </dev/null
+  local status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  [ -s stderr.txt ] && fail "wrote to stderr: $(cat stderr.txt)"
+  return 0
+}
+
+# Compares a file with its golden copy (or records it).
+golden() {
+  local file=$1 name=$2
+  if [ "${UPDATE_GOLDEN:-0}" = 1 ]; then
+    if [ -f "$file" ]; then cp "$file" "$golden/$case_name.$name"; else rm -f "$golden/$case_name.$name"; fi
+    return
+  fi
+  if [ ! -e "$golden/$case_name.$name" ]; then
+    [ -f "$file" ] && fail "$file exists but no golden $case_name.$name"
+    return
+  fi
+  [ -e "$file" ] || { fail "$file is missing"; return; }
+  cmp -s "$file" "$golden/$case_name.$name" || {
+    fail "$file differs from golden $case_name.$name"
+    diff <(od -c "$golden/$case_name.$name") <(od -c "$file") | head -20
+  }
+}
+
+check_all() {
+  golden screen.txt screen
+  golden Quorvelt.Dat dat
+  golden BLT/STATS.BLT blt
+  golden Quorvelt.Tmp tmp
+}
+
+board() { "$make_board" "$scratch" --days 6 --nodes 2 --seed 7 --end 12-23-1991 "$@" >/dev/null; }
+
+expect_screen_line() {
+  grep -qxF -- "$1" screen.txt || fail "screen lacks line '$1'"
+}
+
+case "$case_name" in
+  typical)
+    board
+    run_on 1991-12-25
+    check_all
+    ;;
+  next_day)
+    board
+    run_on 1991-12-25
+    run_on 1991-12-26
+    check_all
+    ;;
+  first_run)
+    board --no-history
+    run_on 1991-12-25
+    check_all
+    ;;
+  no_update_with_history)
+    board
+    cp Quorvelt.Dat before.dat
+    run_on 1991-12-25 /u=no
+    cmp -s before.dat Quorvelt.Dat || fail "history changed"
+    check_all
+    ;;
+  no_update_without_history)
+    board --no-history
+    run_on 1991-12-25 /U=NO
+    [ -e Quorvelt.Dat ] && fail "history created"
+    check_all
+    ;;
+  current)
+    board
+    run_on 1991-12-25 /d=current
+    grep -q 'System Stats for: 12/25/91' BLT/STATS.BLT || fail "not today's date"
+    check_all
+    ;;
+  switches)
+    board
+    printf 'OTHER.DAT\r\nOUT.BLT\r\nOther Title\r\n@X07\r\n@X0F\r\n@X0A\r\nsingle\r\n' >OTHER.CFG
+    cp PCBSTATS.DAT OTHER.DAT
+    run_on 1991-12-25 /C=OTHER.CFG /T=DOUBLE /L=@X0C
+    mkdir -p BLT && mv OUT.BLT BLT/STATS.BLT
+    check_all
+    ;;
+  bulletin_and_stats_switches)
+    board
+    mkdir ALT && mv PCBSTATS.DAT ALT/NODE.DAT
+    run_on 1991-12-25 "/S=alt\\node.dat" "/B=blt\\stats.blt"
+    check_all
+    ;;
+  no_config)
+    run_on 1991-12-25
+    check_all
+    [ "$(ls -A)" = "screen.txt
+stderr.txt" ] || fail "files were created: $(ls -A)"
+    ;;
+  no_stats)
+    board
+    rm PCBSTATS.DAT
+    run_on 1991-12-25
+    check_all
+    ;;
+  config_line_too_long)
+    board
+    printf '%s\r\n' "$(printf 'x%.0s' $(seq 90))" >>Quorvelt.cfg
+    run_on 1991-12-25
+    check_all
+    ;;
+  history_is_a_directory)
+    board --no-history
+    mkdir Quorvelt.Dat
+    run_on 1991-12-25
+    check_all
+    ;;
+  upper_case_history)
+    board
+    mv Quorvelt.Dat QUORVELT.DAT
+    run_on 1991-12-25
+    [ -e Quorvelt.Dat ] && fail "a new history was created beside QUORVELT.DAT"
+    mv QUORVELT.DAT Quorvelt.Dat
+    golden screen.txt screen
+    golden Quorvelt.Dat dat
+    ;;
+  missing_bulletin_directory)
+    board
+    start=$(date +%s%N)
+    need faketime
+    faketime -f '@1991-12-25 10:00:00 x200' "$quorvelt" '/B=NODIR\STATS.BLT' >screen.txt </dev/null ||
+      fail "exit status $?"
+    elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+    # Eight 15-second waits pass 200 times faster: well under the two real minutes.
+    [ "$elapsed_ms" -lt 60000 ] || fail "the waits took $elapsed_ms ms"
+    [ -e Quorvelt.Tmp ] || fail "the work file was not kept"
+    check_all
+    ;;
+  help)
+    for args in "/?" "/help" "--help" "-h"; do
+      "$quorvelt" $args >screen.txt </dev/null || fail "exit status $?"
+      [ "$(wc -l <screen.txt)" -eq 21 ] || fail "$args: not 21 lines"
+      golden screen.txt screen
+      [ "$(ls -A)" = "screen.txt" ] || fail "$args created files"
+    done
+    "$quorvelt" --version >version.txt || fail "--version exit status"
+    [ "$(cat version.txt)" = "Quorvelt Version 1.5" ] || fail "--version printed $(cat version.txt)"
+    ;;
+  closed_output)
+    board
+    # With its output closed or a reader that goes away, the file work is the same.
+    "$quorvelt" >&- 2>&- <&- || fail "exit status $?"
+    "$quorvelt" </dev/null | head -c 1 >/dev/null
+    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "exit status with a broken pipe"
+    [ "$(stat -c %s Quorvelt.Dat)" -eq 480 ] || fail "history is $(stat -c %s Quorvelt.Dat) bytes"
+    grep -q 'Quorvelt Daily Board Report' BLT/STATS.BLT || fail "no bulletin"
+    grep -qa 'Quorvelt Version' BLT/STATS.BLT Quorvelt.Dat && fail "the screen went into a file"
+    ;;
+  terminal)
+    # The live renderer under a real pseudo-terminal, read back with its colours.
+    need tmux
+    need faketime
+    board
+    sock="$scratch/tmux.sock"
+    tmux -S "$sock" new-session -d -x 80 -y 25 \
+      "faketime -f '@1991-12-25 10:00:00 x20' '$quorvelt' '/B=NODIR\\X.BLT'; sleep 30"
+    shown=""
+    for _ in $(seq 1 100); do
+      sleep 0.1
+      shown=$(tmux -S "$sock" capture-pane -p -e -t 0)
+      grep -q 'Waiting 15 Seconds For Another Attempt' <<<"$shown" && break
+    done
+    sleep 1
+    ticking=$(tmux -S "$sock" capture-pane -p -t 0)
+    for _ in $(seq 1 150); do
+      sleep 0.2
+      grep -q 'The Error Message is: Path not found' <<<"$(tmux -S "$sock" capture-pane -p -t 0)" && break
+    done
+    final=$(tmux -S "$sock" capture-pane -p -e -t 0)
+    plain=$(tmux -S "$sock" capture-pane -p -t 0)
+    tmux -S "$sock" kill-server 2>/dev/null
+    colour() { grep -qE $'\e\\['"$1"$'m(\e\\[40m)?'"$2" <<<"$final" || fail "'$2' not in colour $1"; }
+    colour 96 'Quorvelt Version 1.5'
+    colour 92 '─'
+    colour 91 'Reading PCBSTATS.DAT'
+    colour 95 'Creating New Bulletin'
+    colour 96 'Error Writing Stats Bulletin File'
+    colour 93 ' 10'
+    grep -q 'Waiting 15 Seconds For Another Attempt  \.\.\.\.' <<<"$ticking" ||
+      fail "the seconds did not tick: $ticking"
+    grep -q 'The Error Message is: Path not found' <<<"$plain" || fail "no outcome: $plain"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+[ "$failures" -eq 0 ] && echo "PASS [$case_name]"
+[ "$failures" -eq 0 ]
