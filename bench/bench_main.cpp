@@ -1,3 +1,159 @@
+// Micro-benchmarks of the hot paths, and the read-back and bulletin build
+// over real files at sizes far beyond a real board's.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bulletin/heading.h"
+#include "bulletin/rows.h"
+#include "dates/calendar.h"
+#include "dates/formdate.h"
+#include "stats/history.h"
+#include "stats/pcbstats.h"
+#include "support/dos_files.h"
+#include "support/number_mask.h"
+#include "support/posix_host.h"
+#include "support/screen.h"
+
+namespace quorvelt {
+namespace {
+
+const CalendarDate kToday{12, 25, 1991};
+
+void BM_CounterThroughMask(benchmark::State& state) {
+  NumberMask mask = CompileNumberMask("###,###");
+  char text[12], field[8];
+  int32_t value = 0;
+  for (auto _ : state) {
+    int n = CounterText(value, text);
+    benchmark::DoNotOptimize(FormatNumber(mask, std::string_view(text, n), field));
+    value = (value + 7919) % 2000000;
+  }
+}
+BENCHMARK(BM_CounterThroughMask);
+
+void BM_RowDate(benchmark::State& state) {
+  std::string result;
+  char text[10];
+  int16_t status;
+  DayStamp stamp = 1;
+  for (auto _ : state) {
+    DayStampToText(stamp, text);
+    FormDate(std::string_view(text, 10), "MM/DD/YY", result, status, kToday);
+    benchmark::DoNotOptimize(result.data());
+    stamp = static_cast<DayStamp>(stamp % 30000 + 1);
+  }
+}
+BENCHMARK(BM_RowDate);
+
+void BM_WholeRow(benchmark::State& state) {
+  RunSettings settings;
+  settings.RowColor = "@X0F";
+  settings.BulletinType = "GREENBAR";
+  RowFormatter formatter(settings, kToday);
+  std::string out;
+  out.reserve(1 << 16);
+  DayTotals record{0, 4376, 12345, 678, 9, 101112};
+  int32_t n = 0;
+  for (auto _ : state) {
+    out.clear();
+    formatter.Append(record, ++n, out);
+    benchmark::DoNotOptimize(out.data());
+    record.day = static_cast<DayStamp>(n % 30000);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeRow);
+
+std::string ScratchFile(const std::string& name) {
+  return std::string("/tmp/quorvelt-bench-") + std::to_string(getpid()) + "-" + name;
+}
+
+void WriteHistory(const std::string& path, int64_t records) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  char r[20];
+  for (int64_t k = 0; k < records; ++k) {
+    DayTotals t{static_cast<int16_t>(k % 5 == 4 ? 0 : 4 - k % 5), static_cast<DayStamp>(k / 5 % 30000),
+                static_cast<int32_t>(k), static_cast<int32_t>(k * 3), 7, static_cast<int32_t>(k * 2)};
+    EncodeDayTotals(t, r);
+    std::fwrite(r, 1, 20, f);
+  }
+  std::fclose(f);
+}
+
+void BM_PcbStatsScan(benchmark::State& state) {
+  std::string path = ScratchFile("PCBSTATS.DAT");
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::string record(77, '\0');
+    record.replace(0, 12, "NODE (CITY) ");
+    for (int64_t k = 0; k < state.range(0); ++k) std::fwrite(record.data(), 1, 77, f);
+    std::fclose(f);
+  }
+  PosixHost host;
+  CollectedTotals totals;
+  for (auto _ : state) {
+    DosFiles files(host);
+    Screen screen;
+    ReadPcbStats(files, screen, path, 1, &totals);
+    benchmark::DoNotOptimize(totals.data());
+  }
+  unlink(path.c_str());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * state.range(0) * 77);
+}
+BENCHMARK(BM_PcbStatsScan)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryReadBack(benchmark::State& state) {
+  std::string path = ScratchFile("Quorvelt.Dat");
+  WriteHistory(path, state.range(0));
+  PosixHost host;
+  for (auto _ : state) {
+    DosFiles files(host);
+    int16_t h = files.DosOpen(path, Access::Read, Sharing::Compatibility);
+    int32_t count = RecordsInSize(files.DosFileSize(h), DayTotals::kSize);
+    int64_t sum = 0;
+    DayTotals t;
+    for (int32_t n = count; n >= 1; --n) {
+      if (ReadHistoryRecord(files, h, n, &t)) sum += t.calls;
+    }
+    benchmark::DoNotOptimize(sum);
+    files.DosClose(h);
+  }
+  unlink(path.c_str());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * state.range(0) * 20);
+}
+BENCHMARK(BM_HistoryReadBack)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMillisecond);
+
+void BM_BulletinBuild(benchmark::State& state) {
+  std::string dir = ScratchFile("board");
+  std::string mk = "mkdir -p " + dir;
+  if (std::system(mk.c_str()) != 0) state.SkipWithError("no scratch directory");
+  char old[4096];
+  if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) state.SkipWithError("cannot enter");
+  WriteHistory("Quorvelt.Dat", state.range(0));
+  RunSettings settings;
+  settings.RowColor = "@X0F";
+  settings.BulletinType = "GREENBAR";
+  HeadingLines heading = BuildHeading("Bench", "12/24/91", "@X0B", "@X0E", "@X0F");
+  PosixHost host;
+  for (auto _ : state) {
+    DosFiles files(host);
+    Screen screen;
+    BulletinOutcome o = WriteBulletin(files, screen, heading, settings, kToday);
+    benchmark::DoNotOptimize(o.written);
+  }
+  if (chdir(old) != 0) state.SkipWithError("cannot leave");
+  std::string rm = "rm -rf " + dir;
+  if (std::system(rm.c_str()) != 0) state.SkipWithError("cannot clean up");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BulletinBuild)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvelt
 
 BENCHMARK_MAIN();

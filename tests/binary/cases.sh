@@ -4,10 +4,11 @@
 # it leaves (screen transcript, history, bulletin, work file) with golden
 # files. UPDATE_GOLDEN=1 rewrites the golden files instead.
 #
-#   cases.sh CASE QUORVELT MAKE_BOARD GOLDEN_DIR
+#   cases.sh CASE QUORVELT MAKE_BOARD GOLDEN_DIR [HOLD_LOCK]
 set -uo pipefail
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") golden=$(realpath "$4")
+hold_lock=$(realpath "${5:-/nonexistent}" 2>/dev/null || true)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-case-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -156,6 +157,25 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     # Eight 15-second waits pass 200 times faster: well under the two real minutes.
     [ "$elapsed_ms" -lt 60000 ] || fail "the waits took $elapsed_ms ms"
     [ -e Quorvelt.Tmp ] || fail "the work file was not kept"
+    check_all
+    ;;
+  single_style)
+    board
+    run_on 1991-12-25 /T=SINGLE
+    check_all
+    ;;
+  sharing_conflict)
+    # Another process holds the history: the run stops, the history unchanged.
+    board
+    cp Quorvelt.Dat before.dat
+    coproc LOCK { "$hold_lock" Quorvelt.Dat; }
+    read -r -u "${LOCK[0]}" word
+    [ "$word" = locked ] || fail "the helper could not lock"
+    run_on 1991-12-25
+    exec {LOCK[1]}>&-
+    wait
+    expect_screen_line "Reading PCBSTATS.DAT  Error: Sharing conflict"
+    cmp -s before.dat Quorvelt.Dat || fail "history changed"
     check_all
     ;;
   help)
