@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stats/test_records.h"
 #include "support/fake_host.h"
 
 namespace quorvelt {
@@ -10,16 +11,6 @@ namespace {
 using Op = FakeHost::Op;
 
 const CalendarDate kToday{12, 25, 1991};
-
-std::string History(std::initializer_list<DayTotals> records) {
-  std::string out;
-  char r[20];
-  for (const DayTotals& t : records) {
-    EncodeDayTotals(t, r);
-    out.append(r, 20);
-  }
-  return out;
-}
 
 // The row as laid out: colour, 6 blanks, date, 5 blanks, then calls,
 // messages, downloads and uploads, each a 7-wide field followed by 8 blanks.
@@ -57,7 +48,9 @@ Written Write(const RunSettings& settings, const std::string& history, FakeHost*
   w.outcome = WriteBulletin(files, w.screen, heading, settings, kToday);
   std::string work = host.Bytes("Quorvelt.Tmp");
   std::string head = "H1\r\nH2\r\nH3\r\nH4\r\nH5\r\nH6\r\nH7\r\n";
-  if (w.outcome.write_error == 0) EXPECT_EQ(work.substr(0, head.size()), head);
+  if (w.outcome.write_error == 0) {
+    EXPECT_EQ(work.substr(0, head.size()), head);
+  }
   w.rows = work.size() >= head.size() ? work.substr(head.size()) : "";
   EXPECT_EQ(host.OpenCount(), 0);
   return w;
@@ -74,23 +67,23 @@ TEST(Rows, StylesAndColours) {
     std::string history;
     std::string rows;
   } cases[] = {
-      {"single", Settings("SINGLE"), History({b, a}),
+      {"single", Settings("SINGLE"), HistoryBytes({b, a}),
        Row("@X0F", "12/24/91", "1", "2", "3", "4") + Row("@X0F", "12/23/91", "10", "20", "30", "40")},
-      {"other words are single", Settings("FANCY"), History({a}),
+      {"other words are single", Settings("FANCY"), HistoryBytes({a}),
        Row("@X0F", "12/24/91", "1", "2", "3", "4")},
-      {"greenbar, 3 records", Settings("GREENBAR"), History({a, b, a}),
+      {"greenbar, 3 records", Settings("GREENBAR"), HistoryBytes({a, b, a}),
        Row("@X38", "12/24/91", "1", "2", "3", "4") + Row("@X78", "12/23/91", "10", "20", "30", "40") +
            Row("@X38", "12/24/91", "1", "2", "3", "4")},
-      {"greenbar, 4 records", Settings("GREENBAR"), History({a, a, a, b}),
+      {"greenbar, 4 records", Settings("GREENBAR"), HistoryBytes({a, a, a, b}),
        Row("@X78", "12/23/91", "10", "20", "30", "40") + Row("@X38", "12/24/91", "1", "2", "3", "4") +
            Row("@X78", "12/24/91", "1", "2", "3", "4") + Row("@X38", "12/24/91", "1", "2", "3", "4")},
-      {"greenbar parity skips a node record", Settings("GREENBAR"), History({a, node, b}),
+      {"greenbar parity skips a node record", Settings("GREENBAR"), HistoryBytes({a, node, b}),
        Row("@X38", "12/23/91", "10", "20", "30", "40") + Row("@X38", "12/24/91", "1", "2", "3", "4")},
   };
   cases[1].settings.BulletinType = "FANCY";
   RunSettings dbl = Settings("DOUBLE");
   dbl.SeparatorColor = "@X0C";
-  Written d = Write(dbl, History({b, a}));
+  Written d = Write(dbl, HistoryBytes({b, a}));
   EXPECT_EQ(d.rows, Row("@X0F", "12/24/91", "1", "2", "3", "4") + sep +
                         Row("@X0F", "12/23/91", "10", "20", "30", "40") + sep);
   for (Case& c : cases) {
@@ -114,7 +107,7 @@ TEST(Rows, CountersAndDates) {
       {{0, -29219, 0, 0, 0, 0}, Row("@X0F", "01/01/00", "0", "0", "0", "0")},
   };
   for (const Case& c : cases) {
-    Written w = Write(Settings(""), History({c.record}));
+    Written w = Write(Settings(""), HistoryBytes({c.record}));
     EXPECT_EQ(w.rows, c.row) << c.record.day;
   }
 }
@@ -130,8 +123,8 @@ TEST(Rows, WhatGetsPublished) {
   } cases[] = {
       {"empty history", "", false, 0},
       {"10 bytes", std::string(10, 'x'), false, 0},
-      {"only node records", History({node, node}), true, 0},
-      {"short last record", History({a}) + std::string(10, '\0'), true, 1},
+      {"only node records", HistoryBytes({node, node}), true, 0},
+      {"short last record", HistoryBytes({a}) + std::string(10, '\0'), true, 1},
   };
   for (const Case& c : cases) {
     Written w = Write(Settings(""), c.history);
@@ -143,7 +136,7 @@ TEST(Rows, WhatGetsPublished) {
 
 TEST(Rows, AFailedWriteIsNeverPublished) {
   FakeHost host;
-  host.AddFile("Quorvelt.Dat", History({{0, 4376, 1, 1, 1, 1}}));
+  host.AddFile("Quorvelt.Dat", HistoryBytes({{0, 4376, 1, 1, 1, 1}}));
   host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kNoSpace);
   Written w = Write(Settings(""), "", &host);
   EXPECT_FALSE(w.outcome.written);

@@ -5,6 +5,7 @@
 
 #include "stats/day_totals.h"
 #include "support/fake_clock.h"
+#include "stats/test_records.h"
 #include "support/fake_host.h"
 #include "support/terminal.h"
 
@@ -14,10 +15,7 @@ namespace {
 using Op = FakeHost::Op;
 
 std::string StatsRecord(const char* caller, int32_t base) {
-  std::string r(77, '\0');
-  r.replace(0, std::string(caller).size(), caller);
-  for (int i = 0; i < 4; ++i) PutLe32(r.data() + 60 + 4 * i, base + i);
-  return r;
+  return StatsRecordBytes(caller, base, base + 1, base + 2, base + 3);
 }
 
 const std::string kConfig =

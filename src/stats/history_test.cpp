@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stats/test_records.h"
 #include "support/fake_host.h"
 
 namespace quorvelt {
@@ -11,16 +12,6 @@ using Op = FakeHost::Op;
 
 DayTotals Entry(int16_t source, int32_t base) {
   return {source, 4376, base, base + 1, base + 2, base + 3};
-}
-
-std::string Bytes(std::initializer_list<DayTotals> records) {
-  std::string out;
-  char r[20];
-  for (const DayTotals& t : records) {
-    EncodeDayTotals(t, r);
-    out.append(r, 20);
-  }
-  return out;
 }
 
 TEST(DayTotals, LayoutIsLittleEndianFieldByField) {
@@ -49,16 +40,16 @@ TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
     std::string update;
     std::string after;  // "missing" when no file may exist
   } cases[] = {
-      {"first run", false, "", {e1, e2, e3}, "", Bytes({e3, e2, e1})},
-      {"60 bytes and two entries", true, old60, {e1, e2}, "YES", old60 + Bytes({e2, e1})},
+      {"first run", false, "", {e1, e2, e3}, "", HistoryBytes({e3, e2, e1})},
+      {"60 bytes and two entries", true, old60, {e1, e2}, "YES", old60 + HistoryBytes({e2, e1})},
       {"no entry, no file", false, "", {}, "", ""},
       {"no entry, a file", true, old60, {}, "", old60},
       {"NO, no file", false, "", {e1}, "NO", "missing"},
       {"NO, a file", true, old60, {e1}, "NO", old60},
-      {"N updates", true, "", {e1}, "N", Bytes({e1})},
-      {"45 bytes", true, std::string(45, 'o'), {e1}, "", std::string(40, 'o') + Bytes({e1})},
-      {"50 bytes", true, std::string(50, 'o'), {e1}, "", std::string(50, 'o') + std::string(10, '\0') + Bytes({e1})},
-      {"30 bytes", true, std::string(30, 'o'), {e1}, "", std::string(20, 'o') + Bytes({e1})},
+      {"N updates", true, "", {e1}, "N", HistoryBytes({e1})},
+      {"45 bytes", true, std::string(45, 'o'), {e1}, "", std::string(40, 'o') + HistoryBytes({e1})},
+      {"50 bytes", true, std::string(50, 'o'), {e1}, "", std::string(50, 'o') + std::string(10, '\0') + HistoryBytes({e1})},
+      {"30 bytes", true, std::string(30, 'o'), {e1}, "", std::string(20, 'o') + HistoryBytes({e1})},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -85,7 +76,7 @@ TEST(AppendHistory, TwoRunsOnOneDayGiveTwoBlocks) {
   CollectedTotals totals = {Entry(0, 1), Entry(1, 2)};
   AppendHistory(files, screen, totals, "", "Quorvelt.Dat");
   AppendHistory(files, screen, totals, "", "Quorvelt.Dat");
-  std::string block = Bytes({Entry(1, 2), Entry(0, 1)});
+  std::string block = HistoryBytes({Entry(1, 2), Entry(0, 1)});
   EXPECT_EQ(host.Bytes("Quorvelt.Dat"), block + block);
 }
 
@@ -119,7 +110,7 @@ TEST(AppendHistory, FailuresPrintAndEndTheRun) {
          h.AddFile("Quorvelt.Dat", "");
          h.FailOn(Op::kSync, "Quorvelt.Dat", HostError::kIo);
        },
-       "Device I/O error", Bytes({Entry(0, 1)})},
+       "Device I/O error", HistoryBytes({Entry(0, 1)})},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -150,7 +141,7 @@ TEST(HistoryReadBack, CountsRoundAndShortRecordsAreMarked) {
   EXPECT_EQ(RecordsInSize(45, 20), 2);
   EXPECT_EQ(RecordsInSize(-1, 20), 0);
   FakeHost host;
-  host.AddFile("H", Bytes({Entry(0, 1), Entry(1, 2)}) + std::string(10, 'x'));
+  host.AddFile("H", HistoryBytes({Entry(0, 1), Entry(1, 2)}) + std::string(10, 'x'));
   DosFiles files(host);
   int16_t h = files.DosOpen("H", Access::Read, Sharing::Compatibility);
   DayTotals t;
@@ -163,7 +154,7 @@ TEST(HistoryReadBack, CountsRoundAndShortRecordsAreMarked) {
 
 // Every cut of a history: whole records read back, the piece never does.
 TEST(HistoryReadBack, EveryTruncation) {
-  std::string full = Bytes({Entry(0, 1), Entry(1, 2), Entry(0, 3)});
+  std::string full = HistoryBytes({Entry(0, 1), Entry(1, 2), Entry(0, 3)});
   for (size_t cut = 0; cut <= full.size(); ++cut) {
     FakeHost host;
     host.AddFile("H", full.substr(0, cut));

@@ -2,23 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "stats/test_records.h"
 #include "support/fake_host.h"
 
 namespace quorvelt {
 namespace {
 
-std::string StatsRecord(std::string text, int32_t messages, int32_t calls, int32_t uploads,
-                        int32_t downloads) {
-  std::string r(77, '\0');
-  r.replace(0, std::min<size_t>(text.size(), 77), text.substr(0, 77));
-  PutLe32(r.data() + 60, messages);
-  PutLe32(r.data() + 64, calls);
-  PutLe32(r.data() + 68, uploads);
-  PutLe32(r.data() + 72, downloads);
-  return r;
-}
-
-std::string InUse(int32_t n) { return StatsRecord("SYSOP (HOME)", n, n + 1, n + 2, n + 3); }
+std::string InUse(int32_t n) { return StatsRecordBytes("SYSOP (HOME)", n, n + 1, n + 2, n + 3); }
 
 std::vector<int> DotColumns(const Screen& s) {
   std::vector<int> columns;
@@ -43,8 +33,8 @@ TEST(ReadPcbStats, RecordsInUseBecomeEntries) {
       {"paren at 54 only", paren_late, {}},
       {"paren after NULs", after_nuls, {0}},
       {"zero counters in use, set counters unused",
-       StatsRecord("A (B)", 0, 0, 0, 0) + StatsRecord("NOBODY", 5, 5, 5, 5), {0}},
-      {"records 1 and 3 of 3", InUse(1) + StatsRecord("", 9, 9, 9, 9) + InUse(3), {0, 2}},
+       StatsRecordBytes("A (B)", 0, 0, 0, 0) + StatsRecordBytes("NOBODY", 5, 5, 5, 5), {0}},
+      {"records 1 and 3 of 3", InUse(1) + StatsRecordBytes("", 9, 9, 9, 9) + InUse(3), {0, 2}},
       {"short last piece", InUse(1) + InUse(2).substr(0, 40), {0}},
       {"short piece after a record in use", InUse(1) + std::string(50, '\0'), {0}},
   };
@@ -67,7 +57,7 @@ TEST(ReadPcbStats, RecordsInUseBecomeEntries) {
 
 TEST(ReadPcbStats, CountersAreSignedLittleEndian) {
   FakeHost host;
-  host.AddFile("S", StatsRecord("(", -1, 0x01020304, INT32_MIN, 7));
+  host.AddFile("S", StatsRecordBytes("(", -1, 0x01020304, INT32_MIN, 7));
   DosFiles files(host);
   Screen screen;
   CollectedTotals totals;
@@ -104,7 +94,7 @@ TEST(ReadPcbStats, ManyRecordsAndTheDotsThatShowThem) {
   for (const Case& c : dot_cases) {
     FakeHost h;
     std::string b;
-    for (int i = 0; i < c.records; ++i) b += StatsRecord("", 0, 0, 0, 0);
+    for (int i = 0; i < c.records; ++i) b += StatsRecordBytes("", 0, 0, 0, 0);
     h.AddFile("S", b);
     DosFiles f(h);
     Screen s;
