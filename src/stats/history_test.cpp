@@ -126,8 +126,9 @@ TEST(AppendHistory, FailuresPrintAndEndTheRun) {
     std::string row;
     for (size_t i = 0; i < expected.size(); ++i) row += static_cast<char>(screen.Char(7, 1 + i));
     EXPECT_EQ(row, expected) << c.name;
-    if (c.after != "missing") EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
-    if (c.after == "missing") {
+    if (c.after != "missing") {
+      EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
+    } else {
       EXPECT_TRUE(!host.Has("Quorvelt.Dat") || host.files["Quorvelt.Dat"].is_directory) << c.name;
     }
   }
