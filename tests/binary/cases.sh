@@ -159,6 +159,21 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     [ -e Quorvelt.Tmp ] || fail "the work file was not kept"
     check_all
     ;;
+  work_file_is_a_directory)
+    board
+    mkdir Quorvelt.Tmp
+    run_on 1991-12-25
+    expect_screen_line "Reading PCBSTATS.DAT  Error: Access denied"
+    check_all
+    ;;
+  empty_history_no_update)
+    board
+    : >Quorvelt.Dat
+    run_on 1991-12-25 /U=NO
+    [ -e BLT/STATS.BLT ] && fail "a bulletin was published"
+    expect_screen_line "The Error Message is: Undefined error"
+    check_all
+    ;;
   single_style)
     board
     run_on 1991-12-25 /T=SINGLE
