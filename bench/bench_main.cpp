@@ -52,7 +52,7 @@ void BM_WholeRow(benchmark::State& state) {
   RunSettings settings;
   settings.RowColor = "@X0F";
   settings.BulletinType = "GREENBAR";
-  RowFormatter formatter(settings, kToday);
+  RowFormatter formatter(settings);
   std::string out;
   out.reserve(1 << 16);
   DayTotals record{0, 4376, 12345, 678, 9, 101112};
@@ -143,7 +143,7 @@ void BM_BulletinBuild(benchmark::State& state) {
   for (auto _ : state) {
     DosFiles files(host);
     Screen screen;
-    BulletinOutcome o = WriteBulletin(files, screen, heading, settings, kToday);
+    BulletinOutcome o = WriteBulletin(files, screen, heading, settings);
     benchmark::DoNotOptimize(o.written);
   }
   if (chdir(old) != 0) state.SkipWithError("cannot leave");

@@ -1,6 +1,5 @@
 #include "bulletin/rows.h"
 
-#include "dates/formdate.h"
 #include "stats/history.h"
 #include "support/error_table.h"
 
@@ -19,61 +18,43 @@ BulletinStyle StyleOf(const std::string& bulletin_type) {
   return BulletinStyle::kSingle;
 }
 
-RowFormatter::RowFormatter(const RunSettings& settings, const CalendarDate& today)
-    : style_(StyleOf(settings.BulletinType)),
-      settings_(settings),
-      today_(today),
-      mask_(CompileNumberMask(settings.NumberMask)) {
-  separator_ = settings.SeparatorColor + std::string(79, static_cast<char>(196)) + "@X00" +
-               settings.LineEnd;
-}
-
-void RowFormatter::AppendDate(DayStamp day, std::string& out) {
+void RowDate(DayStamp day, char out[8]) {
   char text[10];
   DayStampToText(day, text);
-  int16_t status = 0;
-  FormDate(std::string_view(text, 10), "MM/DD/YY", date_, status, today_);
-  if (status != 0) {
-    // A day the date check refuses (29 February 1900, how 02/29/00 is
-    // stored) or out of range still shows its own date, never the last row's.
-    const char own[8] = {text[0], text[1], '/', text[3], text[4], '/', text[8], text[9]};
-    date_.assign(own, 8);
-  }
-  out += date_;
+  const char date[8] = {text[0], text[1], '/', text[3], text[4], '/', text[8], text[9]};
+  for (int i = 0; i < 8; ++i) out[i] = date[i];
 }
 
-void RowFormatter::AppendCounter(int32_t value, std::string& out) {
-  char number[12];
-  int length = CounterText(value, number);
-  char field[NumberMask::kMaxWidth];
-  int width = FormatNumber(mask_, std::string_view(number, static_cast<size_t>(length)), field);
-  out.append(field, static_cast<size_t>(width));
+RowFormatter::RowFormatter(const RunSettings& settings)
+    : style_(StyleOf(settings.BulletinType)), mask_(CompileNumberMask(settings.NumberMask)) {
+  const std::string colour = style_ == BulletinStyle::kGreenbar ? "@X38" : settings.RowColor;
+  const size_t width = static_cast<size_t>(mask_.width);
+  row_ = colour + std::string(6, ' ');
+  date_at_ = row_.size();
+  row_ += std::string(8 + 5, ' ');
+  for (size_t& at : counters_at_) {
+    at = row_.size();
+    row_ += std::string(width + 8, ' ');
+  }
+  row_ += "@X00" + settings.LineEnd;
+  if (style_ == BulletinStyle::kDouble) {
+    row_ += settings.SeparatorColor + std::string(79, static_cast<char>(196)) + "@X00" +
+            settings.LineEnd;
+  }
 }
 
 void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::string& out) {
-  if (style_ == BulletinStyle::kGreenbar) {
-    out += record_number % 2 != 0 ? "@X38" : "@X78";
-  } else {
-    out += settings_.RowColor;
-  }
-  out.append(6, ' ');
-  AppendDate(record.day, out);
-  out.append(5, ' ');
-  AppendCounter(record.calls, out);
-  out.append(8, ' ');
-  AppendCounter(record.messages, out);
-  out.append(8, ' ');
-  AppendCounter(record.downloads, out);
-  out.append(8, ' ');
-  AppendCounter(record.uploads, out);
-  out.append(8, ' ');
-  out += "@X00";
-  out += settings_.LineEnd;
-  if (style_ == BulletinStyle::kDouble) out += separator_;
+  size_t start = out.size();
+  out += row_;
+  char* row = out.data() + start;
+  if (style_ == BulletinStyle::kGreenbar) row[2] = record_number % 2 != 0 ? '3' : '7';
+  RowDate(record.day, row + date_at_);
+  const int32_t counters[4] = {record.calls, record.messages, record.downloads, record.uploads};
+  for (int i = 0; i < 4; ++i) FormatCounter(mask_, counters[i], row + counters_at_[i]);
 }
 
 BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
-                              const RunSettings& settings, const CalendarDate& today) {
+                              const RunSettings& settings) {
   BulletinOutcome outcome;
   auto fail = [&](bool with_name) {
     screen.PrintText("Error: ");
@@ -114,7 +95,7 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   screen.PrintAt("Creating New Bulletin ", kAttribute, 0);
   int16_t column = 23;
   int16_t dots = 0;
-  RowFormatter formatter(settings, today);
+  RowFormatter formatter(settings);
   bool any_record_read = false;
   for (int32_t n = count; n >= 1; --n) {
     dots = static_cast<int16_t>(dots + 1);

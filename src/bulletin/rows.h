@@ -21,23 +21,25 @@ enum class BulletinStyle { kSingle, kDouble, kGreenbar };
 
 BulletinStyle StyleOf(const std::string& bulletin_type);
 
+// A row's date: the record's DayStamp as "MM/DD/YY". FORMDATE with that
+// mask on the stamp's MM-DD-YYYY text picks exactly these characters, and a
+// date it refuses (29 February 1900, ten "%") shows the same way.
+void RowDate(DayStamp day, char out[8]);
+
 // Lays out one row (and in DOUBLE style its separator line) for a record
 // with the given history record number, appending to `out` without
 // allocating once `out` has room.
 class RowFormatter {
  public:
-  RowFormatter(const RunSettings& settings, const CalendarDate& today);
+  explicit RowFormatter(const RunSettings& settings);
   void Append(const DayTotals& record, int32_t record_number, std::string& out);
 
  private:
-  void AppendDate(DayStamp day, std::string& out);
-  void AppendCounter(int32_t value, std::string& out);
-
   BulletinStyle style_;
-  const RunSettings& settings_;
-  CalendarDate today_;
   NumberMask mask_;
-  std::string date_;       // FORMDATE's result, kept between rows
+  std::string row_;        // the row with blanks where the date and counters go
+  size_t date_at_ = 0;
+  size_t counters_at_[4] = {};  // calls, messages, downloads, uploads
   std::string separator_;  // the whole DOUBLE separator line
 };
 
@@ -53,6 +55,6 @@ struct BulletinOutcome {
 // Builds the work file from the heading and the history. Failures to create
 // or open a file print their message and end the run.
 BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
-                              const RunSettings& settings, const CalendarDate& today);
+                              const RunSettings& settings);
 
 }  // namespace quorvelt

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dates/formdate.h"
 #include "stats/test_records.h"
 #include "support/fake_host.h"
 
@@ -45,7 +46,7 @@ Written Write(const RunSettings& settings, const std::string& history, FakeHost*
   DosFiles files(host);
   Written w;
   w.screen.Clear();
-  w.outcome = WriteBulletin(files, w.screen, heading, settings, kToday);
+  w.outcome = WriteBulletin(files, w.screen, heading, settings);
   std::string work = host.Bytes("Quorvelt.Tmp");
   std::string head = "H1\r\nH2\r\nH3\r\nH4\r\nH5\r\nH6\r\nH7\r\n";
   if (w.outcome.write_error == 0) {
@@ -90,6 +91,21 @@ TEST(Rows, StylesAndColours) {
     Written w = Write(c.settings, c.history);
     EXPECT_EQ(w.rows, c.rows) << c.name;
     EXPECT_TRUE(w.outcome.written) << c.name;
+  }
+}
+
+// Every stamp: the row date is what FORMDATE makes of the stamp's text with
+// "MM/DD/YY", or, where FORMDATE refuses the date, that text's own digits.
+TEST(Rows, RowDatesAreFormDateOfTheStampText) {
+  for (int stamp = -32768; stamp <= 32767; ++stamp) {
+    std::string text = DayStampToText(static_cast<DayStamp>(stamp));
+    std::string formatted;
+    int16_t status;
+    FormDate(text, "MM/DD/YY", formatted, status, kToday);
+    if (status != 0) formatted = text.substr(0, 2) + "/" + text.substr(3, 2) + "/" + text.substr(8, 2);
+    char row[8];
+    RowDate(static_cast<DayStamp>(stamp), row);
+    ASSERT_EQ(std::string(row, 8), formatted) << stamp;
   }
 }
 
@@ -167,7 +183,7 @@ TEST(Rows, FailuresToOpenEndTheRun) {
     Screen screen;
     screen.Clear();
     screen.PlaceCursor(7, 1);
-    BulletinOutcome o = WriteBulletin(files, screen, heading, Settings(""), kToday);
+    BulletinOutcome o = WriteBulletin(files, screen, heading, Settings(""));
     EXPECT_EQ(o.result, PhaseResult::kEndRun) << c.name;
     std::string row;
     for (int col = 1; col <= 80; ++col) row += static_cast<char>(screen.Char(7, col));

@@ -87,7 +87,7 @@ int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen)
       PhaseResult::kEndRun) {
     return kExitStatus;
   }
-  BulletinOutcome bulletin = WriteBulletin(files, screen, heading, settings, today);
+  BulletinOutcome bulletin = WriteBulletin(files, screen, heading, settings);
   if (bulletin.result == PhaseResult::kEndRun) return kExitStatus;
   PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile);
   return kExitStatus;

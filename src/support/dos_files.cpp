@@ -261,6 +261,14 @@ void DosFiles::DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_
     SetCode(kCodeInputPastEnd);
     return;
   }
+  // Most records lie whole in the block already read.
+  if (file->pending.empty() && offset >= file->cache_offset &&
+      offset + length <= file->cache_offset + static_cast<int64_t>(file->cache_size)) {
+    std::memcpy(buffer, file->cache.data() + (offset - file->cache_offset),
+                static_cast<size_t>(length));
+    file->position = offset + length;
+    return;
+  }
   size_t got = 0;
   HostError error = ReadAt(*file, offset, buffer, static_cast<size_t>(length), &got);
   file->position = offset + static_cast<int64_t>(got);

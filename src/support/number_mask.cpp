@@ -1,5 +1,7 @@
 #include "support/number_mask.h"
 
+#include <cstring>
+
 namespace quorvelt {
 
 NumberMask CompileNumberMask(std::string_view text) {
@@ -175,6 +177,67 @@ int CounterText(int32_t value, char* out) {
   out[length++] = value < 0 ? '-' : ' ';
   while (n > 0) out[length++] = reversed[--n];
   return length;
+}
+
+int FormatCounter(const NumberMask& mask, int32_t value, char* out) {
+  if (!mask.valid) return 0;
+  // The full layout, built backwards, then fitted into the field.
+  char layout[NumberMask::kMaxWidth + 32];
+  char* const end = layout + sizeof layout;
+  char* p = end;
+  // A whole number has no fraction digits: every fraction position is 0.
+  for (int k = 0; k < mask.fraction_positions; ++k) *--p = '0';
+  if (mask.has_point) *--p = '.';
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  // Digits two at a time, then copied behind the point with the grouping.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[12];
+  char* d = digits + sizeof digits;
+  while (magnitude >= 100) {
+    uint32_t pair = magnitude % 100;
+    magnitude /= 100;
+    d -= 2;
+    d[0] = kPairs[2 * pair];
+    d[1] = kPairs[2 * pair + 1];
+  }
+  if (magnitude >= 10) {
+    d -= 2;
+    d[0] = kPairs[2 * magnitude];
+    d[1] = kPairs[2 * magnitude + 1];
+  } else {
+    *--d = static_cast<char>('0' + magnitude);
+  }
+  const char* digit = digits + sizeof digits;
+  if (mask.grouping) {
+    for (int in_group = 0; digit > d; ++in_group) {
+      if (in_group == 3) {
+        *--p = ',';
+        in_group = 0;
+      }
+      *--p = *--digit;
+    }
+  } else {
+    while (digit > d) *--p = *--digit;
+  }
+  if (mask.currency) *--p = '$';
+  if (value < 0) {
+    *--p = '-';
+  } else if (mask.plus) {
+    *--p = '+';
+  }
+  const int length = static_cast<int>(end - p);
+  const int width = mask.width;
+  if (length <= width) {
+    std::memset(out, mask.fill, static_cast<size_t>(width - length));
+    std::memcpy(out + (width - length), p, static_cast<size_t>(length));
+  } else {
+    out[0] = '%';
+    std::memcpy(out + 1, end - (width - 1), static_cast<size_t>(width - 1));
+  }
+  return width;
 }
 
 std::string FormatByMask(std::string_view number_text, std::string_view mask_text) {

@@ -33,6 +33,10 @@ int FormatNumber(const NumberMask& mask, std::string_view number_text, char* out
 // A counter's decimal text: a blank or "-", then the digits. Returns its length.
 int CounterText(int32_t value, char* out);
 
+// The same layout as FormatNumber of CounterText(value), straight from the
+// integer: the bulletin formats four counters per row.
+int FormatCounter(const NumberMask& mask, int32_t value, char* out);
+
 // Convenience: the formatted text, empty for an invalid mask.
 std::string FormatByMask(std::string_view number_text, std::string_view mask);
 

@@ -87,5 +87,28 @@ TEST(NumberMask, CounterTexts) {
   EXPECT_EQ(std::string(field, 7), "%83,648");
 }
 
+// The fast counter path lays out exactly what the general one does.
+TEST(NumberMask, CountersFormatLikeTheirDecimalText) {
+  std::vector<int32_t> values = {0, 1, -1, 9, 10, 99, 999, 1000, 9999, 99999, 999999, 1000000,
+                                 -999999, -99999, 1234567, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  uint32_t x = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 1103515245u + 12345u;
+    values.push_back(static_cast<int32_t>(x) >> (x % 31));
+  }
+  for (const char* text : {"###,###", "#", "##,###,###,###", "+###,###", "$$###,###", "**###,###",
+                           "**$###,###", "###.##", "#,###.#", ".##", "##,##,##", "+**$#,###.#"}) {
+    NumberMask mask = CompileNumberMask(text);
+    for (int32_t v : values) {
+      char number[12], general[64], fast[64];
+      int n = CounterText(v, number);
+      int w1 = FormatNumber(mask, std::string_view(number, static_cast<size_t>(n)), general);
+      int w2 = FormatCounter(mask, v, fast);
+      ASSERT_EQ(w1, w2);
+      ASSERT_EQ(std::string(general, w1), std::string(fast, w2)) << text << " " << v;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

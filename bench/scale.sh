@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs the whole program on generated boards of growing size and prints a
+# table: median wall time of five runs, peak resident memory, system calls,
+# bytes written to a pseudo-terminal, and the I/O floor for the same work
+# measured in the same run (reading the history once, writing a file of the
+# bulletin's size, copying it once).
+#
+#   bench/scale.sh [BUILD_DIR] [MAX_HISTORY_POWER]     (default: build, 7)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$top/build}")
+max_power=${2:-7}
+"$top/tools/need-packages.sh" time strace bsdutils
+quorvelt=$build/quorvelt
+make_board=$build/quorvelt-make-board
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-scale-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+timed_ms() { local s e; s=$(now_ms); "$@" >/dev/null 2>&1; e=$(now_ms); echo $((e - s)); }
+
+row() {  # label board_dir
+  local label=$1 dir=$2 runs=() floors=() synced=()
+  cd "$dir"
+  for _ in 1 2 3 4 5; do
+    runs+=("$(timed_ms "$quorvelt" /U=NO)")
+    local bulletin_size
+    bulletin_size=$(stat -c %s BLT/STATS.BLT)
+    local a b c
+    a=$(timed_ms cat Quorvelt.Dat)
+    b=$(timed_ms sh -c "head -c $bulletin_size /dev/zero > floor.tmp")
+    c=$(timed_ms cp floor.tmp floor.copy)
+    # The program also makes the new bulletin durable before it renames it.
+    d=$(timed_ms sync floor.copy)
+    rm -f floor.tmp floor.copy
+    floors+=($((a + b + c)))
+    synced+=($((a + b + c + d)))
+  done
+  local wall floor floor_synced rss calls pty records
+  wall=$(printf '%s\n' "${runs[@]}" | median)
+  floor=$(printf '%s\n' "${floors[@]}" | median)
+  floor_synced=$(printf '%s\n' "${synced[@]}" | median)
+  rss=$( { /usr/bin/time -f %M "$quorvelt" /U=NO >/dev/null; } 2>&1 | tail -1)
+  strace -f -c -o strace.txt "$quorvelt" /U=NO >/dev/null
+  calls=$(awk '/total$/ { print $4 }' strace.txt)
+  pty=$(script -q -c "$quorvelt /U=NO" /dev/null </dev/null | wc -c)
+  records=$(( $(stat -c %s Quorvelt.Dat) / 20 ))
+  printf '| %s | %d | %d | %d | %.2f | %d | %.2f | %d | %d | %.4f | %d |\n' "$label" "$records" \
+    "$wall" "$floor" "$(awk -v w="$wall" -v f="$floor" 'BEGIN { print (f > 0 ? w / f : 0) }')" \
+    "$floor_synced" "$(awk -v w="$wall" -v f="$floor_synced" 'BEGIN { print (f > 0 ? w / f : 0) }')" \
+    "$rss" "$calls" \
+    "$(awk -v c="$calls" -v r="$records" 'BEGIN { print c * 1000 / r }')" "$pty"
+  cd "$work"
+}
+
+echo "Machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)," \
+  "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), /tmp on $(df -T "$work" | awk 'NR == 2 { print $2 }')"
+echo
+echo "| board | history records | wall ms (median of 5) | I/O floor ms | ratio | floor with fsync ms | ratio | peak RSS KiB | system calls | calls per 1,000 records | bytes to the pty |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+for power in $(seq 3 "$max_power"); do
+  records=$((10 ** power))
+  "$make_board" "$work/h$power" --days $((records / 5)) --nodes 4 --seed "$power" >/dev/null
+  row "history 10^$power" "$work/h$power"
+done
+for power in 2 3 4 5; do
+  records=$((10 ** power))
+  "$make_board" "$work/s$power" --days 1 --nodes $((records - 1)) --seed "$power" >/dev/null
+  row "PCBSTATS.DAT 10^$power" "$work/s$power"
+done
