@@ -1,0 +1,20 @@
+// Configuration file bytes through the fake host into the settings.
+#include "run/config_file.h"
+#include "support/fake_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quorvelt;
+  FakeHost host;
+  host.AddFile("Quorvelt.cfg", std::string(reinterpret_cast<const char*>(data), size));
+  DosFiles files(host);
+  int16_t handle = files.DosOpen("Quorvelt.cfg", Access::Read, Sharing::Compatibility);
+  std::string buffer(kLineBufferSize, ' ');
+  RunSettings settings;
+  ReadConfiguration(files, handle, buffer, settings);
+  files.DosClose(handle);
+  for (const std::string* field : {&settings.StatsFile, &settings.BulletinFile,
+                                   &settings.HeadingTitle, &settings.BulletinType}) {
+    if (field->size() > kLineBufferSize) __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,27 @@
+// Date texts: CALCDATE, FORMDATE with any mask, DayStampFromText and back.
+#include "dates/calcdate.h"
+#include "dates/formdate.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quorvelt;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  size_t cut = input.find('\0');
+  std::string_view date = input.substr(0, cut);
+  std::string_view mask = cut == std::string_view::npos ? "MM/DD/YY" : input.substr(cut + 1);
+  const CalendarDate today{12, 25, 1991};
+  std::string result = "kept";
+  int16_t status = 0;
+  FormDate(date, mask, result, status, today);
+  if (status != 0 && result != "kept") __builtin_trap();
+  std::string moved = "kept";
+  int32_t offset = size > 0 ? static_cast<int32_t>(data[0]) * 977 - 100000 : 1;
+  CalcDate(date, offset, static_cast<int16_t>(size & 1), moved, status, today);
+  if (status == 0 && moved.size() != date.size()) __builtin_trap();
+  DayStamp stamp = DayStampFromText(date);
+  char text[10];
+  DayStampToText(stamp, text);
+  if (stamp >= -29219 && stamp <= 31368 && DayStampFromText(std::string_view(text, 10)) != stamp) {
+    __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,16 @@
+// PCBSTATS.DAT bytes through the statistics reader.
+#include "stats/pcbstats.h"
+#include "support/fake_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quorvelt;
+  FakeHost host;
+  host.AddFile("PCBSTATS.DAT", std::string(reinterpret_cast<const char*>(data), size));
+  DosFiles files(host);
+  Screen screen;
+  CollectedTotals totals;
+  ReadPcbStats(files, screen, "PCBSTATS.DAT", 4376, &totals);
+  if (totals.size() > size / 77) __builtin_trap();
+  if (host.OpenCount() != 0) __builtin_trap();
+  return 0;
+}
