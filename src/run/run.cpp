@@ -52,6 +52,9 @@ int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen)
   const CalendarDate today = clock.Today();
   const std::string system_date = SystemDateText(today);
   ShowBanner(screen);
+  // Two runs in one board directory would write the same work file; a
+  // second run started beside a first waits for it.
+  host.LockBoard();
 
   DosFiles files(host);
   int16_t config = files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);

@@ -121,6 +121,9 @@ void DosFiles::DosClose(int16_t handle) {
 }
 
 HostError DosFiles::Flush(OpenFile& file) {
+  if (file.pending.empty()) return HostError::kNone;
+  int64_t size_before = -1;
+  host_.Size(file.fd, &size_before);
   size_t done = 0;
   HostError error = HostError::kNone;
   while (done < file.pending.size()) {
@@ -133,6 +136,12 @@ HostError DosFiles::Flush(OpenFile& file) {
       break;
     }
     done += put;
+  }
+  // A write that fell short leaves no partial record behind: what it added
+  // is taken off again, and the file is as it was before the write.
+  if (error != HostError::kNone && done > 0 && size_before >= 0 &&
+      file.pending_offset + static_cast<int64_t>(done) > size_before) {
+    host_.Truncate(file.fd, std::max(size_before, file.pending_offset));
   }
   file.pending.clear();
   return error;

@@ -174,6 +174,21 @@ TEST(DosFiles, WriteFailuresSurfaceAsDiskFull) {
   EXPECT_EQ(files.DosErrorNumber(), 61);
 }
 
+TEST(DosFiles, AShortWriteLeavesNoPartialRecord) {
+  FakeHost host;
+  host.AddFile("H.DAT", std::string(40, 'o'));
+  DosFiles files(host);
+  int16_t h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
+  std::string record(20, 'n');
+  files.DosPutRecord(h, record.data(), 3, 20);
+  files.DosPutRecord(h, record.data(), 4, 20);
+  host.write_limit = 30;  // room for a record and a half
+  host.FailOn(Op::kWrite, "H.DAT", HostError::kNoSpace, 2);
+  files.DosClose(h);
+  EXPECT_EQ(files.DosErrorNumber(), 61);
+  EXPECT_EQ(host.Bytes("H.DAT"), std::string(40, 'o'));
+}
+
 TEST(DosFiles, ReadLineByteSequences) {
   struct Case {
     std::string bytes;

@@ -149,6 +149,13 @@ HostError FakeHost::Sync(int fd) {
   return Injected(Op::kSync, name);
 }
 
+HostError FakeHost::Truncate(int fd, int64_t size) {
+  std::string name = NameOf(fd);
+  if (name.empty()) return HostError::kBadHandle;
+  files[name].bytes.resize(static_cast<size_t>(size));
+  return HostError::kNone;
+}
+
 HostError FakeHost::Info(std::string_view raw, HostFileInfo* info) {
   std::string name = Normal(raw);
   *info = {};

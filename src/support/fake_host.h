@@ -44,12 +44,17 @@ class FakeHost final : public Host {
   HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) override;
   HostError Size(int fd, int64_t* size) override;
   HostError Sync(int fd) override;
+  HostError Truncate(int fd, int64_t size) override;
   HostError Info(std::string_view name, HostFileInfo* info) override;
   HostError Remove(std::string_view name) override;
   HostError BeginReplace(std::string_view name, HostReplacement* replacement) override;
   HostError CopyInto(int from, HostReplacement* replacement) override;
   HostError CommitReplace(int from, HostReplacement* replacement) override;
   void AbortReplace(HostReplacement* replacement) override;
+  HostError LockBoard() override {
+    log.push_back("lock board");
+    return HostError::kNone;
+  }
 
  private:
   struct Failure {

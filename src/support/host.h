@@ -61,6 +61,7 @@ class Host {
                             size_t* put) = 0;
   virtual HostError Size(int fd, int64_t* size) = 0;
   virtual HostError Sync(int fd) = 0;
+  virtual HostError Truncate(int fd, int64_t size) = 0;
   virtual HostError Info(std::string_view name, HostFileInfo* info) = 0;
   virtual HostError Remove(std::string_view name) = 0;
 
@@ -72,6 +73,10 @@ class Host {
   // over its target. On failure the target is unchanged and the temporary gone.
   virtual HostError CommitReplace(int from, HostReplacement* replacement) = 0;
   virtual void AbortReplace(HostReplacement* replacement) = 0;
+
+  // Waits until no other run works in the current directory, and keeps it
+  // so until this host is destroyed.
+  virtual HostError LockBoard() = 0;
 };
 
 }  // namespace quorvelt

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,25 @@ HostError TakeLock(int fd, HostLock lock) {
   if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return HostError::kNone;
   if (errno == EAGAIN || errno == EACCES) return HostError::kSharing;
   return LastError();
+}
+
+void RemoveStaleTemporaries(const std::string& dir, const std::string& own) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name.rfind(".quorvelt-", 0) != 0 || name.size() != 16) continue;
+    std::string path = dir + "/" + name;
+    if (path == own) continue;
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) unlink(path.c_str());
+    close(fd);
+  }
+  closedir(d);
 }
 
 }  // namespace
@@ -211,6 +231,29 @@ HostError PosixHost::Size(int fd, int64_t* size) {
 
 HostError PosixHost::Sync(int fd) { return fsync(fd) == 0 ? HostError::kNone : LastError(); }
 
+HostError PosixHost::Truncate(int fd, int64_t size) {
+  return ftruncate(fd, size) == 0 ? HostError::kNone : LastError();
+}
+
+PosixHost::~PosixHost() {
+  if (board_lock_ >= 0) close(board_lock_);
+}
+
+HostError PosixHost::LockBoard() {
+  if (board_lock_ >= 0) return HostError::kNone;
+  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      HostError error = LastError();
+      close(fd);
+      return error;
+    }
+  }
+  board_lock_ = fd;
+  return HostError::kNone;
+}
+
 HostError PosixHost::Info(std::string_view name, HostFileInfo* info) {
   std::string path = ResolveDosName(name);
   struct stat st;
@@ -273,6 +316,13 @@ HostError PosixHost::BeginReplace(std::string_view name, HostReplacement* replac
     return error;
   }
   fchmod(fd, mode);
+  // The lock marks the temporary file as in use; one whose run was killed
+  // has none and is removed by the next replacement in the directory.
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fcntl(fd, F_OFD_SETLK, &fl);
+  RemoveStaleTemporaries(ParentOf(target), pattern.data());
   replacement->fd = fd;
   replacement->temp_path = pattern.data();
   replacement->target_path = target;

@@ -25,12 +25,19 @@ class PosixHost final : public Host {
   HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) override;
   HostError Size(int fd, int64_t* size) override;
   HostError Sync(int fd) override;
+  HostError Truncate(int fd, int64_t size) override;
   HostError Info(std::string_view name, HostFileInfo* info) override;
   HostError Remove(std::string_view name) override;
   HostError BeginReplace(std::string_view name, HostReplacement* replacement) override;
   HostError CopyInto(int from, HostReplacement* replacement) override;
   HostError CommitReplace(int from, HostReplacement* replacement) override;
   void AbortReplace(HostReplacement* replacement) override;
+  HostError LockBoard() override;
+
+  PosixHost() = default;
+  ~PosixHost() override;
+  PosixHost(const PosixHost&) = delete;
+  PosixHost& operator=(const PosixHost&) = delete;
 
  private:
   void BlockSignals();
@@ -38,6 +45,7 @@ class PosixHost final : public Host {
 
   sigset_t saved_signals_{};
   bool signals_blocked_ = false;
+  int board_lock_ = -1;
 };
 
 }  // namespace quorvelt

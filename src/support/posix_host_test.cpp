@@ -185,6 +185,20 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   EXPECT_EQ(after.st_mode & 0777, 0640u);
   EXPECT_FALSE(TempLeft());
 
+  // A temporary left by a killed run is swept; one still in use is not.
+  Write(".quorvelt-Killed", "stale");
+  Write(".quorvelt-InUse1", "busy");
+  int busy = open(".quorvelt-InUse1", O_RDWR);
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(busy, F_OFD_SETLK, &fl), 0);
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "STATS.BLT", buffer), 2);
+  EXPECT_NE(access(".quorvelt-Killed", F_OK), 0);
+  EXPECT_EQ(access(".quorvelt-InUse1", F_OK), 0);
+  close(busy);
+  unlink(".quorvelt-InUse1");
+
   // A symbolic link keeps pointing at the replaced bulletin.
   ASSERT_EQ(symlink("STATS.BLT", "LINK.BLT"), 0);
   Write("Quorvelt.Tmp", "newer");
