@@ -130,12 +130,12 @@ HostError DosFiles::Flush(OpenFile& file) {
     size_t put = 0;
     error = host_.WriteAt(file.fd, file.pending_offset + static_cast<int64_t>(done),
                           file.pending.data() + done, file.pending.size() - done, &put);
+    done += put;
     if (error != HostError::kNone) break;
     if (put == 0) {
       error = HostError::kNoSpace;
       break;
     }
-    done += put;
   }
   // A write that fell short leaves no partial record behind: what it added
   // is taken off again, and the file is as it was before the write.

@@ -84,14 +84,13 @@ HostError TakeLock(int fd, HostLock lock) {
   return LastError();
 }
 
-void RemoveStaleTemporaries(const std::string& dir, const std::string& own) {
+void RemoveStaleTemporaries(const std::string& dir) {
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   while (dirent* entry = readdir(d)) {
     std::string name = entry->d_name;
     if (name.rfind(".quorvelt-", 0) != 0 || name.size() != 16) continue;
     std::string path = dir + "/" + name;
-    if (path == own) continue;
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
     struct flock fl = {};
@@ -307,6 +306,7 @@ HostError PosixHost::BeginReplace(std::string_view name, HostReplacement* replac
   }
   std::string temp = ParentOf(target) + "/.quorvelt-XXXXXX";
   BlockSignals();
+  RemoveStaleTemporaries(ParentOf(target));
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
@@ -322,7 +322,6 @@ HostError PosixHost::BeginReplace(std::string_view name, HostReplacement* replac
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fcntl(fd, F_OFD_SETLK, &fl);
-  RemoveStaleTemporaries(ParentOf(target), pattern.data());
   replacement->fd = fd;
   replacement->temp_path = pattern.data();
   replacement->target_path = target;

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Kills quorvelt with SIGKILL at random moments of runs on a large board and
+# checks after each kill: the history that existed before is unchanged and
+# grew by nothing or by the run's whole block; the bulletin is exactly the
+# old one or exactly the new one; no temporary file is left beside it. A
+# normal run afterwards succeeds.
+#   crash.sh QUORVELT MAKE_BOARD [KILLS]
+set -uo pipefail
+quorvelt=$(realpath "$1") make_board=$(realpath "$2") kills=${3:-200}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-crash-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+# A thousand nodes make the reading and the append take their share of the run.
+"$make_board" board --days 200 --nodes 999 --seed 5 >/dev/null
+cd board
+"$quorvelt" >/dev/null </dev/null  # a first bulletin to replace
+block=$((1000 * 20))
+start=$(date +%s%N)
+"$quorvelt" >/dev/null </dev/null
+run_us=$(( ($(date +%s%N) - start) / 1000 ))
+failures=0 untouched=0 grew=0 replaced=0
+RANDOM=42
+for i in $(seq 1 "$kills"); do
+  if [ $((i % 20)) -eq 0 ]; then  # the runs grow longer with the history
+    start=$(date +%s%N)
+    "$quorvelt" >/dev/null </dev/null
+    run_us=$(( ($(date +%s%N) - start) / 1000 ))
+  fi
+  cp Quorvelt.Dat /tmp/before.$$.dat
+  cp BLT/STATS.BLT /tmp/before.$$.blt
+  before=$(stat -c %s Quorvelt.Dat)
+  "$quorvelt" >/dev/null </dev/null &
+  pid=$!
+  # Anywhere from the start to past the end of a normal run; a third of the
+  # kills in the first milliseconds, where the reading and the append are.
+  if [ $((i % 3)) -eq 0 ]; then
+    delay_us=$(( (RANDOM * 32768 + RANDOM) % 3000 ))
+  else
+    delay_us=$(( (RANDOM * 32768 + RANDOM) % (run_us + run_us / 5 + 1) ))
+  fi
+  [ "$delay_us" -lt 500 ] || sleep "$(printf '0.%06d' "$delay_us")"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  after=$(stat -c %s Quorvelt.Dat)
+  if ! cmp -s <(head -c "$before" Quorvelt.Dat) /tmp/before.$$.dat; then
+    echo "kill $i: the history's earlier bytes changed"; failures=$((failures + 1))
+  fi
+  if [ "$after" -ne "$before" ] && [ "$after" -ne $((before + block)) ]; then
+    echo "kill $i: the history grew by $((after - before)) bytes"; failures=$((failures + 1))
+  fi
+  if [ "$after" -eq "$before" ]; then
+    untouched=$((untouched + 1))
+  elif cmp -s BLT/STATS.BLT /tmp/before.$$.blt; then
+    grew=$((grew + 1))
+  fi
+  if ! cmp -s BLT/STATS.BLT /tmp/before.$$.blt; then
+    replaced=$((replaced + 1))
+    # A new bulletin must be whole: the heading and a row for every day.
+    rows=$(grep -c $'^@X[37]8      ' BLT/STATS.BLT)
+    [ "$rows" -eq $((after / block)) ] || { echo "kill $i: bulletin of $rows rows"; failures=$((failures + 1)); }
+  fi
+  leftover=$(ls -A BLT | grep '^\.quorvelt-' || true)
+  # The killed run's temporary file may stay until the next replacement sweeps it.
+  [ "$(wc -w <<<"$leftover")" -le 1 ] || { echo "kill $i: temporaries left: $leftover"; failures=$((failures + 1)); }
+done
+rm -f /tmp/before.$$.dat /tmp/before.$$.blt
+"$quorvelt" >screen.txt </dev/null
+grep -q "Stats Bulletin Created Successfully" screen.txt || { echo "the run after the kills failed"; failures=$((failures + 1)); }
+[ -z "$(ls -A BLT | grep '^\.quorvelt-' || true)" ] || { echo "temporaries survive a normal run"; failures=$((failures + 1)); }
+echo "$kills kills (runs of ${run_us} us at the end): $untouched before the append ended," \
+  "$grew after it and before the bulletin was replaced, $replaced after; $failures failures"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Real faults from the operating system, one case per run: each checks the
+# screen message and that no file is harmed.
+#   faults.sh CASE QUORVELT MAKE_BOARD
+set -uo pipefail
+case_name=$1
+quorvelt=$(realpath "$2") make_board=$(realpath "$3")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-fault-XXXXXX")
+cd "$scratch"
+failures=0
+fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
+skip() { echo "SKIP [$case_name]: $*"; cd /; rm -rf "$scratch"; exit 0; }
+shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
+board() { "$make_board" "$scratch/$1" --days "${2:-6}" --nodes 2 --seed 11 --end 12-23-1991 >/dev/null; }
+run() { faketime -f "@1991-12-25 10:00:00 x1000" "$quorvelt" "$@" >screen.txt </dev/null || fail "exit status $?"; }
+command -v faketime >/dev/null || skip "faketime is not installed"
+# A small tmpfs needs a private mount namespace.
+with_tmpfs() {
+  unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m)"
+}
+
+case "$case_name" in
+  disk_full_append)
+    with_tmpfs
+    # 68 days of 3 records fill exactly one 4 KiB page; the next block needs another.
+    unshare -m bash -c '
+      mkdir -p disk && mount -t tmpfs -o size=16k tmpfs disk || exit 3
+      "$0" disk --days 68 --nodes 2 --seed 11 --end 12-23-1991 >/dev/null
+      cp disk/Quorvelt.Dat before.dat
+      head -c 1M /dev/zero >disk/filler 2>/dev/null
+      cd disk && faketime "1991-12-25 10:00:00" "$1" >../screen.txt </dev/null
+      cmp -s Quorvelt.Dat ../before.dat && echo same >../result.txt' "$make_board" "$quorvelt"
+    [ $? -eq 3 ] && skip "cannot mount a tmpfs"
+    shown "Reading PCBSTATS.DAT  Error: Disk is full"
+    [ "$(cat result.txt 2>/dev/null)" = same ] || fail "the history changed"
+    ;;
+  disk_full_copy)
+    with_tmpfs
+    board b
+    cd b
+    unshare -m bash -c '
+      printf "old bulletin" >old.blt
+      mount -t tmpfs -o size=16k tmpfs BLT || exit 3
+      cp old.blt BLT/STATS.BLT
+      head -c 1M /dev/zero >BLT/filler 2>/dev/null
+      faketime -f "@1991-12-25 10:00:00 x1000" "$0" >../screen.txt </dev/null
+      cmp -s BLT/STATS.BLT old.blt && echo same >../result.txt
+      ls -A BLT >../left.txt' "$quorvelt"
+    [ $? -eq 3 ] && skip "cannot mount a tmpfs"
+    cd ..
+    shown "Error Writing Stats Bulletin File"
+    shown "The Error Message is: Disk is full"
+    [ "$(cat result.txt 2>/dev/null)" = same ] || fail "the old bulletin changed"
+    [ "$(sort left.txt | tr '\n' ' ')" = "STATS.BLT filler " ] || fail "left behind: $(cat left.txt)"
+    [ -e b/Quorvelt.Tmp ] || fail "the work file was not kept"
+    ;;
+  too_many_handles)
+    board b
+    cd b
+    cp Quorvelt.Dat before.dat
+    # Room for one file at a time, not for the work file and the history together.
+    (ulimit -n 5; "$quorvelt" >../screen.txt </dev/null) || fail "exit status"
+    cd ..
+    shown "Reading PCBSTATS.DAT  Error: Quorvelt.Dat Too many handles"
+    cmp -s <(head -c "$(stat -c %s b/before.dat)" b/Quorvelt.Dat) b/before.dat || fail "history harmed"
+    [ -e b/BLT/STATS.BLT ] && fail "a bulletin was published"
+    ;;
+  read_only_bulletin)
+    board b
+    cd b
+    printf 'old bulletin' >BLT/STATS.BLT
+    chmod 444 BLT/STATS.BLT
+    run
+    shown "The Error Message is: Read-only conflict"
+    [ "$(cat BLT/STATS.BLT)" = "old bulletin" ] || fail "the bulletin changed"
+    [ -z "$(ls -A BLT | grep -v STATS.BLT)" ] || fail "left behind: $(ls -A BLT)"
+    ;;
+  read_only_history)
+    board b
+    cd b
+    chmod 444 Quorvelt.Dat
+    cp Quorvelt.Dat before.dat
+    run
+    shown "Reading PCBSTATS.DAT  Error: Access denied"
+    cmp -s Quorvelt.Dat before.dat || fail "the history changed"
+    ;;
+  bulletin_is_a_directory)
+    board b
+    cd b
+    mkdir BLT/STATS.BLT
+    run
+    shown "The Error Message is: Access denied"
+    [ -d BLT/STATS.BLT ] || fail "the directory was replaced"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+cd /
+rm -rf "$scratch"
+[ "$failures" -eq 0 ] && echo "PASS [$case_name]"
+[ "$failures" -eq 0 ]
