@@ -59,7 +59,11 @@ case "$case_name" in
     cd b
     cp Quorvelt.Dat before.dat
     # Room for one file at a time, not for the work file and the history together.
-    (ulimit -n 5; "$quorvelt" >../screen.txt </dev/null) || fail "exit status"
+    # Descriptors inherited from the test runner would shift the count: close them.
+    (exec >../screen.txt </dev/null
+     for fd in $(ls /proc/$BASHPID/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null; done
+     ulimit -n 5
+     exec "$quorvelt") || fail "exit status"
     cd ..
     shown "Reading PCBSTATS.DAT  Error: Quorvelt.Dat Too many handles"
     cmp -s <(head -c "$(stat -c %s b/before.dat)" b/Quorvelt.Dat) b/before.dat || fail "history harmed"
