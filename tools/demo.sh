@@ -3,7 +3,7 @@
 # board, then shows the bulletin it published.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/need-packages.sh" cmake ninja-build g++
+"$top/tools/need-packages.sh" cmake ninja-build g++ libansilove-dev
 cmake -S "$top" -B "$top/build" -G Ninja -DQUORVELT_TESTS=OFF >/dev/null
 cmake --build "$top/build" >/dev/null
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-board-XXXXXX")
