@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it, and runs what it holds.
+#   package.sh BUILD_DIR SAMPLE_BULLETIN
+set -euo pipefail
+build=$(realpath "$1") sample=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-package-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit 0; }
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)
+deb=$(ls "$work"/out/quorvelt_*_*.deb)
+[[ "$(basename "$deb")" =~ ^quorvelt_1\.5\.0_[a-z0-9]+\.deb$ ]] || { echo "FAIL: package named $deb"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || { echo "FAIL: no dependencies recorded"; exit 1; }
+dpkg-deb -x "$deb" "$work/root"
+[ "$("$work/root/usr/bin/quorvelt" --version)" = "Quorvelt Version 1.5" ] || { echo "FAIL: --version"; exit 1; }
+[ -f "$work/root/usr/share/man/man1/quorvelt.1" ] || { echo "FAIL: no manual page"; exit 1; }
+[ -f "$work/root/usr/share/doc/quorvelt/board/Quorvelt.cfg" ] || { echo "FAIL: no sample board"; exit 1; }
+if [ -x "$work/root/usr/bin/quorvelt-view" ]; then
+  "$work/root/usr/bin/quorvelt-view" "$sample" | grep -q 'System Stats for: 12/24/91' ||
+    { echo "FAIL: quorvelt-view"; exit 1; }
+  "$work/root/usr/bin/quorvelt-view" --png "$work/b.png" "$sample"
+  [ "$(head -c 4 "$work/b.png" | od -An -c | tr -d ' ')" = '211PNG' ] || { echo "FAIL: no PNG"; exit 1; }
+fi
+echo "PASS: $(basename "$deb")"
