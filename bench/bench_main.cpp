@@ -75,8 +75,12 @@ void WriteHistory(const std::string& path, int64_t records) {
   FILE* f = std::fopen(path.c_str(), "wb");
   char r[20];
   for (int64_t k = 0; k < records; ++k) {
-    DayTotals t{static_cast<int16_t>(k % 5 == 4 ? 0 : 4 - k % 5), static_cast<DayStamp>(k / 5 % 30000),
-                static_cast<int32_t>(k), static_cast<int32_t>(k * 3), 7, static_cast<int32_t>(k * 2)};
+    DayTotals t{static_cast<int16_t>(k % 5 == 4 ? 0 : 4 - k % 5),
+                static_cast<DayStamp>(k / 5 % 30000),
+                static_cast<int32_t>(k),
+                static_cast<int32_t>(k * 3),
+                7,
+                static_cast<int32_t>(k * 2)};
     EncodeDayTotals(t, r);
     std::fwrite(r, 1, 20, f);
   }
@@ -126,7 +130,10 @@ void BM_HistoryReadBack(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * state.range(0) * 20);
 }
-BENCHMARK(BM_HistoryReadBack)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryReadBack)
+    ->RangeMultiplier(10)
+    ->Range(1000, 10000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BulletinBuild(benchmark::State& state) {
   std::string dir = ScratchFile("board");

@@ -23,10 +23,10 @@ namespace {
 
 using namespace quorvelt;
 
-const char* kNames[] = {"JOHN SMITH (DALLAS, TX)",     "MARY JONES (TULSA, OK)",
-                        "BOB WILLIAMS (RENO, NV)",     "SUE MILLER (AKRON, OH)",
-                        "TOM DAVIS (BOISE, ID)",       "ANN WILSON (SALEM, OR)",
-                        "JIM MOORE (OMAHA, NE)",       "KAY TAYLOR (MOBILE, AL)"};
+const char* kNames[] = {"JOHN SMITH (DALLAS, TX)", "MARY JONES (TULSA, OK)",
+                        "BOB WILLIAMS (RENO, NV)", "SUE MILLER (AKRON, OH)",
+                        "TOM DAVIS (BOISE, ID)",   "ANN WILSON (SALEM, OR)",
+                        "JIM MOORE (OMAHA, NE)",   "KAY TAYLOR (MOBILE, AL)"};
 
 struct Counters {
   int32_t messages, calls, uploads, downloads;
@@ -56,8 +56,10 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DIR [--days N] [--nodes K] [--seed S] [--end MM-DD-YYYY] "
-                         "[--style TYPE] [--no-history]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s DIR [--days N] [--nodes K] [--seed S] [--end MM-DD-YYYY] "
+                 "[--style TYPE] [--no-history]\n",
+                 argv[0]);
     return 2;
   }
   std::string dir = argv[1];
@@ -68,12 +70,18 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--days") days = std::atol(value().c_str());
-    else if (arg == "--nodes") nodes = std::atol(value().c_str());
-    else if (arg == "--seed") seed = static_cast<unsigned>(std::atol(value().c_str()));
-    else if (arg == "--end") end = value();
-    else if (arg == "--style") style = value();
-    else if (arg == "--no-history") history = false;
+    if (arg == "--days")
+      days = std::atol(value().c_str());
+    else if (arg == "--nodes")
+      nodes = std::atol(value().c_str());
+    else if (arg == "--seed")
+      seed = static_cast<unsigned>(std::atol(value().c_str()));
+    else if (arg == "--end")
+      end = value();
+    else if (arg == "--style")
+      style = value();
+    else if (arg == "--no-history")
+      history = false;
     else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return 2;
@@ -125,8 +133,9 @@ int main(int argc, char** argv) {
     totals[0].downloads += day_total.downloads;
     // The block of one run: the last PCBSTATS.DAT record first.
     for (long n = nodes; n >= 0; --n) {
-      DayTotals t{static_cast<int16_t>(n), stamp, totals[n].messages, totals[n].calls,
-                  totals[n].uploads, totals[n].downloads};
+      DayTotals t{static_cast<int16_t>(n), stamp,
+                  totals[n].messages,      totals[n].calls,
+                  totals[n].uploads,       totals[n].downloads};
       char record[20];
       EncodeDayTotals(t, record);
       history_bytes.append(record, 20);
@@ -146,8 +155,7 @@ int main(int argc, char** argv) {
                        style + "\r\n";
   mkdir(dir.c_str(), 0777);
   mkdir((dir + "/BLT").c_str(), 0777);
-  if (!WriteFile(dir + "/PCBSTATS.DAT", stats) ||
-      !WriteFile(dir + "/Quorvelt.cfg", config) ||
+  if (!WriteFile(dir + "/PCBSTATS.DAT", stats) || !WriteFile(dir + "/Quorvelt.cfg", config) ||
       (history && !WriteFile(dir + "/Quorvelt.Dat", history_bytes))) {
     std::fprintf(stderr, "cannot write the board in %s\n", dir.c_str());
     return 1;

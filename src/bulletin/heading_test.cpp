@@ -26,8 +26,8 @@ TEST(Heading, TheSevenLines) {
   EXPECT_EQ(lines[0], "@X0B\xda" + H + "\xbf@X00");
   EXPECT_EQ(lines[1], "@X0B\xb3" + std::string(25, ' ') + "Quorvelt Daily Board Report" +
                           std::string(25, ' ') + "\xb3@X00");
-  EXPECT_EQ(lines[2], "@X0B\xb3" + std::string(36, ' ') + "@X0ETitle@X0B" +
-                          std::string(36, ' ') + "\xb3@X00");
+  EXPECT_EQ(lines[2], "@X0B\xb3" + std::string(36, ' ') + "@X0ETitle@X0B" + std::string(36, ' ') +
+                          "\xb3@X00");
   EXPECT_EQ(lines[3], "@X0B\xb3" + std::string(25, ' ') + "System Stats for: 12/24/91" +
                           std::string(26, ' ') + "\xb3@X00");
   EXPECT_EQ(lines[4], "@X0B\xc3" + H + "\xb4@X00");
@@ -42,8 +42,8 @@ TEST(Heading, TheSevenLines) {
 TEST(Heading, TitlesAreCentredWithHalvesToEven) {
   struct Case {
     size_t length, left, right;
-  } cases[] = {{0, 38, 39}, {10, 34, 33}, {11, 33, 33}, {12, 32, 33}, {14, 32, 31}, {77, 0, 0},
-               {80, 0, 0}};
+  } cases[] = {{0, 38, 39},  {10, 34, 33}, {11, 33, 33}, {12, 32, 33},
+               {14, 32, 31}, {77, 0, 0},   {80, 0, 0}};
   for (const Case& c : cases) {
     std::string title(c.length, 'T');
     HeadingLines lines = BuildHeading(title, "12/24/91", "", "@X0E", "");

@@ -29,8 +29,8 @@ void ShowRetryWait(Screen& screen, Clock& clock, int row) {
   screen.Flush();
 }
 
-bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock,
-                     const BulletinOutcome& bulletin, const std::string& bulletin_file) {
+bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock, const BulletinOutcome& bulletin,
+                     const std::string& bulletin_file) {
   int outcome_row = bulletin.console_row + 1;
   bool published = false;
   if (bulletin.written) {

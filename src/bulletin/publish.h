@@ -19,7 +19,7 @@ constexpr int kTicksPerSecond = 18;
 void ShowRetryWait(Screen& screen, Clock& clock, int row);
 
 // Returns true when the bulletin was published.
-bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock,
-                     const BulletinOutcome& bulletin, const std::string& bulletin_file);
+bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock, const BulletinOutcome& bulletin,
+                     const std::string& bulletin_file);
 
 }  // namespace quorvelt

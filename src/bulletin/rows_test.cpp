@@ -37,7 +37,8 @@ struct Written {
   Screen screen;
 };
 
-Written Write(const RunSettings& settings, const std::string& history, FakeHost* host_in = nullptr) {
+Written Write(const RunSettings& settings, const std::string& history,
+              FakeHost* host_in = nullptr) {
   FakeHost local;
   FakeHost& host = host_in ? *host_in : local;
   if (!host.Has("Quorvelt.Dat")) host.AddFile("Quorvelt.Dat", history);
@@ -69,17 +70,22 @@ TEST(Rows, StylesAndColours) {
     std::string rows;
   } cases[] = {
       {"single", Settings("SINGLE"), HistoryBytes({b, a}),
-       Row("@X0F", "12/24/91", "1", "2", "3", "4") + Row("@X0F", "12/23/91", "10", "20", "30", "40")},
+       Row("@X0F", "12/24/91", "1", "2", "3", "4") +
+           Row("@X0F", "12/23/91", "10", "20", "30", "40")},
       {"other words are single", Settings("FANCY"), HistoryBytes({a}),
        Row("@X0F", "12/24/91", "1", "2", "3", "4")},
       {"greenbar, 3 records", Settings("GREENBAR"), HistoryBytes({a, b, a}),
-       Row("@X38", "12/24/91", "1", "2", "3", "4") + Row("@X78", "12/23/91", "10", "20", "30", "40") +
+       Row("@X38", "12/24/91", "1", "2", "3", "4") +
+           Row("@X78", "12/23/91", "10", "20", "30", "40") +
            Row("@X38", "12/24/91", "1", "2", "3", "4")},
       {"greenbar, 4 records", Settings("GREENBAR"), HistoryBytes({a, a, a, b}),
-       Row("@X78", "12/23/91", "10", "20", "30", "40") + Row("@X38", "12/24/91", "1", "2", "3", "4") +
-           Row("@X78", "12/24/91", "1", "2", "3", "4") + Row("@X38", "12/24/91", "1", "2", "3", "4")},
+       Row("@X78", "12/23/91", "10", "20", "30", "40") +
+           Row("@X38", "12/24/91", "1", "2", "3", "4") +
+           Row("@X78", "12/24/91", "1", "2", "3", "4") +
+           Row("@X38", "12/24/91", "1", "2", "3", "4")},
       {"greenbar parity skips a node record", Settings("GREENBAR"), HistoryBytes({a, node, b}),
-       Row("@X38", "12/23/91", "10", "20", "30", "40") + Row("@X38", "12/24/91", "1", "2", "3", "4")},
+       Row("@X38", "12/23/91", "10", "20", "30", "40") +
+           Row("@X38", "12/24/91", "1", "2", "3", "4")},
   };
   cases[1].settings.BulletinType = "FANCY";
   RunSettings dbl = Settings("DOUBLE");
@@ -102,7 +108,8 @@ TEST(Rows, RowDatesAreFormDateOfTheStampText) {
     std::string formatted;
     int16_t status;
     FormDate(text, "MM/DD/YY", formatted, status, kToday);
-    if (status != 0) formatted = text.substr(0, 2) + "/" + text.substr(3, 2) + "/" + text.substr(8, 2);
+    if (status != 0)
+      formatted = text.substr(0, 2) + "/" + text.substr(3, 2) + "/" + text.substr(8, 2);
     char row[8];
     RowDate(static_cast<DayStamp>(stamp), row);
     ASSERT_EQ(std::string(row, 8), formatted) << stamp;
@@ -195,8 +202,12 @@ TEST(Rows, DotsOnePerFourRecordsWrapAndStayInTheWindow) {
   struct Case {
     int records;
     int last_row, last_column, console_row;
-  } cases[] = {{3, 0, 0, 8}, {4, 8, 24, 8}, {204, 8, 74, 8}, {208, 9, 1, 9},
-               {208 + 296 * 13, 22, 1, 22}, {208 + 296 * 14, 22, 1, 22}};
+  } cases[] = {{3, 0, 0, 8},
+               {4, 8, 24, 8},
+               {204, 8, 74, 8},
+               {208, 9, 1, 9},
+               {208 + 296 * 13, 22, 1, 22},
+               {208 + 296 * 14, 22, 1, 22}};
   for (const Case& c : cases) {
     std::string history(static_cast<size_t>(c.records) * 20, '\0');
     Written w = Write(Settings(""), history);

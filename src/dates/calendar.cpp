@@ -59,8 +59,8 @@ int16_t CheckDate(int16_t month, int16_t day, int16_t year) {
   uint16_t y = static_cast<uint16_t>(year);
   if (y <= 99) y = static_cast<uint16_t>(y + 1900);
   if (m == 0 || m > 12 || d == 0 || d > 32 || y > 5000 || y < 1900) return -1;
-  DateParts back = Dater2a(DateToDayNumber(static_cast<int16_t>(m), static_cast<int16_t>(d),
-                                           static_cast<int16_t>(y)));
+  DateParts back = Dater2a(
+      DateToDayNumber(static_cast<int16_t>(m), static_cast<int16_t>(d), static_cast<int16_t>(y)));
   if (back.month != m || back.day != d || back.year != static_cast<int16_t>(y)) return -1;
   return 0;
 }

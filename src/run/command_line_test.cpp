@@ -57,7 +57,9 @@ TEST(CommandLine, TokensAndOverrides) {
       {"/? /D=X", {"", "?", "D=X"}, ""},
       {"/D=X/Y", {"", "D=X"}, ""},  // one unread byte left over is not a token
       {" \t/D=X", {"\t", "D=X"}, ""},
-      {"/A/B/C/D/E/F/G/H/I/J/K/L=@X0C", {"", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L=@X0C"}, ""},
+      {"/A/B/C/D/E/F/G/H/I/J/K/L=@X0C",
+       {"", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L=@X0C"},
+       ""},
   };
   for (const Case& c : cases) {
     SwitchTokens tokens = CutTokens(c.tail);

@@ -5,8 +5,8 @@ namespace quorvelt {
 void ReadConfiguration(DosFiles& files, int16_t handle, std::string& line_buffer,
                        RunSettings& settings) {
   if (files.DosAtEnd(handle)) return;
-  std::string* fields[] = {&settings.StatsFile,  &settings.BulletinFile, &settings.HeadingTitle,
-                           &settings.FrameColor, &settings.TitleColor,   &settings.RowColor,
+  std::string* fields[] = {&settings.StatsFile,   &settings.BulletinFile, &settings.HeadingTitle,
+                           &settings.FrameColor,  &settings.TitleColor,   &settings.RowColor,
                            &settings.BulletinType};
   // No end-of-file test between the seven: missing lines read as empty.
   for (std::string* field : fields) field->assign(files.DosReadLine(handle, line_buffer));

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "stats/day_totals.h"
-#include "support/fake_clock.h"
 #include "stats/test_records.h"
+#include "support/fake_clock.h"
 #include "support/fake_host.h"
 #include "support/terminal.h"
 
@@ -113,7 +113,8 @@ TEST(Run, EveryEnd) {
     c.arrange(b.host);
     std::string shown = b.Run(c.tail);
     if (std::string(c.name) == "no configuration file") {
-      EXPECT_EQ(shown.substr(0, kBanner.size() - 80 * 3 - 1 + 0), kBanner.substr(0, kBanner.size() - 80 * 3 - 1));
+      EXPECT_EQ(shown.substr(0, kBanner.size() - 80 * 3 - 1 + 0),
+                kBanner.substr(0, kBanner.size() - 80 * 3 - 1));
       EXPECT_NE(shown.find("File not found\u2500"), std::string::npos);
       EXPECT_EQ(b.screen.Char(5, 1), 'F');
       EXPECT_EQ(b.screen.Char(5, 15), 196);
@@ -127,7 +128,8 @@ TEST(Run, HelpShowsTheLinesAndTouchesNoFile) {
   for (const char* tail : {"/?", "/help", "  /HELP"}) {
     Board b;
     std::string shown = b.Run(tail);
-    EXPECT_EQ(shown.substr(0, 63), "If you DO NOT need to override any of the Config File Switches,");
+    EXPECT_EQ(shown.substr(0, 63),
+              "If you DO NOT need to override any of the Config File Switches,");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 21);
     EXPECT_NE(shown.find("\nFor further information, please read the file: QUORVELT.DOC\n"),
               std::string::npos);
@@ -146,7 +148,8 @@ TEST(Run, SwitchesOverrideTheConfiguration) {
   EXPECT_NE(bulletin.find("@X0C\xc4\xc4\xc4"), std::string::npos);
   Board c;
   c.Run("/B=");
-  EXPECT_NE(ScreenTranscript(c.screen).find("The Error Message is: Bad filename"), std::string::npos);
+  EXPECT_NE(ScreenTranscript(c.screen).find("The Error Message is: Bad filename"),
+            std::string::npos);
   EXPECT_EQ(c.clock.paused_ticks, 8 * 15 * 18);
 }
 

@@ -41,8 +41,8 @@ inline void PutLe32(char* out, int32_t value) {
 }
 
 inline int16_t GetLe16(const char* in) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(in[0]) |
-                                                    (static_cast<uint8_t>(in[1]) << 8)));
+  return static_cast<int16_t>(
+      static_cast<uint16_t>(static_cast<uint8_t>(in[0]) | (static_cast<uint8_t>(in[1]) << 8)));
 }
 
 inline int32_t GetLe32(const char* in) {

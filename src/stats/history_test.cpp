@@ -19,7 +19,8 @@ TEST(DayTotals, LayoutIsLittleEndianFieldByField) {
   char r[20];
   EncodeDayTotals(t, r);
   EXPECT_EQ(std::string(r, 20), std::string("\x02\x01\xfe\xff\x06\x05\x04\x03\xff\xff\xff\xff"
-                                             "\x00\x00\x00\x7f\x01\x00\x00\x00", 20));
+                                            "\x00\x00\x00\x7f\x01\x00\x00\x00",
+                                            20));
   DayTotals back = DecodeDayTotals(r);
   EXPECT_EQ(back.sourceIndex, t.sourceIndex);
   EXPECT_EQ(back.day, t.day);
@@ -48,7 +49,12 @@ TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
       {"NO, a file", true, old60, {e1}, "NO", old60},
       {"N updates", true, "", {e1}, "N", HistoryBytes({e1})},
       {"45 bytes", true, std::string(45, 'o'), {e1}, "", std::string(40, 'o') + HistoryBytes({e1})},
-      {"50 bytes", true, std::string(50, 'o'), {e1}, "", std::string(50, 'o') + std::string(10, '\0') + HistoryBytes({e1})},
+      {"50 bytes",
+       true,
+       std::string(50, 'o'),
+       {e1},
+       "",
+       std::string(50, 'o') + std::string(10, '\0') + HistoryBytes({e1})},
       {"30 bytes", true, std::string(30, 'o'), {e1}, "", std::string(20, 'o') + HistoryBytes({e1})},
   };
   for (const Case& c : cases) {
@@ -87,7 +93,8 @@ TEST(AppendHistory, FailuresPrintAndEndTheRun) {
     const char* text;
     std::string after;
   } cases[] = {
-      {"create fails", [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Dat", HostError::kNoSpace); },
+      {"create fails",
+       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Dat", HostError::kNoSpace); },
        "Disk is full", "missing"},
       {"a directory of that name", [](FakeHost& h) { h.AddDirectory("Quorvelt.Dat"); },
        "Access denied", "missing"},

@@ -33,7 +33,8 @@ TEST(ReadPcbStats, RecordsInUseBecomeEntries) {
       {"paren at 54 only", paren_late, {}},
       {"paren after NULs", after_nuls, {0}},
       {"zero counters in use, set counters unused",
-       StatsRecordBytes("A (B)", 0, 0, 0, 0) + StatsRecordBytes("NOBODY", 5, 5, 5, 5), {0}},
+       StatsRecordBytes("A (B)", 0, 0, 0, 0) + StatsRecordBytes("NOBODY", 5, 5, 5, 5),
+       {0}},
       {"records 1 and 3 of 3", InUse(1) + StatsRecordBytes("", 9, 9, 9, 9) + InUse(3), {0, 2}},
       {"short last piece", InUse(1) + InUse(2).substr(0, 40), {0}},
       {"short piece after a record in use", InUse(1) + std::string(50, '\0'), {0}},
@@ -109,8 +110,9 @@ TEST(ReadPcbStats, ManyRecordsAndTheDotsThatShowThem) {
 }
 
 TEST(ReadPcbStats, AMissingFileEndsTheRunWithItsText) {
-  const std::pair<std::string, const char*> cases[] = {
-      {"MISSING.DAT", "File not found"}, {std::string(65, 'S'), "Bad filename"}, {"", "Bad filename"}};
+  const std::pair<std::string, const char*> cases[] = {{"MISSING.DAT", "File not found"},
+                                                       {std::string(65, 'S'), "Bad filename"},
+                                                       {"", "Bad filename"}};
   for (const auto& [name, text] : cases) {
     FakeHost host;
     DosFiles files(host);

@@ -41,20 +41,48 @@ void DosFiles::SetCode(int code) { state_.number = CodeToNumber(code); }
 // failures take the critical-error path, as a DOS device would report them.
 void DosFiles::SetHostError(HostError error) {
   switch (error) {
-    case HostError::kNone: state_.number = 0; return;
-    case HostError::kNotFound: SetCode(kCodeFileNotFound); return;
-    case HostError::kPathNotFound: SetCode(kCodePathNotFound); return;
-    case HostError::kTooManyOpen: SetCode(kCodeTooManyOpen); return;
-    case HostError::kAccessDenied: SetCode(kCodeAccessDenied); return;
-    case HostError::kBadHandle: SetCode(kCodeBadHandle); return;
-    case HostError::kCrossDevice: SetCode(kCodeNotSameDevice); return;
-    case HostError::kNameTooLong: SetCode(kCodeBadName); return;
-    case HostError::kNoSpace: SetCode(kCodeDiskFull); return;
-    case HostError::kSharing: SetCode(kCodeSharingViolation); return;
-    case HostError::kReadOnlyFs: state_.number = CriticalToNumber(kCriticalWriteProtect); return;
-    case HostError::kIo: state_.number = CriticalToNumber(kCriticalDataError); return;
-    case HostError::kNoDevice: state_.number = CriticalToNumber(kCriticalUnknownUnit); return;
-    case HostError::kOther: SetCode(kCodeOther); return;
+    case HostError::kNone:
+      state_.number = 0;
+      return;
+    case HostError::kNotFound:
+      SetCode(kCodeFileNotFound);
+      return;
+    case HostError::kPathNotFound:
+      SetCode(kCodePathNotFound);
+      return;
+    case HostError::kTooManyOpen:
+      SetCode(kCodeTooManyOpen);
+      return;
+    case HostError::kAccessDenied:
+      SetCode(kCodeAccessDenied);
+      return;
+    case HostError::kBadHandle:
+      SetCode(kCodeBadHandle);
+      return;
+    case HostError::kCrossDevice:
+      SetCode(kCodeNotSameDevice);
+      return;
+    case HostError::kNameTooLong:
+      SetCode(kCodeBadName);
+      return;
+    case HostError::kNoSpace:
+      SetCode(kCodeDiskFull);
+      return;
+    case HostError::kSharing:
+      SetCode(kCodeSharingViolation);
+      return;
+    case HostError::kReadOnlyFs:
+      state_.number = CriticalToNumber(kCriticalWriteProtect);
+      return;
+    case HostError::kIo:
+      state_.number = CriticalToNumber(kCriticalDataError);
+      return;
+    case HostError::kNoDevice:
+      state_.number = CriticalToNumber(kCriticalUnknownUnit);
+      return;
+    case HostError::kOther:
+      SetCode(kCodeOther);
+      return;
   }
   SetCode(kCodeOther);
 }
@@ -167,8 +195,8 @@ HostError DosFiles::ReadAt(OpenFile& file, int64_t offset, char* data, size_t si
     // reader going from the last record to the first reads each block once.
     int64_t start = want;
     if (want < file.cache_offset && file.cache_size > 0) {
-      start = std::max<int64_t>(0, offset + static_cast<int64_t>(size) -
-                                       static_cast<int64_t>(kBlockSize));
+      start = std::max<int64_t>(
+          0, offset + static_cast<int64_t>(size) - static_cast<int64_t>(kBlockSize));
     }
     file.cache.resize(kBlockSize);
     size_t filled = 0;
@@ -264,8 +292,9 @@ void DosFiles::DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_
     return;
   }
   // The offset is worked out in 32 bits, as the record numbers are.
-  int64_t offset = static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
-                                        static_cast<uint32_t>(length));
+  int64_t offset =
+      static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
+                           static_cast<uint32_t>(length));
   if (offset < 0) {
     SetCode(kCodeInputPastEnd);
     return;
@@ -299,8 +328,9 @@ void DosFiles::DosPutRecord(int16_t handle, const char* buffer, int32_t record, 
     SetCode(kCodeBadHandle);
     return;
   }
-  int64_t offset = static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
-                                        static_cast<uint32_t>(length));
+  int64_t offset =
+      static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
+                           static_cast<uint32_t>(length));
   if (offset < 0) {
     SetCode(kCodeDiskFull);
     return;
@@ -414,8 +444,8 @@ int16_t DosFiles::DosCopy(std::string_view source, std::string_view destination,
   }
   if (CheckName(destination)) {
     HostFileInfo info;
-    if (host_.Info(destination, &info) == HostError::kNone && info.exists &&
-        !info.is_directory && info.read_only) {
+    if (host_.Info(destination, &info) == HostError::kNone && info.exists && !info.is_directory &&
+        info.read_only) {
       SetCode(kCodeReadOnly);
     } else {
       HostReplacement replacement;

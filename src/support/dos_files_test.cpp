@@ -265,8 +265,8 @@ TEST(DosFiles, CopyReplacesTheDestinationOrLeavesItAlone) {
       {"missing directory", [](FakeHost&) {}, "NODIR/BLT", 76, 2},
       {"read-only destination", [](FakeHost& h) { h.files["BLT"].read_only = true; }, "BLT", 87, 2},
       {"disk full", [](FakeHost& h) { h.write_limit = 3; }, "BLT", 61, 2},
-      {"rename fails", [](FakeHost& h) { h.FailOn(Op::kCommit, "BLT", HostError::kIo); }, "BLT",
-       57, 2},
+      {"rename fails", [](FakeHost& h) { h.FailOn(Op::kCommit, "BLT", HostError::kIo); }, "BLT", 57,
+       2},
       {"empty destination name", [](FakeHost&) {}, "", 64, 2},
   };
   for (const Case& c : cases) {

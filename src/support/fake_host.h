@@ -12,7 +12,20 @@ namespace quorvelt {
 
 class FakeHost final : public Host {
  public:
-  enum class Op { kOpen, kCreate, kClose, kRead, kWrite, kSize, kSync, kInfo, kRemove, kReplace, kCopy, kCommit };
+  enum class Op {
+    kOpen,
+    kCreate,
+    kClose,
+    kRead,
+    kWrite,
+    kSize,
+    kSync,
+    kInfo,
+    kRemove,
+    kReplace,
+    kCopy,
+    kCommit
+  };
 
   struct File {
     std::string bytes;

@@ -14,18 +14,18 @@ namespace quorvelt {
 // host-to-DOS mapping.
 enum class HostError : uint8_t {
   kNone,
-  kNotFound,        // the file is missing but its directory exists
-  kPathNotFound,    // a directory on the path is missing or not a directory
-  kTooManyOpen,     // EMFILE, ENFILE
-  kAccessDenied,    // EACCES, EPERM, a directory where a file was expected
-  kBadHandle,       // EBADF
-  kCrossDevice,     // EXDEV
-  kNameTooLong,     // ENAMETOOLONG
-  kNoSpace,         // ENOSPC, EDQUOT, EFBIG on a write
-  kSharing,         // a conflicting lock is held elsewhere
-  kReadOnlyFs,      // EROFS
-  kIo,              // EIO
-  kNoDevice,        // ENXIO, ENODEV
+  kNotFound,      // the file is missing but its directory exists
+  kPathNotFound,  // a directory on the path is missing or not a directory
+  kTooManyOpen,   // EMFILE, ENFILE
+  kAccessDenied,  // EACCES, EPERM, a directory where a file was expected
+  kBadHandle,     // EBADF
+  kCrossDevice,   // EXDEV
+  kNameTooLong,   // ENAMETOOLONG
+  kNoSpace,       // ENOSPC, EDQUOT, EFBIG on a write
+  kSharing,       // a conflicting lock is held elsewhere
+  kReadOnlyFs,    // EROFS
+  kIo,            // EIO
+  kNoDevice,      // ENXIO, ENODEV
   kOther,
 };
 
@@ -57,8 +57,7 @@ class Host {
   virtual HostError Create(std::string_view name, int* fd) = 0;
   virtual HostError Close(int fd) = 0;
   virtual HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) = 0;
-  virtual HostError WriteAt(int fd, int64_t offset, const char* data, size_t size,
-                            size_t* put) = 0;
+  virtual HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) = 0;
   virtual HostError Size(int fd, int64_t* size) = 0;
   virtual HostError Sync(int fd) = 0;
   virtual HostError Truncate(int fd, int64_t size) = 0;

@@ -45,15 +45,15 @@ TEST(NumberMask, LayoutTable) {
       {" 999.5", "#,###", "1,000"},
       {" 12", "#", "%"},
       // Beyond the table: what the grammar implies.
-      {" 1234567", "#,###,###", "..1234567"},     // two commas: no grouping
-      {"-1.25", "#.#", "%.3"},                    // rounds away from zero, then overflows
+      {" 1234567", "#,###,###", "..1234567"},  // two commas: no grouping
+      {"-1.25", "#.#", "%.3"},                 // rounds away from zero, then overflows
       {"-1.25", "##.#", "-1.3"},
       {" 5", "+#", "+5"},
       {"-5", "+##", ".-5"},
-      {" 1.5E+03", "#,###", "1,500"},             // a positive exponent moves the point right
+      {" 1.5E+03", "#,###", "1,500"},                   // a positive exponent moves the point right
       {" 1.234567E+07", "###,###,###", "...12345670"},  // two commas: plain digits
       {" 1.234567E+07", "#######,###", ".12,345,670"},
-      {" 5E-02", "#.##", "0.05"},                 // a negative exponent puts zeros in front
+      {" 5E-02", "#.##", "0.05"},  // a negative exponent puts zeros in front
       {" 5E-03", "#.##", "0.01"},
       {" 4D-03", "#.##", "0.00"},
       {"", "###", "..0"},
@@ -75,8 +75,11 @@ TEST(NumberMask, InvalidMasksGiveNothing) {
 
 TEST(NumberMask, CounterTexts) {
   char text[12];
-  const std::pair<int32_t, const char*> cases[] = {
-      {0, " 0"}, {1234, " 1234"}, {-5, "-5"}, {INT32_MIN, "-2147483648"}, {INT32_MAX, " 2147483647"}};
+  const std::pair<int32_t, const char*> cases[] = {{0, " 0"},
+                                                   {1234, " 1234"},
+                                                   {-5, "-5"},
+                                                   {INT32_MIN, "-2147483648"},
+                                                   {INT32_MAX, " 2147483647"}};
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(std::string(text, static_cast<size_t>(CounterText(value, text))), expected);
   }
@@ -89,7 +92,8 @@ TEST(NumberMask, CounterTexts) {
 
 // The fast counter path lays out exactly what the general one does.
 TEST(NumberMask, CountersFormatLikeTheirDecimalText) {
-  std::vector<int32_t> values = {0, 1, -1, 9, 10, 99, 999, 1000, 9999, 99999, 999999, 1000000,
+  std::vector<int32_t> values = {0,       1,      -1,      9,         10,        99,
+                                 999,     1000,   9999,    99999,     999999,    1000000,
                                  -999999, -99999, 1234567, INT32_MAX, INT32_MIN, INT32_MIN + 1};
   uint32_t x = 12345;
   for (int i = 0; i < 20000; ++i) {

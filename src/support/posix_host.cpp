@@ -42,26 +42,40 @@ HostError MissingError(const std::string& path) {
 
 HostError FromErrno(int error, const std::string& path) {
   switch (error) {
-    case 0: return HostError::kNone;
-    case ENOENT: return MissingError(path);
-    case ENOTDIR: return HostError::kPathNotFound;
+    case 0:
+      return HostError::kNone;
+    case ENOENT:
+      return MissingError(path);
+    case ENOTDIR:
+      return HostError::kPathNotFound;
     case EMFILE:
-    case ENFILE: return HostError::kTooManyOpen;
+    case ENFILE:
+      return HostError::kTooManyOpen;
     case EACCES:
     case EPERM:
-    case EISDIR: return HostError::kAccessDenied;
-    case EBADF: return HostError::kBadHandle;
-    case EXDEV: return HostError::kCrossDevice;
-    case ENAMETOOLONG: return HostError::kNameTooLong;
+    case EISDIR:
+      return HostError::kAccessDenied;
+    case EBADF:
+      return HostError::kBadHandle;
+    case EXDEV:
+      return HostError::kCrossDevice;
+    case ENAMETOOLONG:
+      return HostError::kNameTooLong;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return HostError::kNoSpace;
-    case EAGAIN: return HostError::kSharing;
-    case EROFS: return HostError::kReadOnlyFs;
-    case EIO: return HostError::kIo;
+    case EFBIG:
+      return HostError::kNoSpace;
+    case EAGAIN:
+      return HostError::kSharing;
+    case EROFS:
+      return HostError::kReadOnlyFs;
+    case EIO:
+      return HostError::kIo;
     case ENXIO:
-    case ENODEV: return HostError::kNoDevice;
-    default: return HostError::kOther;
+    case ENODEV:
+      return HostError::kNoDevice;
+    default:
+      return HostError::kOther;
   }
 }
 
@@ -127,8 +141,7 @@ std::string ResolveDosName(std::string_view name) {
                                   ? resolved + component
                                   : resolved + "/" + component;
       struct stat st;
-      if (matching && component != "." && component != ".." &&
-          lstat(candidate.c_str(), &st) != 0) {
+      if (matching && component != "." && component != ".." && lstat(candidate.c_str(), &st) != 0) {
         std::string found;
         if (DIR* d = opendir(dir.c_str())) {
           while (dirent* entry = readdir(d)) {
@@ -143,7 +156,7 @@ std::string ResolveDosName(std::string_view name) {
           matching = false;
         } else {
           candidate = resolved.empty() || resolved.back() == '/' ? resolved + found
-                                                                  : resolved + "/" + found;
+                                                                 : resolved + "/" + found;
         }
       }
       resolved = candidate;
@@ -157,7 +170,9 @@ std::string ResolveDosName(std::string_view name) {
 HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock lock, int* fd) {
   std::string path = ResolveDosName(name);
   int flags = O_CLOEXEC | O_NOCTTY;
-  flags |= access == HostAccess::kRead ? O_RDONLY : access == HostAccess::kWrite ? O_WRONLY : O_RDWR;
+  flags |= access == HostAccess::kRead    ? O_RDONLY
+           : access == HostAccess::kWrite ? O_WRONLY
+                                          : O_RDWR;
   int f = open(path.c_str(), flags);
   if (f < 0) return LastError(path);
   struct stat st;

@@ -42,8 +42,7 @@ int AnsiColor(int dos_color) {
   return kMap[dos_color & 7];
 }
 
-LiveRenderer::LiveRenderer(TerminalOutput& output, Clock& clock)
-    : output_(output), clock_(clock) {
+LiveRenderer::LiveRenderer(TerminalOutput& output, Clock& clock) : output_(output), clock_(clock) {
   for (size_t i = 0; i < shown_.size(); i += 2) {
     shown_[i] = ' ';
     shown_[i + 1] = Screen::kDefaultAttribute;
@@ -92,8 +91,9 @@ void LiveRenderer::Draw(const Screen& screen) {
       at_column = column + 1;
     }
   }
-  std::snprintf(sequence, sizeof sequence, "\x1b[0m\x1b[%d;%dH", screen.CursorRow(),
-                screen.CursorColumn() > Screen::kColumns ? Screen::kColumns : screen.CursorColumn());
+  std::snprintf(
+      sequence, sizeof sequence, "\x1b[0m\x1b[%d;%dH", screen.CursorRow(),
+      screen.CursorColumn() > Screen::kColumns ? Screen::kColumns : screen.CursorColumn());
   frame_ += sequence;
   output_.Write(frame_);
 }

@@ -53,7 +53,7 @@ TEST(LiveRenderer, ColoursAreMappedFromDosToAnsi) {
   LiveRenderer live(out, clock);
   Screen s;
   s.PlaceCursor(2, 1);
-  s.PrintAt("Q", 11, 0);   // light cyan
+  s.PrintAt("Q", 11, 0);  // light cyan
   s.PlaceCursor(2, 2);
   s.PrintHere("R", 0x9C);  // blinking light red on blue
   live.Flush(s);

@@ -18,7 +18,7 @@ class VideoAdapter {
   virtual uint8_t CrtPortLowByte() = 0;  // BIOS data byte 0040:0063
   virtual uint8_t ReadPort(uint16_t port) = 0;
   virtual DisplayCombination ReadDisplayCombination() = 0;  // function 1Ah, AL = 0
-  virtual EgaInformation ReadEgaInformation() = 0;         // function 12h, BL = 10h
+  virtual EgaInformation ReadEgaInformation() = 0;          // function 12h, BL = 10h
 };
 
 struct VideoState {

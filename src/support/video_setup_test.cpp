@@ -36,7 +36,7 @@ TEST(VideoSetup, AdaptersFindTheirSegmentAndRetraceWait) {
   ega.ega = {1, 0, 0};  // BL changed, switch bits not 6
   FakeAdapter ega_on_mono_switches;
   ega_on_mono_switches.ega = {0, 0, 6};  // switch bits 6 and BH 0
-  FakeAdapter cga;  // no display combination, no EGA
+  FakeAdapter cga;                       // no display combination, no EGA
   FakeAdapter ega_colour_bh = cga;
   ega_colour_bh.ega = {1, 0, 6};  // switch bits 6 with BH 1: on to the CGA test
   ega_colour_bh.dcc = {0x12, 0};  // answers, so not a CGA

@@ -107,19 +107,23 @@ std::string DisplayAsPlainText(const std::vector<DisplayRow>& rows) {
 }
 
 std::string DisplayAsHtml(const std::vector<DisplayRow>& rows, std::string_view title) {
-  std::string out =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
+  std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
   for (char c : title) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
   }
-  out += "</title>\n<style>\n"
-         "body { background: #000; margin: 1em; }\n"
-         "pre { font-family: 'DejaVu Sans Mono', 'Courier New', monospace; line-height: 1.15; "
-         "margin: 0; }\n"
-         "@keyframes blink { 50% { opacity: 0; } }\n.b { animation: blink 1s step-start infinite; }\n";
+  out +=
+      "</title>\n<style>\n"
+      "body { background: #000; margin: 1em; }\n"
+      "pre { font-family: 'DejaVu Sans Mono', 'Courier New', monospace; line-height: 1.15; "
+      "margin: 0; }\n"
+      "@keyframes blink { 50% { opacity: 0; } }\n.b { animation: blink 1s step-start infinite; }\n";
   for (int i = 0; i < 16; ++i) {
     char rule[80];
     std::snprintf(rule, sizeof rule, ".f%x { color: %s; }\n.g%x { background: %s; }\n", i, kRgb[i],
@@ -140,10 +144,14 @@ std::string DisplayAsHtml(const std::vector<DisplayRow>& rows, std::string_view 
         out += span;
       }
       uint8_t c = cell.character;
-      if (c == '<') out += "&lt;";
-      else if (c == '>') out += "&gt;";
-      else if (c == '&') out += "&amp;";
-      else AppendUtf8(out, Cp437ToUnicode(c));
+      if (c == '<')
+        out += "&lt;";
+      else if (c == '>')
+        out += "&gt;";
+      else if (c == '&')
+        out += "&amp;";
+      else
+        AppendUtf8(out, Cp437ToUnicode(c));
     }
     if (current >= 0) out += "</span>";
     out += '\n';

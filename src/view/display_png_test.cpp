@@ -58,7 +58,8 @@ TEST(DisplayPng, TheSampleBulletinAsAPcScreen) {
   int frame = FirstRowWith(p, light_cyan);
   EXPECT_GE(frame, 0);
   EXPECT_LT(frame, 16);  // in the first text row
-  int title = FirstRowWith(p, yellow), first = FirstRowWith(p, cyan), second = FirstRowWith(p, light_grey);
+  int title = FirstRowWith(p, yellow), first = FirstRowWith(p, cyan),
+      second = FirstRowWith(p, light_grey);
   EXPECT_GT(title, 0);
   EXPECT_GT(first, title);
   EXPECT_GT(second, first);

@@ -23,12 +23,14 @@ TEST(DisplayFile, ColourCodesAndLines) {
     std::vector<std::string> rows;
   } cases[] = {
       {"A@X1EB", {"A07 B1e"}},
-      {"@x1eA@XfcB", {"A1e Bfc"}},                       // lower case, blink and bright
-      {"@X0AA@XFF@X1CB@X00C", {"A0a B1c C0a"}},          // @XFF saves, @X00 restores it
-      {"@X0AA@X00B", {"A0a B07"}},                       // nothing saved: the default
-      {"@XZZ@X1", {"@07 X07 Z07 Z07 @07 X07 107"}},      // broken codes stand as they are
+      {"@x1eA@XfcB", {"A1e Bfc"}},                   // lower case, blink and bright
+      {"@X0AA@XFF@X1CB@X00C", {"A0a B1c C0a"}},      // @XFF saves, @X00 restores it
+      {"@X0AA@X00B", {"A0a B07"}},                   // nothing saved: the default
+      {"@XZZ@X1", {"@07 X07 Z07 Z07 @07 X07 107"}},  // broken codes stand as they are
       {"AB\r\nCD\r\n", {"A07 B07", "C07 D07"}},
-      {"A\x1a" "B", {"A07"}},                            // Ctrl-Z ends the file
+      {"A\x1a"
+       "B",
+       {"A07"}},  // Ctrl-Z ends the file
       {"@X1", {"@07 X07 107"}},
   };
   for (const Case& c : cases) {
@@ -46,11 +48,11 @@ TEST(DisplayFile, ColourCodesAndLines) {
 TEST(DisplayFile, Renderings) {
   std::vector<DisplayRow> rows = LayOutDisplayFile("@X0B\xc4@X9E<x>  \r\n");
   EXPECT_EQ(DisplayAsPlainText(rows), "\u2500<x>\n");
-  EXPECT_EQ(DisplayAsAnsiTerminal(rows),
-            "\x1b[0;96;40m\u2500\x1b[0;93;44;5m<x>  \x1b[0m\n");
+  EXPECT_EQ(DisplayAsAnsiTerminal(rows), "\x1b[0;96;40m\u2500\x1b[0;93;44;5m<x>  \x1b[0m\n");
   std::string html = DisplayAsHtml(rows, "STATS.BLT");
-  EXPECT_NE(html.find("<span class=\"fb g0\">\u2500</span><span class=\"fe g1 b\">&lt;x&gt;  </span>"),
-            std::string::npos);
+  EXPECT_NE(
+      html.find("<span class=\"fb g0\">\u2500</span><span class=\"fe g1 b\">&lt;x&gt;  </span>"),
+      std::string::npos);
   EXPECT_EQ(html.find("http"), std::string::npos);  // nothing fetched from a network
   EXPECT_EQ(DisplayAsAnsiArt(rows), "\x1b[0;1;36;40m\xc4\x1b[0;1;5;33;44m<x>  \x1b[0m\r\n");
 }

@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (png.empty() && html.empty()) {
-    std::string text = !plain && isatty(STDOUT_FILENO) ? DisplayAsAnsiTerminal(rows)
-                                                       : DisplayAsPlainText(rows);
+    std::string text =
+        !plain && isatty(STDOUT_FILENO) ? DisplayAsAnsiTerminal(rows) : DisplayAsPlainText(rows);
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   return status;
