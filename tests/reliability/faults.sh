@@ -55,6 +55,8 @@ case "$case_name" in
     [ -e b/Quorvelt.Tmp ] || fail "the work file was not kept"
     ;;
   too_many_handles)
+    # The sanitizer runtime needs descriptors of its own to check memory at exit.
+    grep -qa __asan_init "$quorvelt" && skip "a sanitizer build cannot run with five descriptors"
     board b
     cd b
     cp Quorvelt.Dat before.dat
