@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "support/error_table.h"
 
@@ -37,54 +38,34 @@ DosFiles::~DosFiles() {
 
 void DosFiles::SetCode(int code) { state_.number = CodeToNumber(code); }
 
-// The one place where a host failure becomes a DOS error number. Device-level
-// failures take the critical-error path, as a DOS device would report them.
+// The one place where a host failure becomes a DOS error number, indexed by
+// HostError. Device-level failures take the critical-error path, as a DOS
+// device would report them.
+struct HostToDos {
+  bool critical;
+  int16_t code;
+};
+constexpr HostToDos kHostToDos[] = {
+    {false, kCodeNone},              // kNone
+    {false, kCodeFileNotFound},      // kNotFound
+    {false, kCodePathNotFound},      // kPathNotFound
+    {false, kCodeTooManyOpen},       // kTooManyOpen
+    {false, kCodeAccessDenied},      // kAccessDenied
+    {false, kCodeBadHandle},         // kBadHandle
+    {false, kCodeNotSameDevice},     // kCrossDevice
+    {false, kCodeBadName},           // kNameTooLong
+    {false, kCodeDiskFull},          // kNoSpace
+    {false, kCodeSharingViolation},  // kSharing
+    {true, kCriticalWriteProtect},   // kReadOnlyFs
+    {true, kCriticalDataError},      // kIo
+    {true, kCriticalUnknownUnit},    // kNoDevice
+    {false, kCodeOther},             // kOther
+};
+static_assert(std::size(kHostToDos) == static_cast<size_t>(HostError::kOther) + 1);
+
 void DosFiles::SetHostError(HostError error) {
-  switch (error) {
-    case HostError::kNone:
-      state_.number = 0;
-      return;
-    case HostError::kNotFound:
-      SetCode(kCodeFileNotFound);
-      return;
-    case HostError::kPathNotFound:
-      SetCode(kCodePathNotFound);
-      return;
-    case HostError::kTooManyOpen:
-      SetCode(kCodeTooManyOpen);
-      return;
-    case HostError::kAccessDenied:
-      SetCode(kCodeAccessDenied);
-      return;
-    case HostError::kBadHandle:
-      SetCode(kCodeBadHandle);
-      return;
-    case HostError::kCrossDevice:
-      SetCode(kCodeNotSameDevice);
-      return;
-    case HostError::kNameTooLong:
-      SetCode(kCodeBadName);
-      return;
-    case HostError::kNoSpace:
-      SetCode(kCodeDiskFull);
-      return;
-    case HostError::kSharing:
-      SetCode(kCodeSharingViolation);
-      return;
-    case HostError::kReadOnlyFs:
-      state_.number = CriticalToNumber(kCriticalWriteProtect);
-      return;
-    case HostError::kIo:
-      state_.number = CriticalToNumber(kCriticalDataError);
-      return;
-    case HostError::kNoDevice:
-      state_.number = CriticalToNumber(kCriticalUnknownUnit);
-      return;
-    case HostError::kOther:
-      SetCode(kCodeOther);
-      return;
-  }
-  SetCode(kCodeOther);
+  const HostToDos& to = kHostToDos[static_cast<size_t>(error)];
+  state_.number = to.critical ? CriticalToNumber(to.code) : CodeToNumber(to.code);
 }
 
 bool DosFiles::CheckName(std::string_view name) {
@@ -280,21 +261,28 @@ std::string_view DosFiles::DosReadLine(int16_t handle, std::string& buffer) {
   return line;
 }
 
-void DosFiles::DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_t length) {
+DosFiles::OpenFile* DosFiles::FindRecord(int16_t handle, int32_t record, int16_t length,
+                                         int64_t* offset) {
   Clear();
   if (length <= 0) {
     SetCode(kCodeBufferTooSmall);
-    return;
+    return nullptr;
   }
   OpenFile* file = Find(handle);
   if (file == nullptr) {
     SetCode(kCodeBadHandle);
-    return;
+    return nullptr;
   }
   // The offset is worked out in 32 bits, as the record numbers are.
-  int64_t offset =
-      static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
-                           static_cast<uint32_t>(length));
+  *offset = static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
+                                 static_cast<uint32_t>(length));
+  return file;
+}
+
+void DosFiles::DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_t length) {
+  int64_t offset = 0;
+  OpenFile* file = FindRecord(handle, record, length, &offset);
+  if (file == nullptr) return;
   if (offset < 0) {
     SetCode(kCodeInputPastEnd);
     return;
@@ -318,19 +306,9 @@ void DosFiles::DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_
 }
 
 void DosFiles::DosPutRecord(int16_t handle, const char* buffer, int32_t record, int16_t length) {
-  Clear();
-  if (length <= 0) {
-    SetCode(kCodeBufferTooSmall);
-    return;
-  }
-  OpenFile* file = Find(handle);
-  if (file == nullptr) {
-    SetCode(kCodeBadHandle);
-    return;
-  }
-  int64_t offset =
-      static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
-                           static_cast<uint32_t>(length));
+  int64_t offset = 0;
+  OpenFile* file = FindRecord(handle, record, length, &offset);
+  if (file == nullptr) return;
   if (offset < 0) {
     SetCode(kCodeDiskFull);
     return;

@@ -77,6 +77,8 @@ class DosFiles {
   void SetHostError(HostError error);
   bool CheckName(std::string_view name);
   OpenFile* Find(int16_t handle);
+  // Clears the state and finds the handle and the record's byte offset.
+  OpenFile* FindRecord(int16_t handle, int32_t record, int16_t length, int64_t* offset);
   HostError Flush(OpenFile& file);
   // Reads through the handle's block cache; returns the bytes that came.
   HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
