@@ -13,6 +13,8 @@ cd "$scratch"
 echo
 if [ -x "$top/build/quorvelt-view" ]; then
   "$top/build/quorvelt-view" "$scratch/BLT/STATS.BLT"
+  echo
+  echo "The bulletin above was written to $scratch/BLT/STATS.BLT"
 else
   echo "The bulletin was written to $scratch/BLT/STATS.BLT"
   echo "(code page 437 text with PCBoard @X colour codes; try: iconv -f cp437 -t utf-8 $scratch/BLT/STATS.BLT)"
