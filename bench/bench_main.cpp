@@ -34,6 +34,17 @@ void BM_CounterThroughMask(benchmark::State& state) {
 }
 BENCHMARK(BM_CounterThroughMask);
 
+void BM_CounterStraightFromTheInteger(benchmark::State& state) {
+  NumberMask mask = CompileNumberMask("###,###");
+  char field[8];
+  int32_t value = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatCounter(mask, value, field));
+    value = (value + 7919) % 2000000;
+  }
+}
+BENCHMARK(BM_CounterStraightFromTheInteger);
+
 void BM_RowDate(benchmark::State& state) {
   std::string result;
   char text[10];

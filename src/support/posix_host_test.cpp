@@ -210,5 +210,38 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   EXPECT_FALSE(TempLeft());
 }
 
+// A termination signal that arrives during a replacement takes effect only
+// once the new file is in place or the temporary file is gone.
+TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
+  for (bool commit : {true, false}) {
+    Write("SRC", "new bulletin");
+    Write("STATS.BLT", "old bulletin");
+    pid_t child = fork();
+    if (child == 0) {
+      PosixHost host;
+      int from = -1;
+      HostReplacement replacement;
+      if (host.Open("SRC", HostAccess::kRead, HostLock::kShared, &from) != HostError::kNone ||
+          host.BeginReplace("STATS.BLT", &replacement) != HostError::kNone) {
+        _exit(3);
+      }
+      kill(getpid(), SIGTERM);  // held off until the replacement is over
+      if (host.CopyInto(from, &replacement) != HostError::kNone) _exit(4);
+      if (commit) {
+        host.CommitReplace(from, &replacement);
+      } else {
+        host.AbortReplace(&replacement);
+      }
+      _exit(0);  // not reached: the signal ends the process first
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(Read("STATS.BLT"), commit ? "new bulletin" : "old bulletin");
+    EXPECT_FALSE(TempLeft());
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt
