@@ -174,6 +174,35 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     expect_screen_line "The Error Message is: Undefined error"
     check_all
     ;;
+  titles)
+    # Centring: titles of 0, 10, 11, 12, 77 and 80 characters (cut to 77).
+    board
+    for length in 0 10 11 12 77 80; do
+      title=$(head -c "$length" /dev/zero | tr '\0' 'T')
+      printf 'PCBSTATS.DAT\r\nBLT\\STATS.BLT\r\n%s\r\n@X0B\r\n@X0E\r\n@X0F\r\nSINGLE\r\n' "$title" >Quorvelt.cfg
+      run_on 1991-12-25 /U=NO
+      golden BLT/STATS.BLT "blt$length"
+    done
+    ;;
+  empty_colours)
+    board
+    printf 'PCBSTATS.DAT\r\nBLT\\STATS.BLT\r\nNo Colours\r\n\r\n\r\n\r\nDOUBLE\r\n' >Quorvelt.cfg
+    run_on 1991-12-25
+    check_all
+    ;;
+  counters)
+    # One record in use with counters 0, 999999, 1234567 and -5.
+    board --no-history
+    le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) \
+      $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
+    { printf 'SYSOP (HOME)'; head -c 48 /dev/zero
+      printf "$(le32 0)$(le32 999999)$(le32 1234567)$(le32 -5)"; printf '\0'; } >PCBSTATS.DAT
+    [ "$(stat -c %s PCBSTATS.DAT)" -eq 77 ] || fail "the record is $(stat -c %s PCBSTATS.DAT) bytes"
+    run_on 1991-12-25
+    grep -qa '@X38      12/24/91     999,999              0             -5        %34,567        @X00' \
+      BLT/STATS.BLT || fail "the row is not as laid out"
+    check_all
+    ;;
   single_style)
     board
     run_on 1991-12-25 /T=SINGLE
