@@ -8,9 +8,9 @@
 
 #include "bulletin/heading.h"
 #include "dates/calendar.h"
+#include "run/phase_result.h"
 #include "run/run_settings.h"
 #include "stats/day_totals.h"
-#include "stats/pcbstats.h"
 #include "support/dos_files.h"
 #include "support/number_mask.h"
 #include "support/screen.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "run/phase_result.h"
 #include "stats/day_totals.h"
-#include "stats/pcbstats.h"
 #include "support/dos_files.h"
 #include "support/screen.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dates/calendar.h"
+#include "run/phase_result.h"
 #include "stats/day_totals.h"
 #include "support/dos_files.h"
 #include "support/screen.h"
@@ -16,8 +17,6 @@ namespace quorvelt {
 
 constexpr int16_t kStatsRecordSize = 77;
 constexpr int kStatsTextSize = 54;
-
-enum class PhaseResult { kContinue, kEndRun };
 
 // Fills `totals` with one entry per record in use, showing the reading label
 // and a dot per two records on row 7. Ends the run when the file cannot be

@@ -1,0 +1,8 @@
+// What a phase leaves the run sequence: go on, or the run ends here.
+#pragma once
+
+namespace quorvelt {
+
+enum class PhaseResult { kContinue, kEndRun };
+
+}  // namespace quorvelt
