@@ -66,9 +66,11 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
     outcome.result = PhaseResult::kEndRun;
     return outcome;
   };
-  files.DosCreateEmpty(kWorkFile);
+  // The work file is made anew: a link planted under its name is never
+  // followed, so no file elsewhere takes the bulletin text.
+  files.DosCreateEmpty(kWorkFile, Links::Refuse);
   if (files.DosFailed()) return fail(false);
-  int16_t work = files.DosOpen(kWorkFile, Access::Write, Sharing::DenyNone);
+  int16_t work = files.DosOpen(kWorkFile, Access::Write, Sharing::DenyNone, Links::Refuse);
   if (files.DosFailed()) return fail(false);
 
   std::string buffer;

@@ -31,6 +31,28 @@ void ShowBanner(Screen& screen) {
   screen.PrintAt(std::string(78, static_cast<char>(196)), kRule, 0);
 }
 
+// Two runs in one board directory would write the same work file: a run
+// started beside another waits for it, but never longer than the publish
+// attempts could take, so a stuck run cannot queue every later one.
+bool TakeBoard(Host& host, Clock& clock) {
+  constexpr int kMostTicks = kCopyAttempts * 15 * kTicksPerSecond;
+  for (int waited = 0;; ++waited) {
+    if (host.LockBoard() != HostError::kSharing) return true;
+    if (waited == kMostTicks) return false;
+    clock.PauseTicks(1);
+  }
+}
+
+// The bulletin is replaced whole, so it must not be one of the files the
+// run reads or keeps; the name it goes by does not matter.
+bool BulletinIsOwnFile(DosFiles& files, const RunSettings& settings) {
+  for (const std::string& own :
+       {settings.HistoryFile, settings.ConfigFile, settings.StatsFile, std::string(kWorkFile)}) {
+    if (files.DosSameFile(settings.BulletinFile, own)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen) {
@@ -52,11 +74,11 @@ int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen)
   const CalendarDate today = clock.Today();
   const std::string system_date = SystemDateText(today);
   ShowBanner(screen);
-  // Two runs in one board directory would write the same work file; a
-  // second run started beside a first waits for it.
-  host.LockBoard();
-
   DosFiles files(host);
+  if (!TakeBoard(host, clock)) {
+    screen.PrintLine(DosErrorText(CodeToNumber(kCodeSharingViolation)));
+    return kExitStatus;
+  }
   int16_t config = files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);
   if (files.DosFailed()) {
     screen.PrintLine(DosErrorText(files.DosErrorNumber()));
@@ -81,6 +103,13 @@ int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen)
   ReportDay report = FixReportDay(system_date, settings.DateChoice, today);
   HeadingLines heading = BuildHeading(settings.HeadingTitle, report.date, settings.FrameColor,
                                       settings.TitleColor, settings.RowColor);
+  if (BulletinIsOwnFile(files, settings)) {
+    screen.PrintText("Error: ");
+    screen.PrintText(settings.BulletinFile);
+    screen.PrintText(" ");
+    screen.PrintLine(DosErrorText(CodeToNumber(kCodeAccessDenied)));
+    return kExitStatus;
+  }
   CollectedTotals totals;
   if (ReadPcbStats(files, screen, settings.StatsFile, report.stamp, &totals) ==
       PhaseResult::kEndRun) {

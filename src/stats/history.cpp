@@ -1,67 +1,71 @@
 #include "stats/history.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "support/error_table.h"
 
 namespace quorvelt {
 
-namespace {
-
-void PrintFailure(DosFiles& files, Screen& screen) {
-  screen.PrintText("Error: ");
-  screen.PrintLine(DosErrorText(files.DosErrorNumber()));
-}
-
-}  // namespace
-
 int32_t RecordsInSize(int32_t size_in_bytes, int32_t record_size) {
   return static_cast<int32_t>(std::nearbyint(static_cast<double>(size_in_bytes) / record_size));
+}
+
+int32_t NextRecordAfter(int32_t size_in_bytes) {
+  // A torn last record (a crash mid-append) is written over by the next
+  // record rather than left behind as a garbage one.
+  return size_in_bytes / DayTotals::kSize + 1;
 }
 
 PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals& totals,
                           const std::string& update_history, const std::string& history_file) {
   if (update_history == "NO") return PhaseResult::kContinue;
+  auto fail = [&](int16_t number) {
+    screen.PrintText("Error: ");
+    screen.PrintLine(DosErrorText(number));
+    return PhaseResult::kEndRun;
+  };
+  // The block is written whole or a failure ends it: a sysop's Ctrl-C or a
+  // shutdown waits until the file is closed.
+  SignalsHeld held(files);
   int16_t handle;
   int32_t next;
   if (!files.DosExists(history_file)) {
     files.DosCreateEmpty(history_file);
-    if (files.DosFailed()) {
-      PrintFailure(files, screen);
-      return PhaseResult::kEndRun;
-    }
+    if (files.DosFailed()) return fail(files.DosErrorNumber());
     handle = files.DosOpen(history_file, Access::Write, Sharing::Compatibility);
-    if (files.DosFailed()) {
-      PrintFailure(files, screen);
-      return PhaseResult::kEndRun;
-    }
+    if (files.DosFailed()) return fail(files.DosErrorNumber());
     next = 1;
   } else {
     handle = files.DosOpen(history_file, Access::Write, Sharing::Compatibility);
-    if (files.DosFailed()) {
-      PrintFailure(files, screen);
-      return PhaseResult::kEndRun;
-    }
+    if (files.DosFailed()) return fail(files.DosErrorNumber());
     int32_t size = files.DosFileSize(handle);
-    next = static_cast<int32_t>(std::nearbyint(static_cast<double>(size) / 20.0 + 1.0));
+    // An unknown size would put the block over the oldest days.
+    if (size < 0) {
+      int16_t number = files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeDiskFull);
+      files.DosClose(handle);
+      return fail(number);
+    }
+    next = NextRecordAfter(size);
+  }
+  // Record offsets are 32-bit: a block that would reach past them is not begun.
+  const int64_t end = (static_cast<int64_t>(next) - 1 + static_cast<int64_t>(totals.size())) *
+                      DayTotals::kSize;
+  if (end > INT32_MAX) {
+    files.DosClose(handle);
+    return fail(CodeToNumber(kCodeDiskFull));
   }
   char record[DayTotals::kSize];
   for (auto entry = totals.rbegin(); entry != totals.rend(); ++entry) {
     EncodeDayTotals(*entry, record);
     files.DosPutRecord(handle, record, next, DayTotals::kSize);
-    if (files.DosFailed()) {
-      PrintFailure(files, screen);
-      return PhaseResult::kEndRun;
-    }
+    if (files.DosFailed()) return fail(files.DosErrorNumber());
     ++next;
   }
   // Records reach the disk when the file is closed; a failure there is a
   // failed write like any other and must not pass for a day kept.
   files.DosClose(handle);
-  if (files.DosFailed()) {
-    PrintFailure(files, screen);
-    return PhaseResult::kEndRun;
-  }
+  if (files.DosFailed()) return fail(files.DosErrorNumber());
   return PhaseResult::kContinue;
 }
 

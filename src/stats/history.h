@@ -17,6 +17,10 @@ namespace quorvelt {
 // number with halves going to the even neighbour.
 int32_t RecordsInSize(int32_t size_in_bytes, int32_t record_size);
 
+// The record an append starts at for a file of this size: the one after
+// the last whole record.
+int32_t NextRecordAfter(int32_t size_in_bytes);
+
 // Appends the day's block unless `update_history` is exactly "NO". Failures
 // print "Error: " and the message at the cursor and end the run.
 PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals& totals,

@@ -49,12 +49,10 @@ TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
       {"NO, a file", true, old60, {e1}, "NO", old60},
       {"N updates", true, "", {e1}, "N", HistoryBytes({e1})},
       {"45 bytes", true, std::string(45, 'o'), {e1}, "", std::string(40, 'o') + HistoryBytes({e1})},
-      {"50 bytes",
-       true,
-       std::string(50, 'o'),
-       {e1},
-       "",
-       std::string(50, 'o') + std::string(10, '\0') + HistoryBytes({e1})},
+      // A torn last record, of any length, is written over by the new block.
+      {"50 bytes", true, std::string(50, 'o'), {e1}, "", std::string(40, 'o') + HistoryBytes({e1})},
+      {"59 bytes", true, std::string(59, 'o'), {e1}, "", std::string(40, 'o') + HistoryBytes({e1})},
+      {"59 bytes, no entry", true, std::string(59, 'o'), {}, "", std::string(59, 'o')},
       {"30 bytes", true, std::string(30, 'o'), {e1}, "", std::string(20, 'o') + HistoryBytes({e1})},
   };
   for (const Case& c : cases) {
@@ -73,6 +71,31 @@ TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
     }
     EXPECT_EQ(host.OpenCount(), 0);
   }
+}
+
+TEST(AppendHistory, TerminationWaitsUntilTheBlockIsWritten) {
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", std::string(40, 'o'));
+  DosFiles files(host);
+  Screen screen;
+  CollectedTotals totals(20000, Entry(0, 1));  // more than one write block
+  EXPECT_EQ(AppendHistory(files, screen, totals, "", "Quorvelt.Dat"), PhaseResult::kContinue);
+  ASSERT_GE(host.writes_held.size(), 2u);
+  for (bool held : host.writes_held) EXPECT_TRUE(held);
+  EXPECT_EQ(host.signal_holds, 0);
+  // Also on the way out after a failure.
+  host.FailOn(Op::kWrite, "Quorvelt.Dat", HostError::kNoSpace);
+  EXPECT_EQ(AppendHistory(files, screen, totals, "", "Quorvelt.Dat"), PhaseResult::kEndRun);
+  EXPECT_EQ(host.signal_holds, 0);
+}
+
+TEST(AppendHistory, RecordNumbersNeverReachPastTheirRange) {
+  // 107,374,182 records fill the 32-bit offsets; the next block is refused
+  // whole, before a byte is written.
+  EXPECT_EQ(NextRecordAfter(INT32_MAX), 107374183);
+  EXPECT_EQ(NextRecordAfter(45), 3);
+  EXPECT_EQ(NextRecordAfter(59), 3);
+  EXPECT_EQ(NextRecordAfter(60), 4);
 }
 
 TEST(AppendHistory, TwoRunsOnOneDayGiveTwoBlocks) {
@@ -118,6 +141,13 @@ TEST(AppendHistory, FailuresPrintAndEndTheRun) {
          h.FailOn(Op::kSync, "Quorvelt.Dat", HostError::kIo);
        },
        "Device I/O error", HistoryBytes({Entry(0, 1)})},
+      // Without its size the block would land over the oldest days.
+      {"size unknown",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.Dat", "keep");
+         h.FailOn(Op::kSize, "Quorvelt.Dat", HostError::kIo);
+       },
+       "Device I/O error", "keep"},
   };
   for (const Case& c : cases) {
     FakeHost host;

@@ -21,8 +21,20 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
   int16_t column = 22;
   int16_t dots = 0;
   char record[kStatsRecordSize] = {};
-  for (int32_t number = 1;; ++number) {
-    if (files.DosAtEnd(handle)) break;
+  auto fail = [&]() {
+    screen.PrintText("Error: ");
+    screen.PrintLine(DosErrorText(files.DosErrorNumber()));
+    files.DosClose(handle);
+    return PhaseResult::kEndRun;
+  };
+  // A node number is 16 bits: later records could not be told from the
+  // first ones, and an endless device ends here too.
+  for (int32_t number = 1; number <= kMostStatsRecords; ++number) {
+    if (files.DosAtEnd(handle)) {
+      // A read error is not the end: last night's figures would be missing.
+      if (files.DosFailed()) return fail();
+      break;
+    }
     dots = static_cast<int16_t>(dots + 1);
     ++column;
     if (dots % 2 == 0) {
@@ -33,7 +45,8 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
     }
     files.DosGetRecord(handle, record, number, kStatsRecordSize);
     // A short last piece is no record: its tail would be the previous record's bytes.
-    if (files.DosFailed()) continue;
+    if (files.DosErrorNumber() == CodeToNumber(kCodeInputPastEnd)) continue;
+    if (files.DosFailed()) return fail();
     if (std::memchr(record, '(', kStatsTextSize) == nullptr) continue;
     DayTotals entry;
     entry.sourceIndex = static_cast<int16_t>(number - 1);

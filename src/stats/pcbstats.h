@@ -17,6 +17,7 @@ namespace quorvelt {
 
 constexpr int16_t kStatsRecordSize = 77;
 constexpr int kStatsTextSize = 54;
+constexpr int32_t kMostStatsRecords = 65536;  // what a 16-bit node number tells apart
 
 // Fills `totals` with one entry per record in use, showing the reading label
 // and a dot per two records on row 7. Ends the run when the file cannot be

@@ -129,5 +129,47 @@ TEST(ReadPcbStats, AMissingFileEndsTheRunWithItsText) {
   }
 }
 
+TEST(ReadPcbStats, ReadsNoMoreRecordsThanANodeNumberTellsApart) {
+  // Record 65,537 would come back as record 1's node; it is not read.
+  std::string bytes(static_cast<size_t>(kMostStatsRecords) * 77, '\0');
+  bytes.replace(0, 77, InUse(1));
+  bytes.replace(bytes.size() - 77, 77, InUse(2));
+  bytes += InUse(3);
+  FakeHost host;
+  host.AddFile("S", bytes);
+  DosFiles files(host);
+  Screen screen;
+  CollectedTotals totals;
+  EXPECT_EQ(ReadPcbStats(files, screen, "S", 1, &totals), PhaseResult::kContinue);
+  ASSERT_EQ(totals.size(), 2u);
+  EXPECT_EQ(totals[1].sourceIndex, -1);  // record 65,536, node 65,535 kept to 16 bits
+  EXPECT_EQ(totals[1].messages, 2);
+}
+
+TEST(ReadPcbStats, AReadErrorEndsTheRunAndIsNoEndOfFile) {
+  using Op = FakeHost::Op;
+  // The first read is the end-of-file test of record 1; later ones come
+  // from the block cache until the next 128 KiB block.
+  for (int failing_read : {1, 2}) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += InUse(i);
+    FakeHost host;
+    host.AddFile("S", bytes);
+    host.FailOn(Op::kRead, "S", HostError::kIo, failing_read);
+    DosFiles files(host);
+    Screen screen;
+    screen.Clear();
+    screen.PlaceCursor(7, 1);
+    CollectedTotals totals;
+    EXPECT_EQ(ReadPcbStats(files, screen, "S", 1, &totals), PhaseResult::kEndRun) << failing_read;
+    EXPECT_EQ(host.OpenCount(), 0);
+    std::string row;
+    for (int r = 7; r <= 8; ++r) {
+      for (int c = 1; c <= 80; ++c) row += static_cast<char>(screen.Char(r, c));
+    }
+    EXPECT_NE(row.find("Error: Device I/O error"), std::string::npos) << row;
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -13,6 +13,10 @@ namespace {
 constexpr int16_t kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr size_t kMaxNameLength = 64;
 
+HostLinks HostLinksOf(Links links) {
+  return links == Links::Refuse ? HostLinks::kRefuse : HostLinks::kFollow;
+}
+
 }  // namespace
 
 struct DosFiles::OpenFile {
@@ -82,7 +86,7 @@ DosFiles::OpenFile* DosFiles::Find(int16_t handle) {
   return files_[index].get();
 }
 
-int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing) {
+int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing, Links links) {
   Clear();
   if (!CheckName(name)) return kNoHandle;
   if (access < 0 || access > 2 || sharing < 0 || sharing > 4) {
@@ -96,7 +100,7 @@ int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing
     lock = access == static_cast<int16_t>(Access::Read) ? HostLock::kShared : HostLock::kExclusive;
   }
   int fd = -1;
-  HostError error = host_.Open(name, static_cast<HostAccess>(access), lock, &fd);
+  HostError error = host_.Open(name, static_cast<HostAccess>(access), lock, HostLinksOf(links), &fd);
   if (error != HostError::kNone) {
     SetHostError(error);
     return kNoHandle;
@@ -365,18 +369,21 @@ int16_t DosFiles::DosExists(std::string_view name) {
   return info.exists && !info.is_directory ? -1 : 0;
 }
 
-void DosFiles::RefineCreateRefusal(std::string_view name) {
+// A create the host refused: the read-only attribute, then the reason the
+// host gave; "Directory is full" is left for a refusal it gives no reason for.
+void DosFiles::SetCreateRefusal(std::string_view name, HostError error) {
   HostFileInfo info;
-  if (host_.Info(name, &info) != HostError::kNone || !info.exists) {
-    SetCode(kCodeDirectoryFull);
-  } else if (info.read_only) {
+  if (error == HostError::kAccessDenied && host_.Info(name, &info) == HostError::kNone &&
+      info.exists && info.read_only) {
     SetCode(kCodeReadOnly);
+  } else if (error == HostError::kOther) {
+    SetCode(kCodeDirectoryFull);
   } else {
-    SetCode(kCodeAccessDenied);
+    SetHostError(error);
   }
 }
 
-void DosFiles::DosCreateEmpty(std::string_view name) {
+void DosFiles::DosCreateEmpty(std::string_view name, Links links) {
   Clear();
   if (!CheckName(name)) return;
   // The read-only attribute is honoured even where the host would let the
@@ -388,13 +395,9 @@ void DosFiles::DosCreateEmpty(std::string_view name) {
     return;
   }
   int fd = -1;
-  HostError error = host_.Create(name, &fd);
-  if (error == HostError::kAccessDenied) {
-    RefineCreateRefusal(name);
-    return;
-  }
+  HostError error = host_.Create(name, HostLinksOf(links), &fd);
   if (error != HostError::kNone) {
-    SetHostError(error);
+    SetCreateRefusal(name, error);
     return;
   }
   SetHostError(host_.Close(fd));
@@ -406,8 +409,17 @@ void DosFiles::DosErase(std::string_view name) {
   SetHostError(host_.Remove(name));
 }
 
+int16_t DosFiles::DosSameFile(std::string_view a, std::string_view b) {
+  Clear();
+  if (!CheckName(a) || !CheckName(b)) return 0;
+  bool same = false;
+  HostError error = host_.SameFile(a, b, &same);
+  SetHostError(error);
+  return error == HostError::kNone && same ? -1 : 0;
+}
+
 int16_t DosFiles::DosCopy(std::string_view source, std::string_view destination,
-                          std::string_view buffer) {
+                          std::string_view buffer, Links source_links) {
   Clear();
   if (buffer.size() <= 64) {
     SetCode(kCodeBufferTooSmall);
@@ -415,7 +427,8 @@ int16_t DosFiles::DosCopy(std::string_view source, std::string_view destination,
   }
   if (!CheckName(source)) return 1;
   int from = -1;
-  HostError error = host_.Open(source, HostAccess::kRead, HostLock::kShared, &from);
+  HostError error =
+      host_.Open(source, HostAccess::kRead, HostLock::kShared, HostLinksOf(source_links), &from);
   if (error != HostError::kNone) {
     SetHostError(error);
     return 1;
@@ -428,10 +441,8 @@ int16_t DosFiles::DosCopy(std::string_view source, std::string_view destination,
     } else {
       HostReplacement replacement;
       error = host_.BeginReplace(destination, &replacement);
-      if (error == HostError::kAccessDenied) {
-        RefineCreateRefusal(destination);
-      } else if (error != HostError::kNone) {
-        SetHostError(error);
+      if (error != HostError::kNone) {
+        SetCreateRefusal(destination, error);
       } else {
         error = host_.CopyInto(from, &replacement);
         if (error == HostError::kNone) {

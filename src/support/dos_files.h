@@ -27,6 +27,10 @@ enum class Sharing : int16_t {
   DenyNone = 4,
 };
 
+// Refuse is for the files a run makes afresh (the work file): never
+// followed through a link, and created new rather than truncated.
+enum class Links : int16_t { Follow = 0, Refuse = 1 };
+
 struct DosErrorState {
   int16_t number = 0;  // 0 after a successful operation
 };
@@ -42,9 +46,11 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   // Returns the handle, or kNoHandle.
-  int16_t DosOpen(std::string_view name, int16_t access, int16_t sharing);
-  int16_t DosOpen(std::string_view name, Access access, Sharing sharing) {
-    return DosOpen(name, static_cast<int16_t>(access), static_cast<int16_t>(sharing));
+  int16_t DosOpen(std::string_view name, int16_t access, int16_t sharing,
+                  Links links = Links::Follow);
+  int16_t DosOpen(std::string_view name, Access access, Sharing sharing,
+                  Links links = Links::Follow) {
+    return DosOpen(name, static_cast<int16_t>(access), static_cast<int16_t>(sharing), links);
   }
   void DosClose(int16_t handle);
   // -1 at the end of the file or on failure, 0 otherwise.
@@ -59,11 +65,18 @@ class DosFiles {
   int32_t DosFileSize(int16_t handle);
   // -1 when a file (not a directory) of that name exists, else 0.
   int16_t DosExists(std::string_view name);
-  void DosCreateEmpty(std::string_view name);
+  void DosCreateEmpty(std::string_view name, Links links = Links::Follow);
   void DosErase(std::string_view name);
   // Replaces `destination` atomically with a copy of `source`; `buffer`'s
   // length must exceed 64. Returns the stage reached: 0, 1 or 2.
-  int16_t DosCopy(std::string_view source, std::string_view destination, std::string_view buffer);
+  int16_t DosCopy(std::string_view source, std::string_view destination, std::string_view buffer,
+                  Links source_links = Links::Follow);
+  // -1 when both names are one file on disk (or would be once created), else 0.
+  int16_t DosSameFile(std::string_view a, std::string_view b);
+
+  // Termination signals wait while file work must be finished whole.
+  void HoldSignals() { host_.HoldSignals(); }
+  void ReleaseSignals() { host_.ReleaseSignals(); }
 
   int16_t DosFailed() const { return state_.number != 0 ? -1 : 0; }
   int16_t DosErrorNumber() const { return state_.number; }
@@ -83,11 +96,23 @@ class DosFiles {
   // Reads through the handle's block cache; returns the bytes that came.
   HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
   HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size);
-  void RefineCreateRefusal(std::string_view name);
+  void SetCreateRefusal(std::string_view name, HostError error);
 
   Host& host_;
   DosErrorState state_;
   std::vector<std::unique_ptr<OpenFile>> files_;  // index + kFirstHandle is the handle
+};
+
+// Holds termination signals for as long as it lives.
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(DosFiles& files) : files_(files) { files_.HoldSignals(); }
+  ~SignalsHeld() { files_.ReleaseSignals(); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  DosFiles& files_;
 };
 
 }  // namespace quorvelt

@@ -239,9 +239,18 @@ TEST(DosFiles, ExistsCreateAndErase) {
   EXPECT_EQ(host.Bytes("RO.DAT"), "keep");
   files.DosCreateEmpty("DIR");
   EXPECT_EQ(files.DosErrorNumber(), 75);
-  host.FailOn(Op::kCreate, "NEW.DAT", HostError::kAccessDenied);
-  files.DosCreateEmpty("NEW.DAT");
-  EXPECT_EQ(files.DosErrorNumber(), 67);
+  // A refused create says the host's reason; "Directory is full" only
+  // when it gives none.
+  const std::pair<HostError, int16_t> refusals[] = {{HostError::kAccessDenied, 75},
+                                                    {HostError::kNoSpace, 61},
+                                                    {HostError::kReadOnlyFs, 70},
+                                                    {HostError::kOther, 67}};
+  for (const auto& [error, number] : refusals) {
+    host.FailOn(Op::kCreate, "NEW.DAT", error);
+    files.DosCreateEmpty("NEW.DAT");
+    EXPECT_EQ(files.DosErrorNumber(), number);
+    EXPECT_FALSE(host.Has("NEW.DAT"));
+  }
   files.DosCreateEmpty("NEW.DAT");
   EXPECT_EQ(files.DosFailed(), 0);
   EXPECT_TRUE(host.Has("NEW.DAT"));

@@ -62,7 +62,8 @@ std::string FakeHost::NameOf(int fd) const {
   return it == open_.end() ? std::string() : it->second.name;
 }
 
-HostError FakeHost::Open(std::string_view raw, HostAccess access, HostLock lock, int* fd) {
+HostError FakeHost::Open(std::string_view raw, HostAccess access, HostLock lock, HostLinks,
+                         int* fd) {
   std::string name = Normal(raw);
   log.push_back("open " + name);
   if (HostError e = Injected(Op::kOpen, name); e != HostError::kNone) return e;
@@ -83,7 +84,7 @@ HostError FakeHost::Open(std::string_view raw, HostAccess access, HostLock lock,
   return HostError::kNone;
 }
 
-HostError FakeHost::Create(std::string_view raw, int* fd) {
+HostError FakeHost::Create(std::string_view raw, HostLinks, int* fd) {
   std::string name = Normal(raw);
   log.push_back("create " + name);
   if (HostError e = Injected(Op::kCreate, name); e != HostError::kNone) return e;
@@ -126,6 +127,7 @@ HostError FakeHost::WriteAt(int fd, int64_t offset, const char* data, size_t siz
   *put = 0;
   std::string name = NameOf(fd);
   if (name.empty()) return HostError::kBadHandle;
+  writes_held.push_back(signal_holds > 0);
   if (HostError e = Injected(Op::kWrite, name); e != HostError::kNone) return e;
   std::string& bytes = files[name].bytes;
   size_t n = std::min(size, write_limit);
@@ -176,6 +178,22 @@ HostError FakeHost::Remove(std::string_view raw) {
   if (it == files.end()) return Missing(name);
   if (it->second.is_directory || it->second.read_only) return HostError::kAccessDenied;
   files.erase(it);
+  return HostError::kNone;
+}
+
+HostError FakeHost::SameFile(std::string_view a, std::string_view b, bool* same) {
+  auto upper = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return s;
+  };
+  std::string x = upper(Normal(a)), y = upper(Normal(b));
+  *same = x == y;
+  for (const auto& [first, second] : aliases) {
+    std::string f = upper(Normal(first)), s = upper(Normal(second));
+    if ((f == x && s == y) || (f == y && s == x)) *same = true;
+  }
   return HostError::kNone;
 }
 

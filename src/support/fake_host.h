@@ -40,6 +40,13 @@ class FakeHost final : public Host {
   // At most this many bytes go through one write call (a short write).
   size_t write_limit = SIZE_MAX;
   int next_fd = 100;
+  // Pairs of names that are one file on disk.
+  std::vector<std::pair<std::string, std::string>> aliases;
+  // LockBoard answers kSharing this many more times.
+  int board_busy_for = 0;
+  int signal_holds = 0;
+  // For each write call, whether termination signals were held then.
+  std::vector<bool> writes_held;
 
   void AddFile(std::string name, std::string bytes, bool read_only = false);
   void AddDirectory(std::string name);
@@ -50,8 +57,9 @@ class FakeHost final : public Host {
   void FailOn(Op op, std::string name, HostError error, int first = 1, int count = 1);
   int OpenCount() const { return static_cast<int>(open_.size()); }
 
-  HostError Open(std::string_view name, HostAccess access, HostLock lock, int* fd) override;
-  HostError Create(std::string_view name, int* fd) override;
+  HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
+                 int* fd) override;
+  HostError Create(std::string_view name, HostLinks links, int* fd) override;
   HostError Close(int fd) override;
   HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) override;
   HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) override;
@@ -60,14 +68,23 @@ class FakeHost final : public Host {
   HostError Truncate(int fd, int64_t size) override;
   HostError Info(std::string_view name, HostFileInfo* info) override;
   HostError Remove(std::string_view name) override;
+  // Names are one file when they match ignoring letter case, or when
+  // `aliases` ties them together (a link).
+  HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
   HostError BeginReplace(std::string_view name, HostReplacement* replacement) override;
   HostError CopyInto(int from, HostReplacement* replacement) override;
   HostError CommitReplace(int from, HostReplacement* replacement) override;
   void AbortReplace(HostReplacement* replacement) override;
   HostError LockBoard() override {
     log.push_back("lock board");
+    if (board_busy_for > 0) {
+      --board_busy_for;
+      return HostError::kSharing;
+    }
     return HostError::kNone;
   }
+  void HoldSignals() override { ++signal_holds; }
+  void ReleaseSignals() override { --signal_holds; }
 
  private:
   struct Failure {

@@ -31,6 +31,9 @@ enum class HostError : uint8_t {
 
 enum class HostAccess : uint8_t { kRead, kWrite, kReadWrite };
 enum class HostLock : uint8_t { kNone, kShared, kExclusive };
+// kRefuse is for files the run makes afresh each time (the work file): a
+// link of that name is never followed, and a create starts a new file.
+enum class HostLinks : uint8_t { kFollow, kRefuse };
 
 struct HostFileInfo {
   bool exists = false;
@@ -44,6 +47,8 @@ struct HostReplacement {
   int fd = -1;
   std::string temp_path;
   std::string target_path;
+  // The target is a character device: written into, never renamed over.
+  bool stream = false;
 };
 
 class Host {
@@ -52,9 +57,13 @@ class Host {
 
   // Names are DOS names as the program holds them; the host resolves them.
   // Opens an existing file, never creates one; the lock is taken without waiting.
-  virtual HostError Open(std::string_view name, HostAccess access, HostLock lock, int* fd) = 0;
+  // A FIFO or a terminal never blocks the open or a read: it reads as empty.
+  virtual HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
+                         int* fd) = 0;
   // Creates a file, or truncates an existing one, and makes its entry durable.
-  virtual HostError Create(std::string_view name, int* fd) = 0;
+  // With kRefuse, whatever stands under the name (not a directory) is removed
+  // first and the file is created exclusively.
+  virtual HostError Create(std::string_view name, HostLinks links, int* fd) = 0;
   virtual HostError Close(int fd) = 0;
   virtual HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) = 0;
   virtual HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) = 0;
@@ -63,8 +72,14 @@ class Host {
   virtual HostError Truncate(int fd, int64_t size) = 0;
   virtual HostError Info(std::string_view name, HostFileInfo* info) = 0;
   virtual HostError Remove(std::string_view name) = 0;
+  // Whether two names are one file on disk, through links and letter case,
+  // or would become one when created.
+  virtual HostError SameFile(std::string_view a, std::string_view b, bool* same) = 0;
 
-  // Atomic replacement of a file's whole content.
+  // Atomic replacement of a file's whole content. Only a regular file is
+  // replaced (keeping its mode, owner, group and extended attributes), and
+  // not while another process holds a lock on it (kSharing); a character
+  // device is written into as a stream; anything else is kAccessDenied.
   virtual HostError BeginReplace(std::string_view name, HostReplacement* replacement) = 0;
   // Copies all of `from` into the replacement; a short write is kNoSpace.
   virtual HostError CopyInto(int from, HostReplacement* replacement) = 0;
@@ -73,9 +88,13 @@ class Host {
   virtual HostError CommitReplace(int from, HostReplacement* replacement) = 0;
   virtual void AbortReplace(HostReplacement* replacement) = 0;
 
-  // Waits until no other run works in the current directory, and keeps it
-  // so until this host is destroyed.
+  // Takes the current directory for this run, without waiting, and keeps it
+  // until this host is destroyed; kSharing while another run holds it.
   virtual HostError LockBoard() = 0;
+
+  // Holds off termination signals (nested); they take effect on release.
+  virtual void HoldSignals() = 0;
+  virtual void ReleaseSignals() = 0;
 };
 
 }  // namespace quorvelt

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -23,6 +25,11 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string ParentOf(const std::string& path) {
@@ -47,6 +54,7 @@ HostError FromErrno(int error, const std::string& path) {
     case ENOENT:
       return MissingError(path);
     case ENOTDIR:
+    case ELOOP:
       return HostError::kPathNotFound;
     case EMFILE:
     case ENFILE:
@@ -105,18 +113,36 @@ void RemoveStaleTemporaries(const std::string& dir) {
     std::string name = entry->d_name;
     if (name.rfind(".quorvelt-", 0) != 0 || name.size() != 16) continue;
     std::string path = dir + "/" + name;
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) continue;
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) unlink(path.c_str());
-    close(fd);
+    Descriptor fd(open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) continue;
+    if (TakeLock(fd.get(), HostLock::kExclusive) == HostError::kNone) unlink(path.c_str());
   }
   closedir(d);
 }
 
 }  // namespace
+
+bool FollowLinks(std::string path, std::string* target) {
+  constexpr int kMostLinks = 40;  // as the kernel allows
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = path;
+      return true;
+    }
+    std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
+    ssize_t n = readlink(path.c_str(), text.data(), text.size());
+    if (n < 0 || static_cast<size_t>(n) >= text.size()) {
+      *target = path;
+      return n >= 0 || errno == ENOENT;
+    }
+    std::string link(text.data(), static_cast<size_t>(n));
+    path = link[0] == '/' ? link : ParentOf(path) + "/" + link;
+  }
+  *target = path;
+  errno = ELOOP;
+  return false;
+}
 
 std::string ResolveDosName(std::string_view name) {
   std::string given(name.substr(0, name.find('\0')));
@@ -167,42 +193,55 @@ std::string ResolveDosName(std::string_view name) {
   return resolved;
 }
 
-HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock lock, int* fd) {
+HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock lock,
+                          HostLinks links, int* fd) {
   std::string path = ResolveDosName(name);
-  int flags = O_CLOEXEC | O_NOCTTY;
+  // Non-blocking, so a FIFO without a writer or a terminal cannot hold the
+  // run in its open or its reads.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (links == HostLinks::kRefuse) flags |= O_NOFOLLOW;
   flags |= access == HostAccess::kRead    ? O_RDONLY
            : access == HostAccess::kWrite ? O_WRONLY
                                           : O_RDWR;
-  int f = open(path.c_str(), flags);
-  if (f < 0) return LastError(path);
+  Descriptor f(open(path.c_str(), flags));
+  if (!f) return LastError(path);
   struct stat st;
-  if (fstat(f, &st) != 0) {
-    HostError error = LastError(path);
-    close(f);
-    return error;
-  }
+  if (fstat(f.get(), &st) != 0) return LastError(path);
   // A directory is no file, and a read-only file refuses writers even root.
   if (S_ISDIR(st.st_mode) || (access != HostAccess::kRead && (st.st_mode & S_IWUSR) == 0)) {
-    close(f);
     return HostError::kAccessDenied;
   }
-  HostError error = TakeLock(f, lock);
-  if (error != HostError::kNone) {
-    close(f);
-    return error;
-  }
-  *fd = f;
+  if (S_ISREG(st.st_mode) && fcntl(f.get(), F_SETFL, 0) != 0) return LastError(path);
+  HostError error = TakeLock(f.get(), lock);
+  if (error != HostError::kNone) return error;
+  *fd = f.Release();
   return HostError::kNone;
 }
 
-HostError PosixHost::Create(std::string_view name, int* fd) {
+HostError PosixHost::Create(std::string_view name, HostLinks links, int* fd) {
   std::string path = ResolveDosName(name);
   struct stat st;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   bool existed = stat(path.c_str(), &st) == 0;
-  int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (f < 0) return LastError(path);
+  if (links == HostLinks::kRefuse) {
+    // Whatever stands under the name (a planted link, a hard link, a FIFO)
+    // goes; the file is new and only this run's.
+    if (lstat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return HostError::kAccessDenied;
+      if (unlink(path.c_str()) != 0) return LastError(path);
+    }
+    existed = false;
+    flags |= O_EXCL | O_NOFOLLOW;
+  } else {
+    flags |= O_TRUNC;
+  }
+  Descriptor f(open(path.c_str(), flags, 0666));
+  if (!f) return LastError(path);
+  if (fstat(f.get(), &st) == 0 && S_ISREG(st.st_mode) && fcntl(f.get(), F_SETFL, 0) != 0) {
+    return LastError(path);
+  }
   if (!existed) SyncDirectory(ParentOf(path));
-  *fd = f;
+  *fd = f.Release();
   return HostError::kNone;
 }
 
@@ -212,8 +251,10 @@ HostError PosixHost::ReadAt(int fd, int64_t offset, char* data, size_t size, siz
   *got = 0;
   while (*got < size) {
     ssize_t n = pread(fd, data + *got, size - *got, offset + static_cast<int64_t>(*got));
+    if (n < 0 && errno == ESPIPE) n = read(fd, data + *got, size - *got);  // a FIFO or device
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN) break;  // nothing to read now from a FIFO: its end
       return LastError();
     }
     if (n == 0) break;
@@ -226,6 +267,7 @@ HostError PosixHost::WriteAt(int fd, int64_t offset, const char* data, size_t si
   *put = 0;
   while (*put < size) {
     ssize_t n = pwrite(fd, data + *put, size - *put, offset + static_cast<int64_t>(*put));
+    if (n < 0 && errno == ESPIPE) n = write(fd, data + *put, size - *put);
     if (n < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -249,22 +291,17 @@ HostError PosixHost::Truncate(int fd, int64_t size) {
   return ftruncate(fd, size) == 0 ? HostError::kNone : LastError();
 }
 
-PosixHost::~PosixHost() {
-  if (board_lock_ >= 0) close(board_lock_);
-}
+PosixHost::~PosixHost() = default;
 
 HostError PosixHost::LockBoard() {
-  if (board_lock_ >= 0) return HostError::kNone;
-  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      HostError error = LastError();
-      close(fd);
-      return error;
-    }
+  if (board_lock_) return HostError::kNone;
+  Descriptor fd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return LastError();
+  while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return HostError::kSharing;
+    if (errno != EINTR) return LastError();
   }
-  board_lock_ = fd;
+  board_lock_ = std::move(fd);
   return HostError::kNone;
 }
 
@@ -284,62 +321,144 @@ HostError PosixHost::Remove(std::string_view name) {
   return unlink(path.c_str()) == 0 ? HostError::kNone : LastError(path);
 }
 
-void PosixHost::BlockSignals() {
-  // A sysop's Ctrl-C or a shutdown during the replacement takes effect once
-  // the temporary file is either renamed into place or removed.
+HostError PosixHost::SameFile(std::string_view a, std::string_view b, bool* same) {
+  *same = false;
+  std::string first, second;
+  if (!FollowLinks(ResolveDosName(a), &first) || !FollowLinks(ResolveDosName(b), &second)) {
+    return LastError();
+  }
+  struct stat sa, sb;
+  bool a_exists = stat(first.c_str(), &sa) == 0, b_exists = stat(second.c_str(), &sb) == 0;
+  if (a_exists && b_exists) {
+    *same = sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return HostError::kNone;
+  }
+  if (a_exists != b_exists) return HostError::kNone;
+  // Neither is there yet: the one created first would be found by the other
+  // name when both lie in one directory and differ in letter case only.
+  struct stat da, db;
+  if (stat(ParentOf(first).c_str(), &da) != 0 || stat(ParentOf(second).c_str(), &db) != 0) {
+    return HostError::kNone;
+  }
+  *same = da.st_dev == db.st_dev && da.st_ino == db.st_ino &&
+          SameIgnoringCase(BaseOf(first), BaseOf(second));
+  return HostError::kNone;
+}
+
+void PosixHost::HoldSignals() {
+  // A sysop's Ctrl-C or a shutdown takes effect once the file work in hand
+  // is whole: a replacement renamed or removed, an append written out.
+  if (signal_holds_++ > 0) return;
   sigset_t block;
   sigemptyset(&block);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&block, s);
-  signals_blocked_ = sigprocmask(SIG_BLOCK, &block, &saved_signals_) == 0;
+  if (sigprocmask(SIG_BLOCK, &block, &saved_signals_) != 0) sigemptyset(&saved_signals_);
 }
 
-void PosixHost::RestoreSignals() {
-  if (signals_blocked_) sigprocmask(SIG_SETMASK, &saved_signals_, nullptr);
-  signals_blocked_ = false;
+void PosixHost::ReleaseSignals() {
+  if (signal_holds_ == 0 || --signal_holds_ > 0) return;
+  sigprocmask(SIG_SETMASK, &saved_signals_, nullptr);
 }
 
-HostError PosixHost::BeginReplace(std::string_view name, HostReplacement* replacement) {
-  std::string target = ResolveDosName(name);
-  // Replace what a symbolic link points at, not the link.
-  if (char* real = realpath(target.c_str(), nullptr)) {
-    target = real;
-    free(real);
+namespace {
+
+// Gives the new file the owner, group and extended attributes (ACLs among
+// them) of the one it replaces, as far as this process may.
+void KeepOwnerAndAttributes(int fd, const std::string& target, const struct stat& st) {
+  if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+    (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
   }
-  struct stat st;
-  mode_t mode = 0;
-  if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return HostError::kAccessDenied;
-    mode = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return LastError(target);
-  } else {
-    HostError missing = MissingError(target);
-    if (missing != HostError::kNotFound) return missing;
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+  // The owner change may clear set-id bits: the mode goes on after it.
+  (void)!fchmod(fd, st.st_mode & 07777);
+  ssize_t size = listxattr(target.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::vector<char> names(static_cast<size_t>(size));
+  size = listxattr(target.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  std::vector<char> value;
+  for (size_t at = 0; at < static_cast<size_t>(size); at += strlen(names.data() + at) + 1) {
+    const char* attribute = names.data() + at;
+    ssize_t length = getxattr(target.c_str(), attribute, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<size_t>(length));
+    length = getxattr(target.c_str(), attribute, value.data(), value.size());
+    if (length < 0) continue;
+    (void)!fsetxattr(fd, attribute, value.data(), static_cast<size_t>(length), 0);
   }
-  std::string temp = ParentOf(target) + "/.quorvelt-XXXXXX";
-  BlockSignals();
-  RemoveStaleTemporaries(ParentOf(target));
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    HostError error = LastError(target);
-    RestoreSignals();
-    return error;
-  }
-  fchmod(fd, mode);
-  // The lock marks the temporary file as in use; one whose run was killed
-  // has none and is removed by the next replacement in the directory.
+}
+
+// Another process holding any lock on the bulletin (a DOS emulator maps a
+// sharing mode to such record locks) is reading or writing it.
+bool LockedElsewhere(const std::string& target) {
+  Descriptor fd(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!fd) return false;
   struct flock fl = {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
-  fcntl(fd, F_OFD_SETLK, &fl);
-  replacement->fd = fd;
+  return fcntl(fd.get(), F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+HostError PosixHost::BeginReplace(std::string_view name, HostReplacement* replacement) {
+  std::string target;
+  // What a symbolic link names is replaced, not the link; a dangling one
+  // gets its target created.
+  if (!FollowLinks(ResolveDosName(name), &target)) return LastError(target);
+  struct stat st;
+  bool exists = lstat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return LastError(target);
+  if (exists && S_ISCHR(st.st_mode)) {
+    // A device takes the bulletin as a stream, as a copy to a DOS device does.
+    Descriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) return LastError(target);
+    if (fcntl(fd.get(), F_SETFL, 0) != 0) return LastError(target);
+    HoldSignals();
+    replacement->fd = fd.Release();
+    replacement->temp_path.clear();
+    replacement->target_path = target;
+    replacement->stream = true;
+    return HostError::kNone;
+  }
+  // Only a regular file is ever replaced: never a FIFO, socket, block
+  // device or directory.
+  if (exists && !S_ISREG(st.st_mode)) return HostError::kAccessDenied;
+  if (exists && LockedElsewhere(target)) return HostError::kSharing;
+  if (!exists) {
+    HostError missing = MissingError(target);
+    if (missing != HostError::kNotFound) return missing;
+  }
+  std::string dir = ParentOf(target);
+  std::string temp = dir + "/.quorvelt-XXXXXX";
+  HoldSignals();
+  RemoveStaleTemporaries(dir);
+  std::vector<char> pattern(temp.begin(), temp.end());
+  pattern.push_back('\0');
+  Descriptor fd(mkostemp(pattern.data(), O_CLOEXEC));
+  if (!fd) {
+    HostError error = LastError(target);
+    ReleaseSignals();
+    return error;
+  }
+  if (exists) {
+    KeepOwnerAndAttributes(fd.get(), target, st);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    (void)!fchmod(fd.get(), 0666 & ~mask);
+  }
+  // The lock marks the temporary file as in use; one whose run was killed
+  // has none and is removed by the next replacement in the directory.
+  if (TakeLock(fd.get(), HostLock::kExclusive) != HostError::kNone) {
+    HostError error = LastError(target);
+    unlink(pattern.data());
+    ReleaseSignals();
+    return error;
+  }
+  replacement->fd = fd.Release();
   replacement->temp_path = pattern.data();
   replacement->target_path = target;
+  replacement->stream = false;
   return HostError::kNone;
 }
 
@@ -369,10 +488,16 @@ HostError PosixHost::CopyInto(int from, HostReplacement* replacement) {
 }
 
 HostError PosixHost::CommitReplace(int from, HostReplacement* replacement) {
+  if (replacement->stream) {
+    HostError error = close(replacement->fd) == 0 ? HostError::kNone : LastError();
+    replacement->fd = -1;
+    ReleaseSignals();
+    return error;
+  }
   struct stat st;
   if (fstat(from, &st) == 0) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    futimens(replacement->fd, times);
+    (void)!futimens(replacement->fd, times);
   }
   HostError error = HostError::kNone;
   if (fsync(replacement->fd) != 0) error = LastError();
@@ -387,15 +512,18 @@ HostError PosixHost::CommitReplace(int from, HostReplacement* replacement) {
     return error;
   }
   SyncDirectory(ParentOf(replacement->target_path));
-  RestoreSignals();
+  ReleaseSignals();
   return HostError::kNone;
 }
 
 void PosixHost::AbortReplace(HostReplacement* replacement) {
   if (replacement->fd >= 0) close(replacement->fd);
   replacement->fd = -1;
-  if (!replacement->temp_path.empty()) unlink(replacement->temp_path.c_str());
-  RestoreSignals();
+  if (!replacement->stream && !replacement->temp_path.empty()) {
+    unlink(replacement->temp_path.c_str());
+  }
+  replacement->temp_path.clear();
+  ReleaseSignals();
 }
 
 }  // namespace quorvelt

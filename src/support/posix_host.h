@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/descriptor.h"
 #include "support/host.h"
 
 namespace quorvelt {
@@ -16,10 +17,16 @@ namespace quorvelt {
 // cannot be matched stays as written, so new files take the given name.
 std::string ResolveDosName(std::string_view name);
 
+// Follows symbolic links from `path` to what they finally name, which may
+// not exist yet (a dangling link names the file to create). Fails with
+// ELOOP in errno after too many links.
+bool FollowLinks(std::string path, std::string* target);
+
 class PosixHost final : public Host {
  public:
-  HostError Open(std::string_view name, HostAccess access, HostLock lock, int* fd) override;
-  HostError Create(std::string_view name, int* fd) override;
+  HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
+                 int* fd) override;
+  HostError Create(std::string_view name, HostLinks links, int* fd) override;
   HostError Close(int fd) override;
   HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) override;
   HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) override;
@@ -28,11 +35,14 @@ class PosixHost final : public Host {
   HostError Truncate(int fd, int64_t size) override;
   HostError Info(std::string_view name, HostFileInfo* info) override;
   HostError Remove(std::string_view name) override;
+  HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
   HostError BeginReplace(std::string_view name, HostReplacement* replacement) override;
   HostError CopyInto(int from, HostReplacement* replacement) override;
   HostError CommitReplace(int from, HostReplacement* replacement) override;
   void AbortReplace(HostReplacement* replacement) override;
   HostError LockBoard() override;
+  void HoldSignals() override;
+  void ReleaseSignals() override;
 
   PosixHost() = default;
   ~PosixHost() override;
@@ -40,12 +50,9 @@ class PosixHost final : public Host {
   PosixHost& operator=(const PosixHost&) = delete;
 
  private:
-  void BlockSignals();
-  void RestoreSignals();
-
   sigset_t saved_signals_{};
-  bool signals_blocked_ = false;
-  int board_lock_ = -1;
+  int signal_holds_ = 0;
+  Descriptor board_lock_;
 };
 
 }  // namespace quorvelt

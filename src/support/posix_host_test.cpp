@@ -221,7 +221,7 @@ TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
       PosixHost host;
       int from = -1;
       HostReplacement replacement;
-      if (host.Open("SRC", HostAccess::kRead, HostLock::kShared, &from) != HostError::kNone ||
+      if (host.Open("SRC", HostAccess::kRead, HostLock::kShared, HostLinks::kFollow, &from) != HostError::kNone ||
           host.BeginReplace("STATS.BLT", &replacement) != HostError::kNone) {
         _exit(3);
       }
