@@ -153,5 +153,48 @@ TEST(Run, SwitchesOverrideTheConfiguration) {
   EXPECT_EQ(c.clock.paused_ticks, 8 * 15 * 18);
 }
 
+TEST(Run, ABoardBusyWithAnotherRunIsWaitedForAWhileOnly) {
+  constexpr int kMostTicks = 8 * 15 * 18;
+  struct Case {
+    int busy_for;
+    bool runs;
+  } cases[] = {{0, true}, {5, true}, {kMostTicks, true}, {kMostTicks + 1, false}};
+  for (const Case& c : cases) {
+    Board b;
+    b.host.board_busy_for = c.busy_for;
+    std::string shown = b.Run("");
+    EXPECT_EQ(b.clock.paused_ticks, std::min(c.busy_for, kMostTicks)) << c.busy_for;
+    EXPECT_EQ(b.host.Has("Quorvelt.Dat"), c.runs) << c.busy_for;
+    if (!c.runs) {
+      EXPECT_EQ(shown.find("Sharing conflict"), kBanner.size() - 78 * 3 - 1) << shown;
+      EXPECT_EQ(std::count(b.host.log.begin(), b.host.log.end(), "lock board"), kMostTicks + 1);
+      EXPECT_EQ(b.host.log.size(), static_cast<size_t>(kMostTicks + 1));  // nothing opened
+    }
+  }
+}
+
+TEST(Run, ABulletinThatIsOneOfTheRunsOwnFilesIsRefusedUntouched) {
+  struct Case {
+    const char* tail;
+    const char* alias;  // a link or hard link to the bulletin's name, or none
+  } cases[] = {{"/B=QUORVELT.DAT", nullptr}, {"/B=QUORVELT.CFG", nullptr},
+               {"/B=PCBSTATS.DAT", nullptr}, {"/B=QUORVELT.TMP", nullptr},
+               {"/B=LINK.BLT", "Quorvelt.Dat"}};
+  for (const Case& c : cases) {
+    Board b;
+    b.host.AddFile("Quorvelt.Dat", HistoryBytes({{0, 4375, 1, 2, 3, 4}}));
+    if (c.alias) b.host.aliases.push_back({"LINK.BLT", c.alias});
+    FakeHost before = b.host;
+    std::string shown = b.Run(c.tail);
+    std::string name = std::string(c.tail).substr(3);
+    EXPECT_NE(shown.find("\n         Error: " + name + " Access denied\n"), std::string::npos)
+        << shown;
+    for (const auto& [file, contents] : before.files) {
+      EXPECT_EQ(b.host.Bytes(file), contents.bytes) << c.tail << " " << file;
+    }
+    EXPECT_EQ(b.host.files.size(), before.files.size()) << c.tail;
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

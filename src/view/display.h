@@ -31,7 +31,15 @@ std::string DisplayAsHtml(const std::vector<DisplayRow>& rows, std::string_view 
 // ANSI art: code page 437 bytes with escape sequences, for a PC-font renderer.
 std::string DisplayAsAnsiArt(const std::vector<DisplayRow>& rows);
 
-// Draws the rows as a PNG with an 80-column PC font; returns an error text,
+// The picture shows at most this many text rows (16 pixels each): a larger
+// one takes minutes and gigabytes to draw.
+constexpr size_t kMostPictureRows = 1000;
+// The viewer reads display files up to this size (about 750,000 days of
+// bulletin rows); what is not a regular file is refused.
+constexpr int64_t kMostDisplayBytes = 64 * 1024 * 1024;
+
+// Draws the first kMostPictureRows rows as a PNG with an 80-column PC font
+// into `path` (the caller makes it a temporary); returns an error text,
 // empty on success.
 std::string WriteDisplayPng(const std::vector<DisplayRow>& rows, const std::string& path);
 

@@ -8,7 +8,9 @@
 namespace quorvelt {
 
 std::string WriteDisplayPng(const std::vector<DisplayRow>& rows, const std::string& path) {
-  std::string art = DisplayAsAnsiArt(rows);
+  std::string art = rows.size() > kMostPictureRows
+                        ? DisplayAsAnsiArt({rows.begin(), rows.begin() + kMostPictureRows})
+                        : DisplayAsAnsiArt(rows);
   struct ansilove_ctx ctx;
   struct ansilove_options options;
   if (ansilove_init(&ctx, &options) != 0) return "cannot start the renderer";

@@ -1,11 +1,15 @@
 // quorvelt-view: shows a PCBoard display file, such as the bulletin, as the
 // board's callers see it: on the terminal, as a PNG picture or as HTML.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "view/display.h"
 
@@ -15,23 +19,108 @@ constexpr const char* kUsage =
     "usage: quorvelt-view [--png FILE] [--html FILE] [--plain] DISPLAY-FILE\n"
     "Shows a PCBoard display file (such as the Quorvelt bulletin) with its @X colours:\n"
     "on the terminal in colour (plain text when the output is not a terminal or with\n"
-    "--plain), as an 80-column PC screen picture (--png) or as a web page (--html).\n";
+    "--plain), as an 80-column PC screen picture (--png, at most 1000 lines) or as a\n"
+    "web page (--html). Display files of up to 64 MiB are read.\n";
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  return static_cast<bool>(out);
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "quorvelt-view: %s\n%s", problem.c_str(), kUsage);
+  return 2;
 }
 
-}  // namespace
+// Reads a regular file whole; an empty result with `error` set on failure.
+std::string ReadDisplayFile(const std::string& path, std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return {};
+  }
+  std::string bytes;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
+  } else if (st.st_size > quorvelt::kMostDisplayBytes) {
+    *error = "larger than 64 MiB";
+  } else {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *error = std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+  }
+  close(fd);
+  if (!error->empty()) bytes.clear();
+  return bytes;
+}
 
-int main(int argc, char** argv) {
+// A temporary beside `path`, renamed over it only when whole: a failure
+// never leaves a partial file over a good one.
+std::string MakeTemporary(const std::string& path, std::string* error) {
+  std::vector<char> name(path.begin(), path.end());
+  const char suffix[] = ".XXXXXX";
+  name.insert(name.end(), suffix, suffix + sizeof suffix);
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return {};
+  }
+  fchmod(fd, 0644);
+  close(fd);
+  return name.data();
+}
+
+bool Commit(const std::string& temp, const std::string& path, std::string* error) {
+  if (rename(temp.c_str(), path.c_str()) == 0) return true;
+  *error = std::strerror(errno);
+  unlink(temp.c_str());
+  return false;
+}
+
+std::string WriteHtml(const std::string& path, const std::string& html) {
+  std::string error;
+  std::string temp = MakeTemporary(path, &error);
+  if (temp.empty()) return error;
+  FILE* out = std::fopen(temp.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) {
+    unlink(temp.c_str());
+    return "cannot write";
+  }
+  Commit(temp, path, &error);
+  return error;
+}
+
+std::string WritePng(const std::string& path, const std::vector<quorvelt::DisplayRow>& rows) {
+  std::string error;
+  std::string temp = MakeTemporary(path, &error);
+  if (temp.empty()) return error;
+  error = quorvelt::WriteDisplayPng(rows, temp);
+  if (!error.empty()) {
+    unlink(temp.c_str());
+    return error;
+  }
+  Commit(temp, path, &error);
+  return error;
+}
+
+int View(int argc, char** argv) {
   using namespace quorvelt;
   std::string png, html, input;
   bool plain = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--png" || arg == "--html") && i + 1 < argc) {
+    if (arg == "--png" || arg == "--html") {
+      if (i + 1 >= argc) return Usage("option '" + arg + "' needs a file name");
       (arg == "--png" ? png : html) = argv[++i];
     } else if (arg == "--plain") {
       plain = true;
@@ -41,40 +130,61 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::puts("quorvelt-view 1.5");
       return 0;
-    } else if (input.empty() && (arg.empty() || arg[0] != '-')) {
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      return Usage("unknown option '" + arg + "'");
+    } else if (input.empty()) {
       input = arg;
     } else {
-      std::fputs(kUsage, stderr);
-      return 2;
+      return Usage("one display file only ('" + arg + "' is a second)");
     }
   }
-  if (input.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "quorvelt-view: cannot read %s\n", input.c_str());
+  if (input.empty()) return Usage("no display file named");
+  std::string error;
+  std::string bytes = ReadDisplayFile(input, &error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "quorvelt-view: %s: %s\n", input.c_str(), error.c_str());
     return 1;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<DisplayRow> rows = LayOutDisplayFile(bytes);
   int status = 0;
   if (!png.empty()) {
-    std::string error = WriteDisplayPng(rows, png);
+    error = WritePng(png, rows);
     if (!error.empty()) {
       std::fprintf(stderr, "quorvelt-view: %s: %s\n", png.c_str(), error.c_str());
       status = 1;
+    } else if (rows.size() > kMostPictureRows) {
+      std::fprintf(stderr, "quorvelt-view: %s: the picture shows the first %zu of %zu lines\n",
+                   png.c_str(), kMostPictureRows, rows.size());
     }
   }
-  if (!html.empty() && !WriteFile(html, DisplayAsHtml(rows, input))) {
-    std::fprintf(stderr, "quorvelt-view: cannot write %s\n", html.c_str());
-    status = 1;
+  if (!html.empty()) {
+    error = WriteHtml(html, DisplayAsHtml(rows, input));
+    if (!error.empty()) {
+      std::fprintf(stderr, "quorvelt-view: %s: %s\n", html.c_str(), error.c_str());
+      status = 1;
+    }
   }
   if (png.empty() && html.empty()) {
     std::string text =
         !plain && isatty(STDOUT_FILENO) ? DisplayAsAnsiTerminal(rows) : DisplayAsPlainText(rows);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "quorvelt-view: standard output: %s\n", std::strerror(errno));
+      status = 1;
+    }
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Never an abort: whatever goes wrong is said, with a failing status.
+  try {
+    return View(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvelt-view: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "quorvelt-view: unexpected failure\n");
+  }
+  return 1;
 }

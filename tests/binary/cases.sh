@@ -12,21 +12,14 @@ hold_lock=$(realpath "${5:-/nonexistent}" 2>/dev/null || true)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-case-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
-failures=0
-
-fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
-
-need() {
-  command -v "$1" >/dev/null || { echo "SKIP [$case_name]: $1 is not installed"; exit 0; }
-}
+source "$(dirname "$0")/../lib/common.sh"
 
 # Runs quorvelt on the given date with the remaining arguments; the
 # transcript goes to screen.txt, the exit status must be 0.
 run_on() {
   local date=$1
   shift
-  need faketime
-  faketime "$date 10:00:00" "$quorvelt" "$@" >screen.txt 2>stderr.txt </dev/null
+  at "@$date 10:00:00" "$quorvelt" "$@" >screen.txt 2>stderr.txt </dev/null
   local status=$?
   [ "$status" -eq 0 ] || fail "exit status $status"
   [ -s stderr.txt ] && fail "wrote to stderr: $(cat stderr.txt)"
@@ -150,8 +143,7 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
   missing_bulletin_directory)
     board
     start=$(date +%s%N)
-    need faketime
-    faketime -f '@1991-12-25 10:00:00 x200' "$quorvelt" '/B=NODIR\STATS.BLT' >screen.txt </dev/null ||
+    at '@1991-12-25 10:00:00 x200' "$quorvelt" '/B=NODIR\STATS.BLT' >screen.txt </dev/null ||
       fail "exit status $?"
     elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
     # Eight 15-second waits pass 200 times faster: well under the two real minutes.
@@ -245,11 +237,11 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
   terminal)
     # The live renderer under a real pseudo-terminal, read back with its colours.
     need tmux
-    need faketime
+    lib=$(faketime_library) || skip "libfaketime is not installed"
     board
     sock="$scratch/tmux.sock"
     tmux -S "$sock" new-session -d -x 80 -y 25 \
-      "faketime -f '@1991-12-25 10:00:00 x20' '$quorvelt' '/B=NODIR\\X.BLT'; sleep 30"
+      "FAKETIME='@1991-12-25 10:00:00 x20' LD_PRELOAD='$lib' '$quorvelt' '/B=NODIR\\X.BLT'; sleep 30"
     shown=""
     for _ in $(seq 1 100); do
       sleep 0.1
@@ -281,5 +273,4 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     exit 2
     ;;
 esac
-[ "$failures" -eq 0 ] && echo "PASS [$case_name]"
-[ "$failures" -eq 0 ]
+finish

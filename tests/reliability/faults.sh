@@ -7,13 +7,13 @@ case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-fault-XXXXXX")
 cd "$scratch"
-failures=0
-fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../lib/common.sh"
 skip() { echo "SKIP [$case_name]: $*"; cd /; rm -rf "$scratch"; exit 0; }
 shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
 board() { "$make_board" "$scratch/$1" --days "${2:-6}" --nodes 2 --seed 11 --end 12-23-1991 >/dev/null; }
-run() { faketime -f "@1991-12-25 10:00:00 x1000" "$quorvelt" "$@" >screen.txt </dev/null || fail "exit status $?"; }
-command -v faketime >/dev/null || skip "faketime is not installed"
+run() { at "@1991-12-25 10:00:00 x1000" "$quorvelt" "$@" >screen.txt </dev/null || fail "exit status $?"; }
+QV_FAKETIME_LIB=$(faketime_library) || skip "libfaketime is not installed"
+export QV_FAKETIME_LIB
 # A small tmpfs needs a private mount namespace.
 with_tmpfs() {
   unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m)"
@@ -28,7 +28,7 @@ case "$case_name" in
       "$0" disk --days 68 --nodes 2 --seed 11 --end 12-23-1991 >/dev/null
       cp disk/Quorvelt.Dat before.dat
       head -c 1M /dev/zero >disk/filler 2>/dev/null
-      cd disk && faketime "1991-12-25 10:00:00" "$1" >../screen.txt </dev/null
+      cd disk && LD_PRELOAD="$QV_FAKETIME_LIB" FAKETIME="@1991-12-25 10:00:00" "$1" >../screen.txt </dev/null
       cmp -s Quorvelt.Dat ../before.dat && echo same >../result.txt' "$make_board" "$quorvelt"
     [ $? -eq 3 ] && skip "cannot mount a tmpfs"
     shown "Reading PCBSTATS.DAT  Error: Disk is full"
@@ -43,7 +43,7 @@ case "$case_name" in
       mount -t tmpfs -o size=16k tmpfs BLT || exit 3
       cp old.blt BLT/STATS.BLT
       head -c 1M /dev/zero >BLT/filler 2>/dev/null
-      faketime -f "@1991-12-25 10:00:00 x1000" "$0" >../screen.txt </dev/null
+      LD_PRELOAD="$QV_FAKETIME_LIB" FAKETIME="@1991-12-25 10:00:00 x1000" "$0" >../screen.txt </dev/null
       cmp -s BLT/STATS.BLT old.blt && echo same >../result.txt
       ls -A BLT >../left.txt' "$quorvelt"
     [ $? -eq 3 ] && skip "cannot mount a tmpfs"

@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# Whole-binary cases of hostile or odd files: devices, FIFOs, the run's own
+# files as the bulletin, planted links, owners and attributes, locks held by
+# other processes, huge and torn histories, endless statistics files, and a
+# board held by a stuck run. Each case states the kinds, bytes, owners and
+# locks of the files before and after the run.
+#
+#   hostile.sh CASE QUORVELT MAKE_BOARD HOLD_LOCK
+#   hostile.sh --list
+set -uo pipefail
+cases="device_bulletin fifo_bulletin own_files planted_work_file_link bulletin_links
+owner_and_attributes locked_bulletin huge_history signals_during_append torn_record
+endless_stats fifos stuck_board messages"
+if [ "${1:-}" = --list ]; then
+  echo $cases
+  exit 0
+fi
+case_name=$1
+quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_lock=$(realpath "$4")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-hostile-XXXXXX")
+trap 'cd /; rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../lib/common.sh"
+mkdir "$scratch/board"
+cd "$scratch/board"
+
+board() { "$make_board" . --days 6 --nodes 2 --seed 7 --end 12-23-1991 "$@" >/dev/null; }
+# Runs quorvelt, bounded in time: a hang is a failure, not a stuck suite.
+run() {
+  fake_clock "@1991-12-25 10:00:00 x500"
+  timeout 60 "${fake[@]}" "$quorvelt" "$@" >screen.txt 2>&1 </dev/null
+  local status=$?
+  [ "$status" -eq 124 ] && fail "the run hung"
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
+published() { shown " Stats Bulletin Created Successfully"; }
+# kind NAME: what the file is (type, owner, size) as stat shows it.
+kind() { stat -c '%F %u:%g %s' "$1" 2>/dev/null || echo missing; }
+same_kind() { [ "$(kind "$1")" = "$2" ] || fail "$1 is '$(kind "$1")', was '$2'"; }
+# A fingerprint of every file in the board: names, kinds and bytes.
+fingerprint() {
+  find . -path ./screen.txt -prune -o -print0 | sort -z | while IFS= read -r -d '' f; do
+    printf '%s %s ' "$f" "$(kind "$f")"
+    # The sparse histories of gigabytes are told by their size and last bytes.
+    if [ -f "$f" ] && [ ! -L "$f" ]; then tail -c 65536 "$f" | md5sum; else echo; fi
+  done
+}
+
+case "$case_name" in
+  device_bulletin)
+    # A character device takes the bulletin as a stream and stays a device,
+    # named directly or through a link.
+    need_root
+    board
+    mknod NULLDEV c 1 3
+    ln -s ../NULLDEV BLT/STATS.BLT
+    before=$(kind NULLDEV)
+    run /B=NULLDEV
+    published
+    same_kind NULLDEV "$before"
+    run
+    published
+    same_kind NULLDEV "$before"
+    [ -L BLT/STATS.BLT ] || fail "the link was replaced"
+    ;;
+  fifo_bulletin)
+    # A FIFO, a socket or a directory is refused and left alone.
+    board
+    mkfifo BLT/STATS.BLT
+    before=$(kind BLT/STATS.BLT)
+    run
+    shown "The Error Message is: Access denied"
+    same_kind BLT/STATS.BLT "$before"
+    rm BLT/STATS.BLT
+    python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' BLT/STATS.BLT
+    before=$(kind BLT/STATS.BLT)
+    run
+    shown "The Error Message is: Access denied"
+    same_kind BLT/STATS.BLT "$before"
+    ;;
+  own_files)
+    # The history, configuration, statistics or work file as the bulletin, by
+    # any name, letter case or link: refused before anything is written.
+    board
+    ln -s Quorvelt.Dat HISTLINK.BLT
+    ln Quorvelt.cfg HARDCFG.BLT
+    for bulletin in QUORVELT.DAT quorvelt.cfg PcbStats.Dat Quorvelt.Tmp QUORVELT.TMP HISTLINK.BLT \
+      HARDCFG.BLT; do
+      before=$(fingerprint)
+      run "/B=$bulletin"
+      shown "Error: ${bulletin^^} Access denied"
+      [ "$(fingerprint)" = "$before" ] || fail "/B=$bulletin changed files"
+    done
+    # A work file left by a failed run is the work file too.
+    printf 'old work' >Quorvelt.Tmp
+    before=$(fingerprint)
+    run /B=quorvelt.tmp
+    [ "$(fingerprint)" = "$before" ] || fail "/B=quorvelt.tmp changed files"
+    ;;
+  planted_work_file_link)
+    # A link planted as the work file is removed, never followed: the file it
+    # names keeps its bytes, and the bulletin is published all the same.
+    board
+    printf 'secret' >../victim
+    ln -s ../victim Quorvelt.Tmp
+    run
+    published
+    [ "$(cat ../victim)" = secret ] || fail "the victim was written"
+    [ -e Quorvelt.Tmp ] && fail "the work file was left"
+    grep -q 'secret' BLT/STATS.BLT && fail "the victim's bytes were published"
+    ln ../victim Quorvelt.Tmp  # a hard link too
+    run
+    published
+    [ "$(cat ../victim)" = secret ] || fail "the victim was written through a hard link"
+    ;;
+  bulletin_links)
+    # Links the sysop made keep working: the target is replaced (or, dangling,
+    # created), the link stays a link.
+    board
+    mkdir ../shown
+    ln -s ../../shown/STATS.BLT BLT/STATS.BLT
+    run
+    published
+    [ -L BLT/STATS.BLT ] || fail "the dangling link was replaced"
+    grep -q 'Quorvelt Daily Board Report' ../shown/STATS.BLT || fail "the target was not created"
+    printf 'old' >../shown/STATS.BLT
+    run
+    published
+    [ -L BLT/STATS.BLT ] || fail "the link was replaced"
+    grep -q 'Quorvelt Daily Board Report' ../shown/STATS.BLT || fail "the target was not replaced"
+    ;;
+  owner_and_attributes)
+    # The replacement keeps the old bulletin's owner, group, mode and
+    # extended attributes.
+    need_root
+    board
+    printf 'old' >BLT/STATS.BLT
+    chown 65534:65534 BLT/STATS.BLT
+    chmod 640 BLT/STATS.BLT
+    python3 -c 'import os,sys; os.setxattr(sys.argv[1], "user.board", b"main")' BLT/STATS.BLT \
+      2>/dev/null || skip "no user extended attributes on this file system"
+    run
+    published
+    [ "$(stat -c '%u:%g %a' BLT/STATS.BLT)" = "65534:65534 640" ] ||
+      fail "owner or mode lost: $(stat -c '%u:%g %a' BLT/STATS.BLT)"
+    [ "$(python3 -c 'import os,sys; print(os.getxattr(sys.argv[1], "user.board").decode())' \
+      BLT/STATS.BLT)" = main ] || fail "the extended attribute was lost"
+    grep -q 'Quorvelt Daily Board Report' BLT/STATS.BLT || fail "not replaced"
+    ;;
+  locked_bulletin)
+    # A record lock on the bulletin (another program reading it) fails each
+    # attempt with "Sharing conflict"; released, the next run publishes.
+    board
+    printf 'old' >BLT/STATS.BLT
+    coproc LOCK { "$hold_lock" BLT/STATS.BLT; }
+    read -r -u "${LOCK[0]}" word
+    [ "$word" = locked ] || fail "the helper could not lock"
+    run
+    exec {LOCK[1]}>&-
+    wait
+    shown "Error Writing Stats Bulletin File"
+    shown "The Error Message is: Sharing conflict"
+    [ "$(cat BLT/STATS.BLT)" = old ] || fail "the locked bulletin was replaced"
+    run /U=NO
+    published
+    ;;
+  huge_history)
+    # A history whose size a record number cannot address, or past 2 GiB, is
+    # not written at all (sparse files, no disk used).
+    board
+    for size in 2147483640 3221225472; do
+      truncate -s "$size" Quorvelt.Dat
+      before=$(fingerprint)
+      run
+      shown "Reading PCBSTATS.DAT  Error: Disk is full"
+      [ "$(fingerprint)" = "$before" ] || fail "a history of $size bytes changed"
+      [ -e Quorvelt.Tmp ] && fail "the work file was made"
+    done
+    ;;
+  signals_during_append)
+    # A termination signal during the append of a large block waits until the
+    # block is whole: the history only ever holds whole blocks.
+    board --nodes 20000
+    block=$(( $(stat -c %s Quorvelt.Dat) / 6 ))
+    fake_clock "@1991-12-25 10:00:00"
+    for delay in 0.001 0.003 0.005 0.01 0.02 0.03; do
+      for signal in TERM HUP INT; do
+        size=$(stat -c %s Quorvelt.Dat)
+        # A background job ignores SIGINT unless told otherwise.
+        env --default-signal=INT "${fake[@]}" "$quorvelt" >/dev/null </dev/null &
+        sleep "$delay"
+        pid=$!
+        kill -"$signal" "$pid" 2>/dev/null
+        wait "$pid"
+        # A killed run leaves the clock library's shared memory behind.
+        rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"
+        after=$(stat -c %s Quorvelt.Dat)
+        [ $(( (after - size) % block )) -eq 0 ] || fail "SIG$signal after ${delay}s: $size -> $after"
+      done
+    done
+    ;;
+  torn_record)
+    # A crash left part of a record: the next block starts at the last whole one.
+    board
+    whole=$(stat -c %s Quorvelt.Dat)
+    for fragment in 5 10 19; do
+      head -c "$fragment" /dev/urandom >>Quorvelt.Dat
+      run
+      published
+      whole=$((whole + 60))
+      [ "$(stat -c %s Quorvelt.Dat)" -eq "$whole" ] || fail "fragment of $fragment: $(stat -c %s Quorvelt.Dat) bytes, not $whole"
+    done
+    ;;
+  endless_stats)
+    # No more than 65,536 statistics records are read: a 65,537th in use is
+    # not read, and an endless device ends.
+    need_root
+    board
+    { head -c $((65536 * 77)) /dev/zero; printf 'LATE (NODE)'; head -c 66 /dev/zero; } >BIG.DAT
+    before=$(kind Quorvelt.Dat)
+    run /S=BIG.DAT
+    published
+    same_kind Quorvelt.Dat "$before"
+    mknod ZERO c 1 5
+    run /S=ZERO
+    published
+    same_kind Quorvelt.Dat "$before"
+    ;;
+  fifos)
+    # A FIFO with no writer never blocks the run: the configuration and the
+    # statistics read as empty, the history fails with its error, and a FIFO
+    # as the work file is replaced by a fresh file.
+    board
+    mv Quorvelt.cfg real.cfg
+    mkfifo Quorvelt.cfg
+    run
+    shown "Bad filename"
+    rm Quorvelt.cfg
+    mv real.cfg Quorvelt.cfg
+    mkfifo EMPTY.DAT
+    run /S=EMPTY.DAT
+    published
+    mv Quorvelt.Dat real.dat
+    mkfifo Quorvelt.Dat
+    run
+    shown "Reading PCBSTATS.DAT  Error: Device unavailable"
+    rm Quorvelt.Dat
+    mv real.dat Quorvelt.Dat
+    mkfifo Quorvelt.Tmp
+    run
+    published
+    [ -e Quorvelt.Tmp ] && fail "the work file was left"
+    ;;
+  stuck_board)
+    # A run that cannot have the board within the publish attempts' time
+    # (8 x 15 s, here 500 times faster) says so and touches nothing.
+    board
+    exec {held}<.
+    flock -x "$held"
+    before=$(fingerprint)
+    run
+    flock -u "$held"
+    shown "Sharing conflict"
+    [ "$(fingerprint)" = "$before" ] || fail "files changed"
+    run
+    published
+    ;;
+  messages)
+    # A link loop is "Path not found"; a create the system refuses for want
+    # of permission is "Access denied", not "Directory is full".
+    board
+    ln -s LOOP LOOP
+    run /S=LOOP
+    shown "Path not found"
+    command -v setpriv >/dev/null || skip "setpriv is not installed"
+    need_root
+    chmod 755 "$scratch" .
+    chmod 644 ./*.DAT Quorvelt.cfg
+    rm Quorvelt.Dat
+    fake_clock "@1991-12-25 10:00:00"
+    setpriv --reuid=65534 --regid=65534 --clear-groups "${fake[@]}" "$quorvelt" >screen.txt 2>&1 \
+      </dev/null
+    shown "Reading PCBSTATS.DAT  Error: Access denied"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+finish

@@ -1,0 +1,40 @@
+# Shared helpers of the whole-binary test scripts. The caller sets
+# case_name and scratch (its own scratch folder) before sourcing this.
+failures=0
+
+fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
+skip() { echo "SKIP [$case_name]: $*"; exit 0; }
+need() { command -v "$1" >/dev/null || skip "$1 is not installed"; }
+need_root() { [ "$(id -u)" -eq 0 ] || skip "needs root"; }
+
+# libfaketime preloaded with FAKETIME set for the whole binary: the faketime
+# wrapper's semaphore can collide with one a killed run left behind.
+faketime_library() {
+  local lib
+  for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -f "$lib" ] && { echo "$lib"; return 0; }
+  done
+  return 1
+}
+
+# fake_clock "FAKETIME SPEC": sets fake=(env ...), a prefix that runs the
+# program after it with the clock given, such as "@1991-12-25 10:00:00" or
+# "@1991-12-25 10:00:00 x200". The library goes into that program alone: in
+# a wrapper that execs (setpriv, env) it would leave a semaphore behind.
+fake_clock() {
+  local lib
+  lib=$(faketime_library) || skip "libfaketime is not installed"
+  fake=(env "FAKETIME=$1" "LD_PRELOAD=$lib${LD_PRELOAD:+:$LD_PRELOAD}")
+}
+
+# at "FAKETIME SPEC" PROGRAM ARGS...: runs PROGRAM with the clock given.
+at() {
+  fake_clock "$1"
+  shift
+  "${fake[@]}" "$@"
+}
+
+finish() {
+  [ "$failures" -eq 0 ] && echo "PASS [$case_name]"
+  [ "$failures" -eq 0 ]
+}
