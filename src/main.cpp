@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "run/command_line.h"
 #include "run/run.h"
 #include "support/posix_host.h"
@@ -24,17 +27,18 @@ int main(int argc, char** argv) {
     out.Write(std::string(kVersionLine) + "\n");
     return 0;
   }
-  PosixHost host;
+  PosixHost host(DrivesFromEnvironment(environ));
   SystemClock clock;
   Screen screen;
   LiveRenderer live(out, clock);
   bool terminal = isatty(STDOUT_FILENO);
   if (terminal) screen.SetObserver(&live);
-  int status = Run(tail, host, clock, screen);
+  RunOutcome outcome = Run(tail, host, clock, screen);
   if (terminal) {
     live.Finish(screen);
   } else {
     out.Write(ScreenTranscript(screen));
   }
-  return status;
+  const char* opt_in = getenv("QUORVELT_EXIT_STATUS");
+  return ExitStatus(outcome, opt_in != nullptr && std::string_view(opt_in) == "1");
 }

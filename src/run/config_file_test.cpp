@@ -54,10 +54,9 @@ TEST(ConfigFile, LinesFillTheFieldsByPosition) {
       {"trailing blanks stay", "S  \r\nB\r\n", {"S  ", "B", "", "", "", "", ""}, 0},
       {"Ctrl-Z at a line end", "S\x1a\r\nB\x1a", {"S", "B", "", "", "", "", ""}, 0},
       {"CR without LF eats the next byte", "S\rXB\r\nT\r\n", {"S", "B", "T", "", "", "", ""}, 0},
-      {"LF-only line ends",
-       "S\nB\nT\n" + std::string(90, 'x'),
-       {"S\nB\nT\n" + std::string(76, 'x'), std::string(14, 'x'), "", "", "", "", ""},
-       0},
+      // As saved by an editor on this host: the same seven lines.
+      {"LF line ends", "S\nB\nT\n@X0B\n@X0E\n@X0F\ngreenbar\n",
+       {"S", "B", "T", "@X0B", "@X0E", "@X0F", "greenbar"}, 0},
       {"later lines are ignored",
        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + l81 + "\r\n",
        {"1", "2", "3", "4", "5", "6", "7"},

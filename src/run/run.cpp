@@ -55,8 +55,22 @@ bool BulletinIsOwnFile(DosFiles& files, const RunSettings& settings) {
 
 }  // namespace
 
-int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen) {
-  constexpr int kExitStatus = 0;
+int ExitStatus(RunOutcome outcome, bool outcome_as_status) {
+  if (!outcome_as_status) return 0;
+  switch (outcome) {
+    case RunOutcome::kHelp:
+    case RunOutcome::kPublished:
+      return 0;
+    case RunOutcome::kNotPublished:
+      return 1;
+    case RunOutcome::kEndedEarly:
+      return 2;
+  }
+  return 2;
+}
+
+RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen) {
+  constexpr RunOutcome kEnded = RunOutcome::kEndedEarly;
   screen.Clear();
   std::string line_buffer(kLineBufferSize, ' ');
   RunSettings settings;
@@ -65,7 +79,7 @@ int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen)
   if (!IsBlankTail(tail)) {
     if (IsHelpRequest(tail)) {
       ShowHelpScreen(screen);
-      return kExitStatus;
+      return RunOutcome::kHelp;
     }
     tokens = CutTokens(tail);
     if (!IsBlankTail(tokens.config_value)) settings.ConfigFile = tokens.config_value;
@@ -77,12 +91,12 @@ int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen)
   DosFiles files(host);
   if (!TakeBoard(host, clock)) {
     screen.PrintLine(DosErrorText(CodeToNumber(kCodeSharingViolation)));
-    return kExitStatus;
+    return kEnded;
   }
   int16_t config = files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);
   if (files.DosFailed()) {
     screen.PrintLine(DosErrorText(files.DosErrorNumber()));
-    return kExitStatus;
+    return kEnded;
   }
   ReadConfiguration(files, config, line_buffer, settings);
   if (files.DosFailed()) {
@@ -108,21 +122,22 @@ int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen)
     screen.PrintText(settings.BulletinFile);
     screen.PrintText(" ");
     screen.PrintLine(DosErrorText(CodeToNumber(kCodeAccessDenied)));
-    return kExitStatus;
+    return kEnded;
   }
   CollectedTotals totals;
   if (ReadPcbStats(files, screen, settings.StatsFile, report.stamp, &totals) ==
       PhaseResult::kEndRun) {
-    return kExitStatus;
+    return kEnded;
   }
   if (AppendHistory(files, screen, totals, settings.UpdateHistory, settings.HistoryFile) ==
       PhaseResult::kEndRun) {
-    return kExitStatus;
+    return kEnded;
   }
   BulletinOutcome bulletin = WriteBulletin(files, screen, heading, settings);
-  if (bulletin.result == PhaseResult::kEndRun) return kExitStatus;
-  PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile);
-  return kExitStatus;
+  if (bulletin.result == PhaseResult::kEndRun) return kEnded;
+  return PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile)
+             ? RunOutcome::kPublished
+             : RunOutcome::kNotPublished;
 }
 
 }  // namespace quorvelt

@@ -3,6 +3,7 @@
 // the screen is the only report.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "support/clock.h"
@@ -15,7 +16,17 @@ constexpr std::string_view kVersionLine = "Quorvelt Version 1.5";
 constexpr std::string_view kNoticeFirst = "PCBoard statistics bulletins";  // 28 characters
 constexpr std::string_view kNoticeSecond = "Run once each night";          // 19 characters
 
-// Returns the exit status, always 0.
-int Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen);
+enum class RunOutcome : uint8_t {
+  kHelp,          // the help screen was shown
+  kPublished,     // the bulletin was replaced
+  kNotPublished,  // the run went through to publishing, which did not succeed
+  kEndedEarly,    // a failure ended the run before publishing
+};
+
+RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen);
+
+// Always 0, as a board's event batch may rely on; with `outcome_as_status`
+// (the sysop's opt-in), 0 published or help, 1 not published, 2 ended early.
+int ExitStatus(RunOutcome outcome, bool outcome_as_status);
 
 }  // namespace quorvelt

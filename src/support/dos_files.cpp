@@ -63,6 +63,7 @@ constexpr HostToDos kHostToDos[] = {
     {true, kCriticalWriteProtect},   // kReadOnlyFs
     {true, kCriticalDataError},      // kIo
     {true, kCriticalUnknownUnit},    // kNoDevice
+    {false, kCodeInvalidDrive},      // kInvalidDrive
     {false, kCodeOther},             // kOther
 };
 static_assert(std::size(kHostToDos) == static_cast<size_t>(HostError::kOther) + 1);
@@ -250,12 +251,13 @@ std::string_view DosFiles::DosReadLine(int16_t handle, std::string& buffer) {
   }
   bool reached_end = got < buffer.size();
   std::string_view read(buffer.data(), got);
-  size_t cr = read.find('\r');
+  // A configuration saved on this host ends its lines with a bare LF.
+  size_t cr = read.find_first_of("\r\n");
   std::string_view line;
   if (cr != std::string_view::npos) {
     line = read.substr(0, cr);
-    // The byte after the CR is skipped whatever it is.
-    file->position += static_cast<int64_t>(cr) + 2;
+    // The byte after a CR is skipped whatever it is; a bare LF is one byte.
+    file->position += static_cast<int64_t>(cr) + (read[cr] == '\r' ? 2 : 1);
   } else {
     line = read;
     file->position += static_cast<int64_t>(got);

@@ -199,7 +199,10 @@ TEST(DosFiles, ReadLineByteSequences) {
       {"AB\x1a\r\n", {{"AB", 0}}},
       {std::string(81, 'x') + "\r\nY", {{std::string(81, 'x'), 0}, {"Y", 0}}},
       {std::string(82, 'x') + "\r\nY", {{std::string(82, 'x'), 83}, {"", 0}, {"Y", 0}}},
-      {"A\nB\n" + std::string(90, 'c'), {{"A\nB\n" + std::string(78, 'c'), 83}}},
+      // A bare LF ends a line too, beside CR LF.
+      {"A\nB\n" + std::string(90, 'c'), {{"A", 0}, {"B", 0}, {std::string(82, 'c'), 83}}},
+      {"A\n\r\nB\x1a\n", {{"A", 0}, {"", 0}, {"B", 0}}},
+      {"A\r\n\nB", {{"A", 0}, {"", 0}, {"B", 0}}},
   };
   for (const Case& c : cases) {
     FakeHost host;

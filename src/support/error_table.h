@@ -15,6 +15,7 @@ enum DosCode : int16_t {
   kCodeTooManyOpen = 4,
   kCodeAccessDenied = 5,
   kCodeBadHandle = 6,
+  kCodeInvalidDrive = 15,
   kCodeNotSameDevice = 17,
   kCodeBadName = 19,
   kCodeDiskFull = 21,

@@ -26,6 +26,7 @@ enum class HostError : uint8_t {
   kReadOnlyFs,    // EROFS
   kIo,            // EIO
   kNoDevice,      // ENXIO, ENODEV
+  kInvalidDrive,  // a drive letter with no directory mapped to it
   kOther,
 };
 

@@ -193,9 +193,42 @@ std::string ResolveDosName(std::string_view name) {
   return resolved;
 }
 
+DriveMap DrivesFromEnvironment(char** environment) {
+  constexpr std::string_view kPrefix = "QUORVELT_DRIVE_";
+  DriveMap drives;
+  for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    if (text.substr(0, kPrefix.size()) != kPrefix || text.size() < kPrefix.size() + 2) continue;
+    char letter = text[kPrefix.size()];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    if (letter < 'A' || letter > 'Z' || text[kPrefix.size() + 1] != '=') continue;
+    drives.roots[static_cast<size_t>(letter - 'A')] = std::string(text.substr(kPrefix.size() + 2));
+  }
+  return drives;
+}
+
+HostError PosixHost::Resolve(std::string_view name, std::string* path) const {
+  name = name.substr(0, name.find('\0'));
+  bool drive = name.size() >= 2 && name[1] == ':' &&
+               ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (!drive) {
+    *path = ResolveDosName(name);
+    return HostError::kNone;
+  }
+  char letter = name[0] >= 'a' ? static_cast<char>(name[0] - 32) : name[0];
+  const std::string& root = drives_.roots[static_cast<size_t>(letter - 'A')];
+  if (root.empty()) return HostError::kInvalidDrive;
+  // "C:\X" and the drive-relative "C:X" both start at the drive's root.
+  std::string_view rest = name.substr(2);
+  while (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rest.remove_prefix(1);
+  *path = ResolveDosName(root + "/" + std::string(rest));
+  return HostError::kNone;
+}
+
 HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock lock,
                           HostLinks links, int* fd) {
-  std::string path = ResolveDosName(name);
+  std::string path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   // Non-blocking, so a FIFO without a writer or a terminal cannot hold the
   // run in its open or its reads.
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -219,7 +252,8 @@ HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock loc
 }
 
 HostError PosixHost::Create(std::string_view name, HostLinks links, int* fd) {
-  std::string path = ResolveDosName(name);
+  std::string path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   struct stat st;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   bool existed = stat(path.c_str(), &st) == 0;
@@ -306,7 +340,8 @@ HostError PosixHost::LockBoard() {
 }
 
 HostError PosixHost::Info(std::string_view name, HostFileInfo* info) {
-  std::string path = ResolveDosName(name);
+  std::string path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   struct stat st;
   *info = {};
   if (stat(path.c_str(), &st) != 0) return LastError(path);
@@ -317,16 +352,17 @@ HostError PosixHost::Info(std::string_view name, HostFileInfo* info) {
 }
 
 HostError PosixHost::Remove(std::string_view name) {
-  std::string path = ResolveDosName(name);
+  std::string path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   return unlink(path.c_str()) == 0 ? HostError::kNone : LastError(path);
 }
 
 HostError PosixHost::SameFile(std::string_view a, std::string_view b, bool* same) {
   *same = false;
-  std::string first, second;
-  if (!FollowLinks(ResolveDosName(a), &first) || !FollowLinks(ResolveDosName(b), &second)) {
-    return LastError();
-  }
+  std::string first, second, path_a, path_b;
+  if (HostError e = Resolve(a, &path_a); e != HostError::kNone) return e;
+  if (HostError e = Resolve(b, &path_b); e != HostError::kNone) return e;
+  if (!FollowLinks(path_a, &first) || !FollowLinks(path_b, &second)) return LastError();
   struct stat sa, sb;
   bool a_exists = stat(first.c_str(), &sa) == 0, b_exists = stat(second.c_str(), &sb) == 0;
   if (a_exists && b_exists) {
@@ -401,10 +437,11 @@ bool LockedElsewhere(const std::string& target) {
 }  // namespace
 
 HostError PosixHost::BeginReplace(std::string_view name, HostReplacement* replacement) {
-  std::string target;
+  std::string target, path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   // What a symbolic link names is replaced, not the link; a dangling one
   // gets its target created.
-  if (!FollowLinks(ResolveDosName(name), &target)) return LastError(target);
+  if (!FollowLinks(path, &target)) return LastError(target);
   struct stat st;
   bool exists = lstat(target.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return LastError(target);

@@ -4,7 +4,9 @@
 
 #include <signal.h>
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "support/descriptor.h"
 #include "support/host.h"
@@ -22,8 +24,16 @@ std::string ResolveDosName(std::string_view name);
 // ELOOP in errno after too many links.
 bool FollowLinks(std::string path, std::string* target);
 
+// The host directory each DOS drive letter stands for, as a DOS emulator
+// mounts them: QUORVELT_DRIVE_C=/srv/bbs makes C:\PCB the directory /srv/bbs/PCB.
+struct DriveMap {
+  std::array<std::string, 26> roots;  // A to Z; empty when not mapped
+};
+DriveMap DrivesFromEnvironment(char** environment);
+
 class PosixHost final : public Host {
  public:
+  explicit PosixHost(DriveMap drives = {}) : drives_(std::move(drives)) {}
   HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
                  int* fd) override;
   HostError Create(std::string_view name, HostLinks links, int* fd) override;
@@ -44,12 +54,16 @@ class PosixHost final : public Host {
   void HoldSignals() override;
   void ReleaseSignals() override;
 
-  PosixHost() = default;
   ~PosixHost() override;
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
 
  private:
+  // The host path of a DOS name: a drive letter through the drive map, then
+  // ResolveDosName.
+  HostError Resolve(std::string_view name, std::string* path) const;
+
+  DriveMap drives_;
   sigset_t saved_signals_{};
   int signal_holds_ = 0;
   Descriptor board_lock_;
