@@ -5,6 +5,8 @@
 //   quorvelt-make-board DIR [--days N] [--nodes K] [--seed S]
 //                           [--end MM-DD-YYYY] [--style SINGLE|DOUBLE|GREENBAR]
 //                           [--no-history]
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -52,39 +54,81 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
+// A board in an emulator leaves upper-case names; any case counts.
+bool HasFileIgnoringCase(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (dirent* entry = readdir(d)) {
+    found = found || strcasecmp(entry->d_name, name.c_str()) == 0;
+  }
+  closedir(d);
+  return found;
+}
+
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: quorvelt-make-board DIR [--days N] [--nodes K] [--seed S] [--end MM-DD-YYYY]\n"
+    "                           [--style TYPE] [--no-history] [--force]\n"
+    "Makes a board in DIR for trying Quorvelt out: PCBSTATS.DAT with K nodes beside the\n"
+    "whole board, a Quorvelt.cfg, and a history Quorvelt.Dat of N days ending on the\n"
+    "given day (365 days of 2 nodes to 12-24-1991 by default), from the seed S.\n"
+    "An existing board's files are never overwritten unless --force is given.\n";
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: %s DIR [--days N] [--nodes K] [--seed S] [--end MM-DD-YYYY] "
-                 "[--style TYPE] [--no-history]\n",
-                 argv[0]);
-    return 2;
-  }
-  std::string dir = argv[1];
+  std::string dir;
   long days = 365, nodes = 2;
   unsigned seed = 1991;
   std::string end = "12-24-1991", style = "GREENBAR";
-  bool history = true;
-  for (int i = 2; i < argc; ++i) {
+  bool history = true, force = false;
+  for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--days")
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--days") {
       days = std::atol(value().c_str());
-    else if (arg == "--nodes")
+    } else if (arg == "--nodes") {
       nodes = std::atol(value().c_str());
-    else if (arg == "--seed")
+    } else if (arg == "--seed") {
       seed = static_cast<unsigned>(std::atol(value().c_str()));
-    else if (arg == "--end")
+    } else if (arg == "--end") {
       end = value();
-    else if (arg == "--style")
+    } else if (arg == "--style") {
       style = value();
-    else if (arg == "--no-history")
+    } else if (arg == "--no-history") {
       history = false;
-    else {
-      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+    } else if (arg == "--force") {
+      force = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "quorvelt-make-board: unknown option '%s'\n%s", arg.c_str(), kUsage);
       return 2;
+    } else if (dir.empty()) {
+      dir = arg;
+    } else {
+      std::fprintf(stderr, "quorvelt-make-board: one directory only\n%s", kUsage);
+      return 2;
+    }
+  }
+  if (dir.empty()) {
+    std::fprintf(stderr, "quorvelt-make-board: no directory named\n%s", kUsage);
+    return 2;
+  }
+  if (days < 0 || nodes < 0 || nodes > 65535) {
+    std::fprintf(stderr, "quorvelt-make-board: days must be 0 or more, nodes 0 to 65535\n");
+    return 2;
+  }
+  if (!force) {
+    for (const char* name : {"PCBSTATS.DAT", "Quorvelt.cfg", "Quorvelt.Dat"}) {
+      if (HasFileIgnoringCase(dir, name)) {
+        std::fprintf(stderr,
+                     "quorvelt-make-board: %s already holds %s: give --force to overwrite the "
+                     "board\n",
+                     dir.c_str(), name);
+        return 1;
+      }
     }
   }
   std::mt19937 random(seed);

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Whole-binary cases of a sysop's own setup: a DOS configuration with drive
+# letters, one saved with LF line ends, the opt-in exit status, and the
+# board maker's command line.
+#
+#   sysop.sh CASE QUORVELT MAKE_BOARD
+#   sysop.sh --list
+set -uo pipefail
+if [ "${1:-}" = --list ]; then
+  echo drive_letters lf_config exit_status make_board
+  exit 0
+fi
+case_name=$1
+quorvelt=$(realpath "$2") make_board=$(realpath "$3")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-sysop-XXXXXX")
+trap 'cd /; rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../lib/common.sh"
+cd "$scratch"
+
+# run [ENV=VALUE...] [-- ARGS...]: one run in the current directory; its
+# status is left in $status.
+run() {
+  local vars=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
+  [ "${1:-}" = -- ] && shift
+  fake_clock "@1991-12-25 10:00:00 x500"
+  env "${vars[@]}" "${fake[@]}" "$quorvelt" "$@" >screen.txt 2>&1 </dev/null
+  status=$?
+}
+shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
+size() { stat -c %s "$1" 2>/dev/null || echo missing; }
+
+case "$case_name" in
+  drive_letters)
+    # C:\PCB\MAIN\PCBSTATS.DAT with C: mapped, found in any letter case; a
+    # drive-relative name from the drive's root; an unmapped drive is 77.
+    mkdir -p srv/pcb/main srv/pcb/gen board
+    "$make_board" srv/pcb/main --days 3 --end 12-23-1991 >/dev/null
+    mv srv/pcb/main/Quorvelt.Dat board/
+    printf 'C:\\PCB\\MAIN\\PCBSTATS.DAT\r\nC:\\PCB\\GEN\\STATS.BLT\r\nDrives\r\n@X0B\r\n@X0E\r\n@X0F\r\nSINGLE\r\n' \
+      >board/Quorvelt.cfg
+    cd board
+    before=$(size Quorvelt.Dat)
+    run QUORVELT_DRIVE_C="$scratch/srv"
+    shown " Stats Bulletin Created Successfully"
+    [ -f ../srv/pcb/gen/STATS.BLT ] || fail "the bulletin is not in the mapped drive"
+    [ "$(size Quorvelt.Dat)" -eq $((before + 60)) ] || fail "the history did not grow by a block"
+    cp ../srv/pcb/main/PCBSTATS.DAT ../srv/PCBSTATS.DAT
+    run QUORVELT_DRIVE_D="$scratch/srv" -- '/S=d:pcbstats.dat' '/B=D:\PCB\GEN\REL.BLT'
+    shown " Stats Bulletin Created Successfully"
+    [ -f ../srv/PCB/GEN/REL.BLT ] || [ -f ../srv/pcb/gen/REL.BLT ] || fail "no bulletin on D:"
+    before=$(size Quorvelt.Dat)
+    run
+    shown "         Invalid drive spec"
+    [ "$(size Quorvelt.Dat)" -eq "$before" ] || fail "the history changed"
+    run QUORVELT_DRIVE_C="$scratch/srv" -- '/B=E:\STATS.BLT'
+    shown "The Error Message is: Invalid drive spec"
+    ;;
+  lf_config)
+    # The same seven lines saved with LF line ends read as with CR LF.
+    "$make_board" . --days 3 --end 12-23-1991 >/dev/null
+    run
+    cp BLT/STATS.BLT crlf.blt
+    rm Quorvelt.Dat
+    "$make_board" . --days 3 --end 12-23-1991 --force >/dev/null
+    tr -d '\r' <Quorvelt.cfg >lf.cfg && mv lf.cfg Quorvelt.cfg
+    grep -q $'\r' Quorvelt.cfg && fail "the configuration still has CRs"
+    run
+    shown " Stats Bulletin Created Successfully"
+    cmp -s BLT/STATS.BLT crlf.blt || fail "the bulletin differs from the CR LF one"
+    ;;
+  exit_status)
+    # Always 0 unless QUORVELT_EXIT_STATUS=1: then 0 published, 1 not
+    # published, 2 ended before publishing; help stays 0.
+    "$make_board" . --days 3 --end 12-23-1991 >/dev/null
+    check() {
+      local want=$1
+      shift
+      run "$@"
+      [ "$status" -eq "$want" ] || fail "$*: status $status, not $want"
+    }
+    check 0 -- /U=NO
+    check 0 QUORVELT_EXIT_STATUS=1 -- /U=NO
+    check 0 -- '/B=NODIR\X.BLT' /U=NO
+    check 1 QUORVELT_EXIT_STATUS=1 -- '/B=NODIR\X.BLT' /U=NO
+    check 0 -- /S=NONE.DAT
+    check 2 QUORVELT_EXIT_STATUS=1 -- /S=NONE.DAT
+    check 0 QUORVELT_EXIT_STATUS=0 -- /S=NONE.DAT
+    check 0 QUORVELT_EXIT_STATUS=1 -- /?
+    ;;
+  make_board)
+    # A usage text, unknown options named, and an existing board kept.
+    "$make_board" --help >out.txt 2>&1 || fail "--help status $?"
+    grep -q '^usage: quorvelt-make-board DIR' out.txt || fail "no usage: $(cat out.txt)"
+    [ -e --help ] && fail "a board was made in '--help'"
+    "$make_board" b --dayz 3 >out.txt 2>&1
+    [ $? -eq 2 ] || fail "an unknown option did not give status 2"
+    grep -q "unknown option '--dayz'" out.txt || fail "the option was not named: $(cat out.txt)"
+    "$make_board" b --days 3 >/dev/null || fail "the board was not made"
+    printf 'KEEP' >b/Quorvelt.Dat
+    mv b/Quorvelt.cfg b/QUORVELT.CFG
+    before=$(cat b/QUORVELT.CFG)
+    "$make_board" b --days 3 >out.txt 2>&1
+    [ $? -eq 1 ] || fail "an existing board was not refused"
+    grep -q 'give --force' out.txt || fail "the refusal does not say how: $(cat out.txt)"
+    [ "$(cat b/Quorvelt.Dat)" = KEEP ] || fail "the history was overwritten"
+    [ "$(cat b/QUORVELT.CFG)" = "$before" ] || fail "the configuration was overwritten"
+    "$make_board" b --days 3 --force >/dev/null || fail "--force did not make the board"
+    [ "$(size b/Quorvelt.Dat)" -eq 180 ] || fail "--force left the history at $(size b/Quorvelt.Dat)"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+finish
