@@ -71,7 +71,8 @@ void LiveRenderer::Draw(const Screen& screen) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
       size_t i = (static_cast<size_t>(row - 1) * Screen::kColumns + (column - 1)) * 2;
-      if (memory[i] == shown_[i] && memory[i + 1] == shown_[i + 1]) continue;
+      bool unpainted = !window_painted_ && row <= Screen::kWindowRows;
+      if (!unpainted && memory[i] == shown_[i] && memory[i + 1] == shown_[i + 1]) continue;
       if (row != at_row || column != at_column) {
         std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
         frame_ += sequence;
@@ -91,6 +92,7 @@ void LiveRenderer::Draw(const Screen& screen) {
       at_column = column + 1;
     }
   }
+  window_painted_ = true;
   std::snprintf(
       sequence, sizeof sequence, "\x1b[0m\x1b[%d;%dH", screen.CursorRow(),
       screen.CursorColumn() > Screen::kColumns ? Screen::kColumns : screen.CursorColumn());

@@ -54,6 +54,9 @@ class LiveRenderer final : public ScreenObserver {
   Clock& clock_;
   std::array<uint8_t, Screen::kRows * Screen::kColumns * 2> shown_{};
   bool started_ = false;
+  // The first frame paints the whole text window in its DOS colours, so a
+  // terminal's own default colours never show through blank cells.
+  bool window_painted_ = false;
   int64_t last_frame_ = 0;
   std::string frame_;
 };

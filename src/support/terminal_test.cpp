@@ -61,6 +61,30 @@ TEST(LiveRenderer, ColoursAreMappedFromDosToAnsi) {
       << out.bytes;
 }
 
+TEST(LiveRenderer, TheFirstFrameClearsAndPaintsTheWindowInDosColours) {
+  FakeClock clock;
+  CapturedOutput out;
+  LiveRenderer live(out, clock);
+  Screen s;
+  s.Clear();
+  s.PlaceCursor(1, 1);
+  s.PrintAt("A", 0, 0);  // black on black still shows as such
+  live.Flush(s);
+  const std::string blank_row = std::string(80, ' ');
+  const std::string start = "\x1b[0m\x1b[H\x1b[2J\x1b[1;1H\x1b[0;30;40mA\x1b[0;37;40m ";
+  EXPECT_EQ(out.bytes.substr(0, start.size()), start);
+  // Every blank of rows 1 to 24 is drawn light grey on black; row 25 is not.
+  EXPECT_NE(out.bytes.find("\x1b[2;1H" + blank_row), std::string::npos);
+  EXPECT_NE(out.bytes.find("\x1b[24;1H" + blank_row + "\x1b[0m"), std::string::npos);
+  EXPECT_EQ(out.bytes.find("\x1b[25;"), std::string::npos);
+  // Later frames send only what changed.
+  size_t before = out.bytes.size();
+  s.PlaceCursor(3, 5);
+  s.PrintAt("B", 7, 0);
+  live.Flush(s);
+  EXPECT_EQ(out.bytes.substr(before), "\x1b[3;5H\x1b[0;37;40mB\x1b[0m\x1b[3;5H");
+}
+
 TEST(LiveRenderer, SendsOnlyChangedCellsAtMostOnceAFrame) {
   FakeClock clock;
   CapturedOutput out;
@@ -70,6 +94,7 @@ TEST(LiveRenderer, SendsOnlyChangedCellsAtMostOnceAFrame) {
   s.Clear();  // the first change draws at once
   int first = out.writes;
   EXPECT_EQ(first, 1);
+  const size_t first_frame = out.bytes.size();
   for (int i = 0; i < 100000; ++i) {
     s.PlaceCursor(7, 23 + i % 55);
     s.PrintAt(".", 12, 0);
@@ -77,7 +102,7 @@ TEST(LiveRenderer, SendsOnlyChangedCellsAtMostOnceAFrame) {
   }
   // A second of dots: at most one frame per 33 ms, each small.
   EXPECT_LE(out.writes - first, 1000 / LiveRenderer::kFrameMillis + 1);
-  EXPECT_LT(out.bytes.size(), 2048u);
+  EXPECT_LT(out.bytes.size() - first_frame, 2048u);
   size_t before = out.bytes.size();
   live.Flush(s);  // nothing changed: only the cursor is placed
   EXPECT_LT(out.bytes.size() - before, 24u);

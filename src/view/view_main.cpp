@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -16,11 +18,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvelt-view [--png FILE] [--html FILE] [--plain] DISPLAY-FILE\n"
+    "usage: quorvelt-view [--png FILE] [--html FILE] [--plain] [--top N] DISPLAY-FILE\n"
     "Shows a PCBoard display file (such as the Quorvelt bulletin) with its @X colours:\n"
     "on the terminal in colour (plain text when the output is not a terminal or with\n"
     "--plain), as an 80-column PC screen picture (--png, at most 1000 lines) or as a\n"
-    "web page (--html). Display files of up to 64 MiB are read.\n";
+    "web page (--html). --top N shows only the first N lines on the terminal.\n"
+    "Display files of up to 64 MiB are read.\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "quorvelt-view: %s\n%s", problem.c_str(), kUsage);
@@ -117,11 +120,20 @@ int View(int argc, char** argv) {
   using namespace quorvelt;
   std::string png, html, input;
   bool plain = false;
+  size_t top = SIZE_MAX;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--png" || arg == "--html") {
       if (i + 1 >= argc) return Usage("option '" + arg + "' needs a file name");
       (arg == "--png" ? png : html) = argv[++i];
+    } else if (arg == "--top") {
+      char* end = nullptr;
+      long lines = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+      if (lines < 0 || end == nullptr || *end != '\0') {
+        return Usage("option '--top' needs a number of lines");
+      }
+      top = static_cast<size_t>(lines);
+      ++i;
     } else if (arg == "--plain") {
       plain = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -165,6 +177,7 @@ int View(int argc, char** argv) {
     }
   }
   if (png.empty() && html.empty()) {
+    if (rows.size() > top) rows.resize(top);
     std::string text =
         !plain && isatty(STDOUT_FILENO) ? DisplayAsAnsiTerminal(rows) : DisplayAsPlainText(rows);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
