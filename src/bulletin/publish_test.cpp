@@ -128,5 +128,31 @@ TEST(Publish, OtherOutcomes) {
   }
 }
 
+// Records the waiting row each time the screen is shown, with the time.
+struct WaitRecorder final : ScreenObserver {
+  FakeClock* clock = nullptr;
+  std::vector<std::pair<int64_t, std::string>> shown;
+  void Changed(const Screen&) override {}
+  void Flush(const Screen& s) override { shown.push_back({clock->paused_ticks, RowText(s, 11)}); }
+};
+
+TEST(Publish, EachSecondOfTheWaitIsShownAsItPasses) {
+  Screen screen;
+  FakeClock clock;
+  WaitRecorder recorder;
+  recorder.clock = &clock;
+  screen.SetObserver(&recorder);
+  ShowRetryWait(screen, clock, 10);
+  ASSERT_EQ(recorder.shown.size(), 16u);
+  // After each second, the line as far as that second's mark.
+  const std::string final_line = "Waiting 15 Seconds For Another Attempt  .... 5 .... 10.... 15";
+  const size_t ends[16] = {38, 41, 42, 43, 44, 46, 48, 49, 50, 51, 54, 55, 56, 57, 58, 61};
+  for (size_t i = 0; i < recorder.shown.size(); ++i) {
+    EXPECT_EQ(recorder.shown[i].first, static_cast<int64_t>(i) * 18) << i;
+    std::string expected = final_line.substr(0, ends[i]);
+    EXPECT_EQ(recorder.shown[i].second, expected) << i;
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

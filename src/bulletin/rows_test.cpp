@@ -229,5 +229,18 @@ TEST(Rows, DotsOnePerFourRecordsWrapAndStayInTheWindow) {
   }
 }
 
+TEST(Rows, OneWriteFailureAmongManyIsNeverPublished) {
+  // The second 128 KiB piece fails, the ones after it succeed.
+  std::string history;
+  for (int i = 0; i < 6000; ++i) history += HistoryBytes({{0, 4376, 1, 1, 1, 1}});
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", history);
+  host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kIo, 3);
+  Written w = Write(Settings(""), "", &host);
+  EXPECT_FALSE(w.outcome.written);
+  EXPECT_EQ(w.outcome.write_error, 57);
+  EXPECT_EQ(w.outcome.result, PhaseResult::kContinue);
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -116,5 +116,11 @@ TEST(Calendar, DayStampToTextInvertsTheFourDigitText) {
   }
 }
 
+TEST(Calendar, SignsAreNoDigits) {
+  for (const char* text : {"12/-5/91", "-1/05/91", "+1/05/91", "12/ 5/91"}) {
+    EXPECT_EQ(DayStampFromText(text), -32768) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

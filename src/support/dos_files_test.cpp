@@ -301,5 +301,37 @@ TEST(DosFiles, CopyReplacesTheDestinationOrLeavesItAlone) {
   EXPECT_TRUE(host.log.empty());
 }
 
+TEST(DosFiles, ShortWritesResumeWhereTheyStopped) {
+  FakeHost host;
+  host.AddFile("W.TMP", "");
+  host.write_limit = 7;  // every write call takes at most 7 bytes
+  DosFiles files(host);
+  int16_t h = files.DosOpen("W.TMP", Access::Write, Sharing::DenyNone);
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += static_cast<char>('a' + i % 26);
+  files.DosWriteText(h, text);
+  files.DosWriteText(h, "END");
+  files.DosClose(h);
+  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_EQ(host.Bytes("W.TMP"), text + "END");
+}
+
+TEST(DosFiles, AReadAfterAWriteSeesTheNewBytes) {
+  FakeHost host;
+  host.AddFile("H.DAT", std::string(40, 'o'));
+  DosFiles files(host);
+  int16_t h = files.DosOpen("H.DAT", Access::ReadWrite, Sharing::Compatibility);
+  char record[20];
+  files.DosGetRecord(h, record, 1, 20);  // fills the block cache
+  files.DosPutRecord(h, std::string(20, 'n').data(), 1, 20);
+  files.DosPutRecord(h, std::string(20, 'm').data(), 3, 20);
+  files.DosGetRecord(h, record, 1, 20);
+  EXPECT_EQ(std::string(record, 20), std::string(20, 'n'));
+  files.DosGetRecord(h, record, 3, 20);
+  EXPECT_EQ(std::string(record, 20), std::string(20, 'm'));
+  EXPECT_EQ(files.DosFileSize(h), 60);
+  files.DosClose(h);
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "support/dos_files.h"
+#include "support/error_table.h"
 
 namespace quorvelt {
 namespace {
@@ -241,6 +242,95 @@ TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
     EXPECT_EQ(Read("STATS.BLT"), commit ? "new bulletin" : "old bulletin");
     EXPECT_FALSE(TempLeft());
   }
+}
+
+int LowestFreeDescriptor() {
+  int fd = dup(0);
+  close(fd);
+  return fd;
+}
+
+TEST_F(PosixHostTest, NoDescriptorIsLeftOpenOnARefusalOrASweep) {
+  Write("H.DAT", "history");
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = open("H.DAT", O_RDWR);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fcntl(fd, F_OFD_SETLK, &fl);
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    if (read(release[0], &c, 1) != 1) _exit(1);
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  const int lowest = LowestFreeDescriptor();
+  {
+    DosFiles files(host_);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility), -1);
+      EXPECT_EQ(files.DosErrorNumber(), 86);
+    }
+    // A bulletin under another process's lock is not replaced.
+    Write("SRC", "new");
+    files.DosCopy("SRC", "H.DAT", std::string(100, ' '));
+    EXPECT_EQ(files.DosErrorNumber(), 86);
+    EXPECT_EQ(Read("H.DAT"), "history");
+    EXPECT_EQ(LowestFreeDescriptor(), lowest);
+    // Temporaries of killed runs are swept, each closed again.
+    for (const char* stale : {".quorvelt-AAAAAA", ".quorvelt-BBBBBB", ".quorvelt-CCCCCC"}) {
+      Write(stale, "partial");
+    }
+    files.DosCopy("SRC", "OUT.BLT", std::string(100, ' '));
+    EXPECT_EQ(files.DosFailed(), 0);
+    EXPECT_FALSE(TempLeft());
+    EXPECT_EQ(LowestFreeDescriptor(), lowest);
+  }
+  ASSERT_EQ(write(release[1], &c, 1), 1);
+  int status;
+  waitpid(child, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {
+  ASSERT_EQ(mkdir("srv", 0777), 0);
+  ASSERT_EQ(mkdir("srv/PCB", 0777), 0);
+  Write("srv/PCB/STATS.DAT", "deep");
+  Write("srv/ROOT.DAT", "root");
+  DriveMap drives;
+  drives.roots['C' - 'A'] = dir_ + "/srv";
+  PosixHost host(drives);
+  DosFiles files(host);
+  const std::pair<const char*, const char*> found[] = {
+      {"C:\\PCB\\STATS.DAT", "deep"}, {"c:\\pcb\\stats.dat", "deep"},
+      {"C:ROOT.DAT", "root"},         {"C:/root.dat", "root"}};
+  for (const auto& [name, bytes] : found) {
+    int16_t h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
+    ASSERT_GE(h, 5) << name;
+    std::string buffer(82, ' ');
+    EXPECT_EQ(files.DosReadLine(h, buffer), bytes) << name;
+    files.DosClose(h);
+  }
+  for (const char* unmapped : {"D:\\PCB\\STATS.DAT", "d:ROOT.DAT"}) {
+    EXPECT_EQ(files.DosOpen(unmapped, Access::Read, Sharing::Compatibility), -1);
+    EXPECT_EQ(files.DosErrorNumber(), 77) << unmapped;
+    EXPECT_EQ(DosErrorText(files.DosErrorNumber()), "Invalid drive spec");
+  }
+  // Without a drive, a name stays relative to the working directory.
+  Write("C", "not a drive");
+  int16_t h = files.DosOpen("C", Access::Read, Sharing::Compatibility);
+  EXPECT_GE(h, 5);
+  char* environment[] = {const_cast<char*>("QUORVELT_DRIVE_c=/srv/bbs"),
+                         const_cast<char*>("QUORVELT_DRIVE_=x"),
+                         const_cast<char*>("QUORVELT_DRIVE_DD=/no"), nullptr};
+  DriveMap from_environment = DrivesFromEnvironment(environment);
+  EXPECT_EQ(from_environment.roots['C' - 'A'], "/srv/bbs");
+  EXPECT_EQ(from_environment.roots['D' - 'A'], "");
 }
 
 }  // namespace

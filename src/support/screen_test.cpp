@@ -90,5 +90,19 @@ TEST(Screen, DirectOutputNeverMovesTheCursorNorScrolls) {
   EXPECT_EQ(s.Video().segment, 0xB800);
 }
 
+TEST(Screen, ScrollingCarriesEachCellsAttribute) {
+  Screen s;
+  s.Clear();
+  s.PlaceCursor(5, 3);
+  s.PrintAt("red", 12, 0);
+  s.PlaceCursor(24, 1);
+  s.PrintLine("");  // the line end on row 24 scrolls once
+  EXPECT_EQ(Row(s, 4), "  red");
+  EXPECT_EQ(s.Attribute(4, 3), 12);
+  EXPECT_EQ(s.Attribute(4, 6), 7);
+  EXPECT_EQ(s.Attribute(5, 3), 7);
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(s.Attribute(24, c), 7) << c;
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -57,5 +57,19 @@ TEST(DisplayFile, Renderings) {
   EXPECT_EQ(DisplayAsAnsiArt(rows), "\x1b[0;1;36;40m\xc4\x1b[0;1;5;33;44m<x>  \x1b[0m\r\n");
 }
 
+TEST(DisplayFile, AWebPageOfOneLinePerRow) {
+  std::vector<DisplayRow> rows = LayOutDisplayFile("@X0Fone\r\ntwo <&>\r\n\r\nfour\r\n");
+  std::string html = DisplayAsHtml(rows, "A & B");
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("<title>A &amp; B</title>"), std::string::npos);
+  size_t pre = html.find("<pre"), end = html.find("</pre>");
+  ASSERT_NE(pre, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::string body = html.substr(pre, end - pre);
+  EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 4) << body;
+  EXPECT_NE(body.find("two &lt;&amp;&gt;"), std::string::npos);
+  EXPECT_EQ(html.substr(html.size() - 8), "</html>\n");
+}
+
 }  // namespace
 }  // namespace quorvelt
