@@ -12,7 +12,14 @@ deb=$(ls "$work"/out/quorvelt_*_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || { echo "FAIL: no dependencies recorded"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 [ "$("$work/root/usr/bin/quorvelt" --version)" = "Quorvelt Version 1.5" ] || { echo "FAIL: --version"; exit 1; }
-[ -f "$work/root/usr/share/man/man1/quorvelt.1" ] || { echo "FAIL: no manual page"; exit 1; }
+for page in quorvelt quorvelt-make-board; do
+  [ -f "$work/root/usr/share/man/man1/$page.1.gz" ] || { echo "FAIL: no manual page $page"; exit 1; }
+done
+[ -x "$work/root/usr/bin/quorvelt-make-board" ] || { echo "FAIL: no quorvelt-make-board"; exit 1; }
+[ -f "$work/root/usr/share/doc/quorvelt/board/QUORVELT.DOC" ] || { echo "FAIL: no QUORVELT.DOC"; exit 1; }
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; echo "FAIL: lintian"; exit 1; }
+fi
 [ -f "$work/root/usr/share/doc/quorvelt/board/Quorvelt.cfg" ] || { echo "FAIL: no sample board"; exit 1; }
 if [ -x "$work/root/usr/bin/quorvelt-view" ]; then
   "$work/root/usr/bin/quorvelt-view" "$sample" | grep -q 'System Stats for: 12/24/91' ||
