@@ -9,6 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # tests stay configured.
 cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
 cmake --build "$top/build" --target quorvelt quorvelt-make-board >/dev/null
+cmake --build "$top/build" --target quorvelt-doc >/dev/null 2>&1 || true
 cmake --build "$top/build" --target quorvelt-view >/dev/null 2>&1 || true
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-board-XXXXXX")
 # A season of history up to the day before last night, and last night's
@@ -18,7 +19,7 @@ yesterday=$(date -d yesterday +%m-%d-%Y)
 block=$(( 3 * 20 ))
 truncate -s "-$block" "$scratch/Quorvelt.Dat"
 cp "$top/examples/board/Quorvelt.cfg" "$scratch/"
-[ -f "$top/examples/board/QUORVELT.DOC" ] && cp "$top/examples/board/QUORVELT.DOC" "$scratch/"
+if [ -f "$top/build/QUORVELT.DOC" ]; then cp "$top/build/QUORVELT.DOC" "$scratch/"; fi
 cd "$scratch"
 "$top/build/quorvelt" "$@"
 echo
