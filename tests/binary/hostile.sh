@@ -77,6 +77,14 @@ case "$case_name" in
     run
     shown "The Error Message is: Access denied"
     same_kind BLT/STATS.BLT "$before"
+    if [ "$(id -u)" -eq 0 ]; then
+      rm BLT/STATS.BLT
+      mknod BLT/STATS.BLT b 7 200  # a block device node, never opened
+      before=$(kind BLT/STATS.BLT)
+      run
+      shown "The Error Message is: Access denied"
+      same_kind BLT/STATS.BLT "$before"
+    fi
     ;;
   own_files)
     # The history, configuration, statistics or work file as the bulletin, by
