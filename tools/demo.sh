@@ -24,7 +24,7 @@ cd "$scratch"
 "$top/build/quorvelt" "$@"
 echo
 if [ -x "$top/build/quorvelt-view" ]; then
-  "$top/build/quorvelt-view" --top 12 BLT/STATS.BLT
+  "$top/build/quorvelt-view" --top 10 BLT/STATS.BLT
   "$top/build/quorvelt-view" --png "$scratch/STATS.png" BLT/STATS.BLT
   echo "The whole bulletin: $scratch/BLT/STATS.BLT ($(wc -l <BLT/STATS.BLT) lines)"
   echo "Its picture:        $scratch/STATS.png"
