@@ -7,15 +7,15 @@
 #include <string>
 
 #include "bulletin/heading.h"
+#include "bulletin/number_mask.h"
 #include "bulletin/rows.h"
+#include "console/screen.h"
 #include "dates/calendar.h"
 #include "dates/formdate.h"
+#include "dos/dos_files.h"
+#include "dos/posix_host.h"
 #include "stats/history.h"
 #include "stats/pcbstats.h"
-#include "support/dos_files.h"
-#include "support/number_mask.h"
-#include "support/posix_host.h"
-#include "support/screen.h"
 
 namespace quorvelt {
 namespace {

@@ -1,7 +1,7 @@
 // History bytes through the bulletin writer, in each style: every row line
 // is 79 visible columns between its colour codes.
 #include "bulletin/rows.h"
-#include "support/fake_host.h"
+#include "dos/testing/fake_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvelt;

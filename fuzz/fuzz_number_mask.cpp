@@ -1,5 +1,5 @@
 // A number text with any mask: the result is always as wide as the mask.
-#include "support/number_mask.h"
+#include "bulletin/number_mask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvelt;

@@ -1,6 +1,6 @@
 // PCBSTATS.DAT bytes through the statistics reader.
+#include "dos/testing/fake_host.h"
 #include "stats/pcbstats.h"
-#include "support/fake_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvelt;

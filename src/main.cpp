@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/terminal.h"
+#include "dos/posix_host.h"
+#include "dos/system_clock.h"
 #include "run/command_line.h"
 #include "run/run.h"
-#include "support/posix_host.h"
-#include "support/terminal.h"
 
 int main(int argc, char** argv) {
   using namespace quorvelt;

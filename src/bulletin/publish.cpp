@@ -1,7 +1,7 @@
 #include "bulletin/publish.h"
 
-#include "run/run_settings.h"
-#include "support/error_table.h"
+#include "dos/error_table.h"
+#include "settings/run_settings.h"
 
 namespace quorvelt {
 

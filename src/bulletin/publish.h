@@ -5,15 +5,14 @@
 
 #include <string>
 
+#include "base/clock.h"
 #include "bulletin/rows.h"
-#include "support/clock.h"
-#include "support/dos_files.h"
-#include "support/screen.h"
+#include "console/screen.h"
+#include "dos/dos_files.h"
 
 namespace quorvelt {
 
 constexpr int kCopyAttempts = 8;
-constexpr int kTicksPerSecond = 18;
 
 // Shows the wait after a failed copy on rows `row` and `row` + 1.
 void ShowRetryWait(Screen& screen, Clock& clock, int row);

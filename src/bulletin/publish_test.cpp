@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_clock.h"
-#include "support/fake_host.h"
+#include "base/testing/fake_clock.h"
+#include "dos/testing/fake_host.h"
 
 namespace quorvelt {
 namespace {

@@ -1,7 +1,7 @@
 #include "bulletin/rows.h"
 
+#include "dos/error_table.h"
 #include "stats/history.h"
-#include "support/error_table.h"
 
 namespace quorvelt {
 

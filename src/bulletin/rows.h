@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "base/phase_result.h"
 #include "bulletin/heading.h"
+#include "bulletin/number_mask.h"
+#include "console/screen.h"
 #include "dates/calendar.h"
-#include "run/phase_result.h"
-#include "run/run_settings.h"
+#include "dos/dos_files.h"
+#include "settings/run_settings.h"
 #include "stats/day_totals.h"
-#include "support/dos_files.h"
-#include "support/number_mask.h"
-#include "support/screen.h"
 
 namespace quorvelt {
 

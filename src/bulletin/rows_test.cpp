@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dates/formdate.h"
-#include "stats/test_records.h"
-#include "support/fake_host.h"
+#include "dos/testing/fake_host.h"
+#include "stats/testing/test_records.h"
 
 namespace quorvelt {
 namespace {

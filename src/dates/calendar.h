@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/clock.h"
+#include "base/clock.h"
 
 namespace quorvelt {
 

@@ -1,5 +1,6 @@
 #include "dates/formdate.h"
 
+#include "base/ascii.h"
 #include "dates/calendar.h"
 
 namespace quorvelt {
@@ -78,7 +79,7 @@ void FormDate(std::string_view date_text, std::string_view mask_text, std::strin
   bool found_separator = false;
   char separator = 0;
   for (char c : mask_text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    c = ToUpperAscii(c);
     if (c == '#') has_hash = true;
     if (!found_separator && c != 'M' && c != 'D' && c != 'Y' && c != '#') {
       separator = c;

@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include "base/ascii.h"
+
 namespace quorvelt {
 
 namespace {
@@ -33,9 +35,7 @@ std::string TakeCommandTail(std::string_view raw) {
   while (i < raw.size() && raw[i] == ' ') ++i;
   std::string tail;
   for (; i < raw.size() && raw[i] != '\r' && raw[i] != '\0'; ++i) {
-    char c = raw[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    tail += c;
+    tail += ToUpperAscii(raw[i]);
   }
   return tail;
 }

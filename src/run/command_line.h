@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace quorvelt {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "run/run_settings.h"
-#include "support/dos_files.h"
+#include "dos/dos_files.h"
+#include "settings/run_settings.h"
 
 namespace quorvelt {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_host.h"
+#include "dos/testing/fake_host.h"
 
 namespace quorvelt {
 namespace {
@@ -55,8 +55,10 @@ TEST(ConfigFile, LinesFillTheFieldsByPosition) {
       {"Ctrl-Z at a line end", "S\x1a\r\nB\x1a", {"S", "B", "", "", "", "", ""}, 0},
       {"CR without LF eats the next byte", "S\rXB\r\nT\r\n", {"S", "B", "T", "", "", "", ""}, 0},
       // As saved by an editor on this host: the same seven lines.
-      {"LF line ends", "S\nB\nT\n@X0B\n@X0E\n@X0F\ngreenbar\n",
-       {"S", "B", "T", "@X0B", "@X0E", "@X0F", "greenbar"}, 0},
+      {"LF line ends",
+       "S\nB\nT\n@X0B\n@X0E\n@X0F\ngreenbar\n",
+       {"S", "B", "T", "@X0B", "@X0E", "@X0F", "greenbar"},
+       0},
       {"later lines are ignored",
        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + l81 + "\r\n",
        {"1", "2", "3", "4", "5", "6", "7"},

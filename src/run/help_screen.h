@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/screen.h"
+#include "console/screen.h"
 
 namespace quorvelt {
 

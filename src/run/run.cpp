@@ -2,18 +2,19 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "bulletin/heading.h"
 #include "bulletin/publish.h"
 #include "bulletin/rows.h"
 #include "dates/calcdate.h"
+#include "dos/dos_files.h"
+#include "dos/error_table.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/help_screen.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 #include "stats/history.h"
 #include "stats/pcbstats.h"
-#include "support/dos_files.h"
-#include "support/error_table.h"
 
 namespace quorvelt {
 
@@ -107,9 +108,7 @@ RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& 
     screen.PrintLine(DosErrorText(number));
   }
   files.DosClose(config);
-  for (char& c : settings.BulletinType) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  UpperCaseAscii(settings.BulletinType);
   settings.SeparatorColor = settings.RowColor;
   ApplyOverrides(tokens, settings);
 

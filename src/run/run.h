@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/clock.h"
-#include "support/host.h"
-#include "support/screen.h"
+#include "base/clock.h"
+#include "console/screen.h"
+#include "dos/host.h"
 
 namespace quorvelt {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/testing/fake_clock.h"
+#include "console/terminal.h"
+#include "dos/testing/fake_host.h"
 #include "stats/day_totals.h"
-#include "stats/test_records.h"
-#include "support/fake_clock.h"
-#include "support/fake_host.h"
-#include "support/terminal.h"
+#include "stats/testing/test_records.h"
 
 namespace quorvelt {
 namespace {
@@ -177,8 +177,10 @@ TEST(Run, ABulletinThatIsOneOfTheRunsOwnFilesIsRefusedUntouched) {
   struct Case {
     const char* tail;
     const char* alias;  // a link or hard link to the bulletin's name, or none
-  } cases[] = {{"/B=QUORVELT.DAT", nullptr}, {"/B=QUORVELT.CFG", nullptr},
-               {"/B=PCBSTATS.DAT", nullptr}, {"/B=QUORVELT.TMP", nullptr},
+  } cases[] = {{"/B=QUORVELT.DAT", nullptr},
+               {"/B=QUORVELT.CFG", nullptr},
+               {"/B=PCBSTATS.DAT", nullptr},
+               {"/B=QUORVELT.TMP", nullptr},
                {"/B=LINK.BLT", "Quorvelt.Dat"}};
   for (const Case& c : cases) {
     Board b;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/bytes.h"
+
 namespace quorvelt {
 
 struct DayTotals {
@@ -28,28 +30,6 @@ struct DayTotals {
 
 // The entries of the records in use, in file order.
 using CollectedTotals = std::vector<DayTotals>;
-
-inline void PutLe16(char* out, int16_t value) {
-  uint16_t v = static_cast<uint16_t>(value);
-  out[0] = static_cast<char>(v & 0xFF);
-  out[1] = static_cast<char>(v >> 8);
-}
-
-inline void PutLe32(char* out, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-inline int16_t GetLe16(const char* in) {
-  return static_cast<int16_t>(
-      static_cast<uint16_t>(static_cast<uint8_t>(in[0]) | (static_cast<uint8_t>(in[1]) << 8)));
-}
-
-inline int32_t GetLe32(const char* in) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(in[i])) << (8 * i);
-  return static_cast<int32_t>(v);
-}
 
 inline void EncodeDayTotals(const DayTotals& t, char* out) {
   PutLe16(out + 0, t.sourceIndex);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "support/error_table.h"
+#include "dos/error_table.h"
 
 namespace quorvelt {
 
@@ -49,8 +49,8 @@ PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals
     next = NextRecordAfter(size);
   }
   // Record offsets are 32-bit: a block that would reach past them is not begun.
-  const int64_t end = (static_cast<int64_t>(next) - 1 + static_cast<int64_t>(totals.size())) *
-                      DayTotals::kSize;
+  const int64_t end =
+      (static_cast<int64_t>(next) - 1 + static_cast<int64_t>(totals.size())) * DayTotals::kSize;
   if (end > INT32_MAX) {
     files.DosClose(handle);
     return fail(CodeToNumber(kCodeDiskFull));

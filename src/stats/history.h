@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "run/phase_result.h"
+#include "base/phase_result.h"
+#include "console/screen.h"
+#include "dos/dos_files.h"
 #include "stats/day_totals.h"
-#include "support/dos_files.h"
-#include "support/screen.h"
 
 namespace quorvelt {
 

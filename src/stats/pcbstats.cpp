@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "support/error_table.h"
+#include "dos/error_table.h"
 
 namespace quorvelt {
 

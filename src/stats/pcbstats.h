@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "base/phase_result.h"
+#include "console/screen.h"
 #include "dates/calendar.h"
-#include "run/phase_result.h"
+#include "dos/dos_files.h"
 #include "stats/day_totals.h"
-#include "support/dos_files.h"
-#include "support/screen.h"
 
 namespace quorvelt {
 

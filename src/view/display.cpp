@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "support/cp437.h"
-#include "support/terminal.h"
+#include "console/cp437.h"
+#include "console/terminal.h"
 
 namespace quorvelt {
 

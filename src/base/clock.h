@@ -6,6 +6,10 @@
 
 namespace quorvelt {
 
+// The PC timer ticks 1193182 / 65536 (about 18.2) times a second; a wait
+// of one second is 18 ticks, as the DOS program counted them.
+constexpr int kTicksPerSecond = 18;
+
 struct CalendarDate {
   int16_t month = 1;
   int16_t day = 1;
@@ -17,17 +21,10 @@ class Clock {
   virtual ~Clock() = default;
   // The local date of the operating system.
   virtual CalendarDate Today() = 0;
-  // Waits until the PC timer (18.2 ticks a second) has ticked this often.
+  // Waits until the PC timer has ticked this often.
   virtual void PauseTicks(int ticks) = 0;
   // Milliseconds from an arbitrary start, never going back.
   virtual int64_t MonotonicMillis() = 0;
-};
-
-class SystemClock final : public Clock {
- public:
-  CalendarDate Today() override;
-  void PauseTicks(int ticks) override;
-  int64_t MonotonicMillis() override;
 };
 
 }  // namespace quorvelt

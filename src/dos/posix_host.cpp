@@ -1,4 +1,4 @@
-#include "support/posix_host.h"
+#include "dos/posix_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,24 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "base/ascii.h"
 
 namespace quorvelt {
 
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string BaseOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -171,7 +162,7 @@ std::string ResolveDosName(std::string_view name) {
         std::string found;
         if (DIR* d = opendir(dir.c_str())) {
           while (dirent* entry = readdir(d)) {
-            if (SameIgnoringCase(entry->d_name, component)) {
+            if (SameIgnoringAsciiCase(entry->d_name, component)) {
               found = entry->d_name;
               break;
             }
@@ -199,8 +190,7 @@ DriveMap DrivesFromEnvironment(char** environment) {
   for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
     std::string_view text(*entry);
     if (text.substr(0, kPrefix.size()) != kPrefix || text.size() < kPrefix.size() + 2) continue;
-    char letter = text[kPrefix.size()];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    char letter = ToUpperAscii(text[kPrefix.size()]);
     if (letter < 'A' || letter > 'Z' || text[kPrefix.size() + 1] != '=') continue;
     drives.roots[static_cast<size_t>(letter - 'A')] = std::string(text.substr(kPrefix.size() + 2));
   }
@@ -209,13 +199,12 @@ DriveMap DrivesFromEnvironment(char** environment) {
 
 HostError PosixHost::Resolve(std::string_view name, std::string* path) const {
   name = name.substr(0, name.find('\0'));
-  bool drive = name.size() >= 2 && name[1] == ':' &&
-               ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  const char letter = name.empty() ? '\0' : ToUpperAscii(name[0]);
+  bool drive = name.size() >= 2 && name[1] == ':' && letter >= 'A' && letter <= 'Z';
   if (!drive) {
     *path = ResolveDosName(name);
     return HostError::kNone;
   }
-  char letter = name[0] >= 'a' ? static_cast<char>(name[0] - 32) : name[0];
   const std::string& root = drives_.roots[static_cast<size_t>(letter - 'A')];
   if (root.empty()) return HostError::kInvalidDrive;
   // "C:\X" and the drive-relative "C:X" both start at the drive's root.
@@ -225,8 +214,8 @@ HostError PosixHost::Resolve(std::string_view name, std::string* path) const {
   return HostError::kNone;
 }
 
-HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock lock,
-                          HostLinks links, int* fd) {
+HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
+                          int* fd) {
   std::string path;
   if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   // Non-blocking, so a FIFO without a writer or a terminal cannot hold the
@@ -377,7 +366,7 @@ HostError PosixHost::SameFile(std::string_view a, std::string_view b, bool* same
     return HostError::kNone;
   }
   *same = da.st_dev == db.st_dev && da.st_ino == db.st_ino &&
-          SameIgnoringCase(BaseOf(first), BaseOf(second));
+          SameIgnoringAsciiCase(BaseOf(first), BaseOf(second));
   return HostError::kNone;
 }
 

@@ -1,4 +1,4 @@
-#include "support/clock.h"
+#include "dos/system_clock.h"
 
 #include <time.h>
 

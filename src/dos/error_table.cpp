@@ -1,4 +1,4 @@
-#include "support/error_table.h"
+#include "dos/error_table.h"
 
 #include <array>
 #include <utility>

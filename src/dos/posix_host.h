@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "support/descriptor.h"
-#include "support/host.h"
+#include "dos/descriptor.h"
+#include "dos/host.h"
 
 namespace quorvelt {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/host.h"
+#include "dos/host.h"
 
 namespace quorvelt {
 

@@ -1,9 +1,9 @@
-#include "support/dos_files.h"
+#include "dos/dos_files.h"
 
 #include <gtest/gtest.h>
 
-#include "support/error_table.h"
-#include "support/fake_host.h"
+#include "dos/error_table.h"
+#include "dos/testing/fake_host.h"
 
 namespace quorvelt {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/number_mask.h"
+#include "bulletin/number_mask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A manual clock for tests: a fixed date, and pauses that only advance time.
 #pragma once
 
-#include "support/clock.h"
+#include "base/clock.h"
 
 namespace quorvelt {
 

@@ -1,11 +1,11 @@
-#include "support/terminal.h"
+#include "console/terminal.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "support/cp437.h"
+#include "console/cp437.h"
 
 namespace quorvelt {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/clock.h"
-#include "support/screen.h"
+#include "base/clock.h"
+#include "console/screen.h"
 
 namespace quorvelt {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/host.h"
+#include "dos/host.h"
 
 namespace quorvelt {
 

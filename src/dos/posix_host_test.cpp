@@ -1,5 +1,5 @@
 // The file layer over real files in a scratch directory.
-#include "support/posix_host.h"
+#include "dos/posix_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/dos_files.h"
-#include "support/error_table.h"
+#include "dos/dos_files.h"
+#include "dos/error_table.h"
 
 namespace quorvelt {
 namespace {
@@ -222,7 +222,8 @@ TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
       PosixHost host;
       int from = -1;
       HostReplacement replacement;
-      if (host.Open("SRC", HostAccess::kRead, HostLock::kShared, HostLinks::kFollow, &from) != HostError::kNone ||
+      if (host.Open("SRC", HostAccess::kRead, HostLock::kShared, HostLinks::kFollow, &from) !=
+              HostError::kNone ||
           host.BeginReplace("STATS.BLT", &replacement) != HostError::kNone) {
         _exit(3);
       }
@@ -306,9 +307,10 @@ TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {
   drives.roots['C' - 'A'] = dir_ + "/srv";
   PosixHost host(drives);
   DosFiles files(host);
-  const std::pair<const char*, const char*> found[] = {
-      {"C:\\PCB\\STATS.DAT", "deep"}, {"c:\\pcb\\stats.dat", "deep"},
-      {"C:ROOT.DAT", "root"},         {"C:/root.dat", "root"}};
+  const std::pair<const char*, const char*> found[] = {{"C:\\PCB\\STATS.DAT", "deep"},
+                                                       {"c:\\pcb\\stats.dat", "deep"},
+                                                       {"C:ROOT.DAT", "root"},
+                                                       {"C:/root.dat", "root"}};
   for (const auto& [name, bytes] : found) {
     int16_t h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
     ASSERT_GE(h, 5) << name;

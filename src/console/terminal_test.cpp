@@ -1,9 +1,9 @@
-#include "support/terminal.h"
+#include "console/terminal.h"
 
 #include <gtest/gtest.h>
 
-#include "support/cp437.h"
-#include "support/fake_clock.h"
+#include "base/testing/fake_clock.h"
+#include "console/cp437.h"
 
 namespace quorvelt {
 namespace {

@@ -1,7 +1,9 @@
-#include "support/fake_host.h"
+#include "dos/testing/fake_host.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "base/ascii.h"
 
 namespace quorvelt {
 
@@ -182,12 +184,7 @@ HostError FakeHost::Remove(std::string_view raw) {
 }
 
 HostError FakeHost::SameFile(std::string_view a, std::string_view b, bool* same) {
-  auto upper = [](std::string s) {
-    for (char& c : s) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return s;
-  };
+  auto upper = [](const std::string& s) { return UpperCasedAscii(s); };
   std::string x = upper(Normal(a)), y = upper(Normal(b));
   *same = x == y;
   for (const auto& [first, second] : aliases) {

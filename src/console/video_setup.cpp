@@ -1,4 +1,4 @@
-#include "support/video_setup.h"
+#include "console/video_setup.h"
 
 namespace quorvelt {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/video_setup.h"
+#include "console/video_setup.h"
 
 namespace quorvelt {
 

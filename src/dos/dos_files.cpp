@@ -1,10 +1,10 @@
-#include "support/dos_files.h"
+#include "dos/dos_files.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
-#include "support/error_table.h"
+#include "dos/error_table.h"
 
 namespace quorvelt {
 
@@ -101,7 +101,8 @@ int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing
     lock = access == static_cast<int16_t>(Access::Read) ? HostLock::kShared : HostLock::kExclusive;
   }
   int fd = -1;
-  HostError error = host_.Open(name, static_cast<HostAccess>(access), lock, HostLinksOf(links), &fd);
+  HostError error =
+      host_.Open(name, static_cast<HostAccess>(access), lock, HostLinksOf(links), &fd);
   if (error != HostError::kNone) {
     SetHostError(error);
     return kNoHandle;
