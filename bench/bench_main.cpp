@@ -102,9 +102,8 @@ void BM_PcbStatsScan(benchmark::State& state) {
   std::string path = ScratchFile("PCBSTATS.DAT");
   {
     FILE* f = std::fopen(path.c_str(), "wb");
-    std::string record(77, '\0');
-    record.replace(0, 12, "NODE (CITY) ");
-    for (int64_t k = 0; k < state.range(0); ++k) std::fwrite(record.data(), 1, 77, f);
+    const std::string record = EncodeStatsRecord("NODE (CITY) ", "", {});
+    for (int64_t k = 0; k < state.range(0); ++k) std::fwrite(record.data(), 1, record.size(), f);
     std::fclose(f);
   }
   PosixHost host;
@@ -117,7 +116,7 @@ void BM_PcbStatsScan(benchmark::State& state) {
   }
   unlink(path.c_str());
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * state.range(0) * 77);
+  state.SetBytesProcessed(state.iterations() * state.range(0) * kStatsRecordSize);
 }
 BENCHMARK(BM_PcbStatsScan)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Screen screen;
   CollectedTotals totals;
   ReadPcbStats(files, screen, "PCBSTATS.DAT", 4376, &totals);
-  if (totals.size() > size / 77) __builtin_trap();
+  if (totals.size() > size / kStatsRecordSize) __builtin_trap();
   if (host.OpenCount() != 0) __builtin_trap();
   return 0;
 }

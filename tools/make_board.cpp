@@ -6,7 +6,6 @@
 //                           [--end MM-DD-YYYY] [--style SINGLE|DOUBLE|GREENBAR]
 //                           [--no-history]
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -16,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "dates/calcdate.h"
 #include "dates/calendar.h"
 #include "dates/formdate.h"
 #include "stats/day_totals.h"
+#include "stats/stats_record.h"
 
 namespace {
 
@@ -30,21 +31,11 @@ const char* kNames[] = {"JOHN SMITH (DALLAS, TX)", "MARY JONES (TULSA, OK)",
                         "TOM DAVIS (BOISE, ID)",   "ANN WILSON (SALEM, OR)",
                         "JIM MOORE (OMAHA, NE)",   "KAY TAYLOR (MOBILE, AL)"};
 
-struct Counters {
-  int32_t messages, calls, uploads, downloads;
-};
+using Counters = StatsCounters;
 
 void WriteStatsRecord(std::string& out, const std::string& caller, const char* time,
                       const Counters& c) {
-  char record[77] = {};
-  std::memcpy(record, caller.data(), std::min<size_t>(caller.size(), 54));
-  std::memcpy(record + 54, time, std::min<size_t>(std::strlen(time), 6));
-  PutLe32(record + 60, c.messages);
-  PutLe32(record + 64, c.calls);
-  PutLe32(record + 68, c.uploads);
-  PutLe32(record + 72, c.downloads);
-  record[76] = 0;  // not a local login
-  out.append(record, 77);
+  out += EncodeStatsRecord(caller, time, c);
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
@@ -59,9 +50,7 @@ bool HasFileIgnoringCase(const std::string& dir, const std::string& name) {
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return false;
   bool found = false;
-  while (dirent* entry = readdir(d)) {
-    found = found || strcasecmp(entry->d_name, name.c_str()) == 0;
-  }
+  while (dirent* entry = readdir(d)) found = found || SameIgnoringAsciiCase(entry->d_name, name);
   closedir(d);
   return found;
 }

@@ -1,7 +1,5 @@
 #include "stats/pcbstats.h"
 
-#include <cstring>
-
 #include "dos/error_table.h"
 
 namespace quorvelt {
@@ -47,15 +45,10 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
     // A short last piece is no record: its tail would be the previous record's bytes.
     if (files.DosErrorNumber() == CodeToNumber(kCodeInputPastEnd)) continue;
     if (files.DosFailed()) return fail();
-    if (std::memchr(record, '(', kStatsTextSize) == nullptr) continue;
-    DayTotals entry;
-    entry.sourceIndex = static_cast<int16_t>(number - 1);
-    entry.day = report_stamp;
-    entry.messages = GetLe32(record + 60);
-    entry.calls = GetLe32(record + 64);
-    entry.uploads = GetLe32(record + 68);
-    entry.downloads = GetLe32(record + 72);
-    totals->push_back(entry);
+    if (!StatsRecordInUse(record)) continue;
+    const StatsCounters counters = DecodeStatsCounters(record);
+    totals->push_back({static_cast<int16_t>(number - 1), report_stamp, counters.messages,
+                       counters.calls, counters.uploads, counters.downloads});
   }
   files.DosClose(handle);
   return PhaseResult::kContinue;

@@ -1,8 +1,4 @@
-// Reading PCBoard's PCBSTATS.DAT: fixed 77-byte records, no header.
-//   offset  0  54 bytes  text field; the record is in use when it holds "("
-//   offset 54   6 bytes  (not read)
-//   offset 60  int32 messages, 64 calls, 68 uploads, 72 downloads (little-endian)
-//   offset 76   1 byte   (not read)
+// Reading PCBoard's PCBSTATS.DAT, record by record (see stats_record.h).
 #pragma once
 
 #include <string>
@@ -12,11 +8,10 @@
 #include "dates/calendar.h"
 #include "dos/dos_files.h"
 #include "stats/day_totals.h"
+#include "stats/stats_record.h"
 
 namespace quorvelt {
 
-constexpr int16_t kStatsRecordSize = 77;
-constexpr int kStatsTextSize = 54;
 constexpr int32_t kMostStatsRecords = 65536;  // what a 16-bit node number tells apart
 
 // Fills `totals` with one entry per record in use, showing the reading label
