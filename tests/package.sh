@@ -8,10 +8,10 @@ trap 'rm -rf "$work"' EXIT
 command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit 0; }
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/quorvelt_*_*.deb)
-[[ "$(basename "$deb")" =~ ^quorvelt_1\.5\.0_[a-z0-9]+\.deb$ ]] || { echo "FAIL: package named $deb"; exit 1; }
+[[ "$(basename "$deb")" =~ ^quorvelt_${QUORVELT_VERSION//./\\.}\.0_[a-z0-9]+\.deb$ ]] || { echo "FAIL: package named $deb"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || { echo "FAIL: no dependencies recorded"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
-[ "$("$work/root/usr/bin/quorvelt" --version)" = "Quorvelt Version 1.5" ] || { echo "FAIL: --version"; exit 1; }
+[ "$("$work/root/usr/bin/quorvelt" --version)" = "Quorvelt Version $QUORVELT_VERSION" ] || { echo "FAIL: --version"; exit 1; }
 for page in quorvelt quorvelt-make-board; do
   [ -f "$work/root/usr/share/man/man1/$page.1.gz" ] || { echo "FAIL: no manual page $page"; exit 1; }
 done

@@ -2,19 +2,15 @@
 
 #include <cmath>
 
+#include "bulletin/colour_codes.h"
+#include "console/cp437.h"
+
 namespace quorvelt {
 
 namespace {
 
-constexpr char kTopLeft = static_cast<char>(218);
-constexpr char kTopRight = static_cast<char>(191);
-constexpr char kBottomLeft = static_cast<char>(192);
-constexpr char kBottomRight = static_cast<char>(217);
-constexpr char kHorizontal = static_cast<char>(196);
-constexpr char kVertical = static_cast<char>(179);
-constexpr char kLeftTee = static_cast<char>(195);
-constexpr char kRightTee = static_cast<char>(180);
-constexpr std::string_view kReset = "@X00";
+using namespace box;
+constexpr std::string_view kReset = kColourReset;
 
 std::string Join(std::initializer_list<std::string_view> pieces) {
   std::string line;

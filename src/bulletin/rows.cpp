@@ -1,5 +1,7 @@
 #include "bulletin/rows.h"
 
+#include "bulletin/colour_codes.h"
+#include "console/cp437.h"
 #include "dos/error_table.h"
 #include "stats/history.h"
 
@@ -27,7 +29,8 @@ void RowDate(DayStamp day, char out[8]) {
 
 RowFormatter::RowFormatter(const RunSettings& settings)
     : style_(StyleOf(settings.BulletinType)), mask_(CompileNumberMask(settings.NumberMask)) {
-  const std::string colour = style_ == BulletinStyle::kGreenbar ? "@X38" : settings.RowColor;
+  const std::string colour =
+      style_ == BulletinStyle::kGreenbar ? std::string(kGreenbarOdd) : settings.RowColor;
   const size_t width = static_cast<size_t>(mask_.width);
   row_ = colour + std::string(6, ' ');
   date_at_ = row_.size();
@@ -36,10 +39,10 @@ RowFormatter::RowFormatter(const RunSettings& settings)
     at = row_.size();
     row_ += std::string(width + 8, ' ');
   }
-  row_ += "@X00" + settings.LineEnd;
+  row_ += std::string(kColourReset) + settings.LineEnd;
   if (style_ == BulletinStyle::kDouble) {
-    row_ += settings.SeparatorColor + std::string(79, static_cast<char>(196)) + "@X00" +
-            settings.LineEnd;
+    row_ += settings.SeparatorColor + std::string(79, box::kHorizontal) +
+            std::string(kColourReset) + settings.LineEnd;
   }
 }
 
@@ -47,7 +50,9 @@ void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::s
   size_t start = out.size();
   out += row_;
   char* row = out.data() + start;
-  if (style_ == BulletinStyle::kGreenbar) row[2] = record_number % 2 != 0 ? '3' : '7';
+  if (style_ == BulletinStyle::kGreenbar) {
+    row[2] = record_number % 2 != 0 ? kGreenbarOdd[2] : kGreenbarEvenBackground;
+  }
   RowDate(record.day, row + date_at_);
   const int32_t counters[4] = {record.calls, record.messages, record.downloads, record.uploads};
   for (int i = 0; i < 4; ++i) FormatCounter(mask_, counters[i], row + counters_at_[i]);

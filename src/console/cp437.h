@@ -7,6 +7,19 @@
 
 namespace quorvelt {
 
+// The single-line box-drawing characters of code page 437 that frame the
+// bulletin and rule the banner.
+namespace box {
+constexpr char kTopLeft = static_cast<char>(218);
+constexpr char kTopRight = static_cast<char>(191);
+constexpr char kBottomLeft = static_cast<char>(192);
+constexpr char kBottomRight = static_cast<char>(217);
+constexpr char kHorizontal = static_cast<char>(196);
+constexpr char kVertical = static_cast<char>(179);
+constexpr char kLeftTee = static_cast<char>(195);
+constexpr char kRightTee = static_cast<char>(180);
+}  // namespace box
+
 // The Unicode code point shown for a screen cell's byte (0 shows as a blank).
 char32_t Cp437ToUnicode(uint8_t byte);
 void AppendUtf8(std::string& out, char32_t code_point);

@@ -6,6 +6,7 @@
 #include "bulletin/heading.h"
 #include "bulletin/publish.h"
 #include "bulletin/rows.h"
+#include "console/cp437.h"
 #include "dates/calcdate.h"
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
@@ -29,7 +30,7 @@ void ShowBanner(Screen& screen) {
   screen.PlaceCursor(4, 1);
   screen.PrintAt(kNoticeSecond, kText, 0);
   screen.PlaceCursor(5, 1);
-  screen.PrintAt(std::string(78, static_cast<char>(196)), kRule, 0);
+  screen.PrintAt(std::string(78, box::kHorizontal), kRule, 0);
 }
 
 // Two runs in one board directory would write the same work file: a run

@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "base/clock.h"
+#include "base/version.h"
 #include "console/screen.h"
 #include "dos/host.h"
 
 namespace quorvelt {
 
-constexpr std::string_view kVersionLine = "Quorvelt Version 1.5";
 constexpr std::string_view kNoticeFirst = "PCBoard statistics bulletins";  // 28 characters
 constexpr std::string_view kNoticeSecond = "Run once each night";          // 19 characters
 

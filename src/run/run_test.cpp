@@ -37,14 +37,14 @@ struct Board {
   }
 };
 
-const std::string kBanner =
-    "\nQuorvelt Version 1.5\nPCBoard statistics bulletins\nRun once each night\n" +
-    [] {
-      std::string rule;
-      for (int i = 0; i < 78; ++i) rule += "\u2500";
-      return rule;
-    }() +
-    "\n";
+const std::string kBanner = "\n" + std::string(kVersionLine) +
+                            "\nPCBoard statistics bulletins\nRun once each night\n" +
+                            [] {
+                              std::string rule;
+                              for (int i = 0; i < 78; ++i) rule += "\u2500";
+                              return rule;
+                            }() +
+                            "\n";
 
 TEST(Run, TheTypicalRunAndTheNextDay) {
   Board b;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "view/display.h"
 
 namespace {
@@ -140,7 +141,7 @@ int View(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version") {
-      std::puts("quorvelt-view 1.5");
+      std::printf("quorvelt-view %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
       return 0;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return Usage("unknown option '" + arg + "'");
@@ -180,7 +181,8 @@ int View(int argc, char** argv) {
     if (rows.size() > top) rows.resize(top);
     std::string text =
         !plain && isatty(STDOUT_FILENO) ? DisplayAsAnsiTerminal(rows) : DisplayAsPlainText(rows);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
       std::fprintf(stderr, "quorvelt-view: standard output: %s\n", std::strerror(errno));
       status = 1;
     }

@@ -222,7 +222,7 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
       [ "$(ls -A)" = "screen.txt" ] || fail "$args created files"
     done
     "$quorvelt" --version >version.txt || fail "--version exit status"
-    [ "$(cat version.txt)" = "Quorvelt Version 1.5" ] || fail "--version printed $(cat version.txt)"
+    [ "$(cat version.txt)" = "Quorvelt Version $QUORVELT_VERSION" ] || fail "--version printed $(cat version.txt)"
     ;;
   closed_output)
     board
@@ -258,7 +258,7 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     plain=$(tmux -S "$sock" capture-pane -p -t 0)
     tmux -S "$sock" kill-server 2>/dev/null
     colour() { grep -qE $'\e\\['"$1"$'m(\e\\[40m)?'"$2" <<<"$final" || fail "'$2' not in colour $1"; }
-    colour 96 'Quorvelt Version 1.5'
+    colour 96 "Quorvelt Version $QUORVELT_VERSION"
     colour 92 '─'
     colour 91 'Reading PCBSTATS.DAT'
     colour 95 'Creating New Bulletin'
