@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   Screen screen;
   LiveRenderer live(out, clock);
-  bool terminal = isatty(STDOUT_FILENO);
+  bool terminal = SmartTerminal(isatty(STDOUT_FILENO), getenv("TERM"), getenv("NO_COLOR"));
   if (terminal) screen.SetObserver(&live);
   RunOutcome outcome = Run(tail, host, clock, screen);
   if (terminal) {

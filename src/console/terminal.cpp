@@ -42,6 +42,26 @@ int AnsiColor(int dos_color) {
   return kMap[dos_color & 7];
 }
 
+bool SmartTerminal(bool is_terminal, const char* term, const char* no_color) {
+  if (!is_terminal || term == nullptr || *term == '\0') return false;
+  if (std::string_view(term) == "dumb") return false;
+  return no_color == nullptr || *no_color == '\0';
+}
+
+void AppendAnsiAttribute(std::string& out, uint8_t attribute, AnsiBright bright) {
+  const int fg = attribute & 15, bg = (attribute >> 4) & 7;
+  const bool blink = (attribute & 0x80) != 0;
+  char text[40];
+  if (bright == AnsiBright::kBold) {
+    std::snprintf(text, sizeof text, "\x1b[0;%s%s3%d;4%dm", fg & 8 ? "1;" : "", blink ? "5;" : "",
+                  AnsiColor(fg), AnsiColor(bg));
+  } else {
+    std::snprintf(text, sizeof text, "\x1b[0;%d;%d%sm", (fg & 8 ? 90 : 30) + AnsiColor(fg),
+                  40 + AnsiColor(bg), blink ? ";5" : "");
+  }
+  out += text;
+}
+
 LiveRenderer::LiveRenderer(TerminalOutput& output, Clock& clock) : output_(output), clock_(clock) {
   for (size_t i = 0; i < shown_.size(); i += 2) {
     shown_[i] = ' ';
@@ -79,11 +99,7 @@ void LiveRenderer::Draw(const Screen& screen) {
       }
       if (memory[i + 1] != attribute) {
         attribute = memory[i + 1];
-        int fg = attribute & 15, bg = (attribute >> 4) & 7;
-        std::snprintf(sequence, sizeof sequence, "\x1b[0;%d;%d%sm",
-                      (fg & 8 ? 90 : 30) + AnsiColor(fg), 40 + AnsiColor(bg),
-                      attribute & 0x80 ? ";5" : "");
-        frame_ += sequence;
+        AppendAnsiAttribute(frame_, static_cast<uint8_t>(attribute), AnsiBright::kBrightColour);
       }
       AppendUtf8(frame_, Cp437ToUnicode(memory[i]));
       shown_[i] = memory[i];

@@ -34,6 +34,17 @@ std::string ScreenTranscript(const Screen& screen);
 // The ANSI colour number for a DOS colour (DOS 1 is blue, ANSI 1 is red).
 int AnsiColor(int dos_color);
 
+// Whether output goes to a terminal that takes colours and cursor moves, the
+// way mature command-line tools decide: a terminal whose TERM is set and not
+// "dumb", with NO_COLOR unset (or empty). `term` and `no_color` may be null.
+bool SmartTerminal(bool is_terminal, const char* term, const char* no_color);
+
+// How a bright DOS foreground (8 to F) is asked for: a bright colour (90 to
+// 97) for terminals, or bold for PC-font renderers of ANSI art.
+enum class AnsiBright : uint8_t { kBrightColour, kBold };
+// The one builder of the sequence that sets a DOS attribute, blink included.
+void AppendAnsiAttribute(std::string& out, uint8_t attribute, AnsiBright bright);
+
 // Draws changed cells with ANSI sequences, at most one frame per
 // kFrameMillis, so that a flood of progress dots costs a bounded number of bytes.
 class LiveRenderer final : public ScreenObserver {

@@ -110,5 +110,22 @@ TEST(LiveRenderer, SendsOnlyChangedCellsAtMostOnceAFrame) {
   EXPECT_NE(out.bytes.rfind("\x1b[0m\x1b[8;1H"), std::string::npos);
 }
 
+TEST(SmartTerminal, ATerminalThatTakesColours) {
+  struct Case {
+    bool is_terminal;
+    const char* term;
+    const char* no_color;
+    bool smart;
+  } cases[] = {{true, "xterm", nullptr, true},   {true, "linux", "", true},
+               {false, "xterm", nullptr, false}, {true, "dumb", nullptr, false},
+               {true, nullptr, nullptr, false},  {true, "", nullptr, false},
+               {true, "xterm", "1", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SmartTerminal(c.is_terminal, c.term, c.no_color), c.smart)
+        << c.is_terminal << " " << (c.term ? c.term : "(unset)") << " "
+        << (c.no_color ? c.no_color : "(unset)");
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

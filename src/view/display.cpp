@@ -25,15 +25,8 @@ constexpr const char* kRgb[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#
                                   "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
 
 std::string AnsiAttribute(uint8_t attribute, bool bright_as_bold) {
-  int fg = attribute & 15, bg = (attribute >> 4) & 7;
-  char text[40];
-  if (bright_as_bold) {
-    std::snprintf(text, sizeof text, "\x1b[0;%s%s3%d;4%dm", fg & 8 ? "1;" : "",
-                  attribute & 0x80 ? "5;" : "", AnsiColor(fg), AnsiColor(bg));
-  } else {
-    std::snprintf(text, sizeof text, "\x1b[0;%d;%d%sm", (fg & 8 ? 90 : 30) + AnsiColor(fg),
-                  40 + AnsiColor(bg), attribute & 0x80 ? ";5" : "");
-  }
+  std::string text;
+  AppendAnsiAttribute(text, attribute, bright_as_bold ? AnsiBright::kBold : AnsiBright::kBrightColour);
   return text;
 }
 

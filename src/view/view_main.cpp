@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/version.h"
+#include "console/terminal.h"
 #include "view/display.h"
 
 namespace {
@@ -180,7 +181,9 @@ int View(int argc, char** argv) {
   if (png.empty() && html.empty()) {
     if (rows.size() > top) rows.resize(top);
     std::string text =
-        !plain && isatty(STDOUT_FILENO) ? DisplayAsAnsiTerminal(rows) : DisplayAsPlainText(rows);
+        !plain && SmartTerminal(isatty(STDOUT_FILENO), getenv("TERM"), getenv("NO_COLOR"))
+            ? DisplayAsAnsiTerminal(rows)
+            : DisplayAsPlainText(rows);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
       std::fprintf(stderr, "quorvelt-view: standard output: %s\n", std::strerror(errno));
