@@ -2,6 +2,7 @@
 
 #include "bulletin/colour_codes.h"
 #include "console/cp437.h"
+#include "console/progress_dots.h"
 #include "dos/error_table.h"
 #include "stats/history.h"
 
@@ -100,22 +101,13 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   int16_t row = 8;
   screen.PlaceCursor(row, 1);
   screen.PrintAt("Creating New Bulletin ", kAttribute, 0);
-  int16_t column = 23;
-  int16_t dots = 0;
+  // A dot per four records from column 24 to 74, then on from column 1 of
+  // the next row, never below row 22.
+  ProgressDots dots({row, 23, 4, 75, 1, kLastDotRow, kAttribute});
   RowFormatter formatter(settings);
   bool any_record_read = false;
   for (int32_t n = count; n >= 1; --n) {
-    dots = static_cast<int16_t>(dots + 1);
-    ++column;
-    if (dots % 4 == 0) {
-      column = static_cast<int16_t>(column - 3);
-      if (column >= 75) {
-        column = 1;
-        if (row < kLastDotRow) ++row;
-      }
-      screen.PlaceCursor(row, column);
-      screen.PrintAt(".", kAttribute, 0);
-    }
+    dots.Count(screen);
     DayTotals record;
     // A record that reads short yields no row; it still counts for the dots
     // and for the GREENBAR colours.
@@ -130,7 +122,7 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   files.DosClose(work);
   if (files.DosFailed() && outcome.write_error == 0) outcome.write_error = files.DosErrorNumber();
   outcome.written = any_record_read && outcome.write_error == 0;
-  outcome.console_row = row;
+  outcome.console_row = dots.row();
   return outcome;
 }
 

@@ -1,5 +1,6 @@
 #include "stats/pcbstats.h"
 
+#include "console/progress_dots.h"
 #include "dos/error_table.h"
 
 namespace quorvelt {
@@ -16,8 +17,9 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
   constexpr uint8_t kAttribute = 12;
   screen.PlaceCursor(kRow, 1);
   screen.PrintAt("Reading PCBSTATS.DAT ", kAttribute, 0);
-  int16_t column = 22;
-  int16_t dots = 0;
+  // A dot per two records from column 23 to 77, then again from 22 over the
+  // earlier ones, so row 7 never grows past column 77.
+  ProgressDots dots({kRow, 22, 2, 78, 22, kRow, kAttribute});
   char record[kStatsRecordSize] = {};
   auto fail = [&]() {
     screen.PrintText("Error: ");
@@ -33,14 +35,7 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
       if (files.DosFailed()) return fail();
       break;
     }
-    dots = static_cast<int16_t>(dots + 1);
-    ++column;
-    if (dots % 2 == 0) {
-      --column;
-      if (column >= 78) column = 22;
-      screen.PlaceCursor(kRow, column);
-      screen.PrintAt(".", kAttribute, 0);
-    }
+    dots.Count(screen);
     files.DosGetRecord(handle, record, number, kStatsRecordSize);
     // A short last piece is no record: its tail would be the previous record's bytes.
     if (files.DosErrorNumber() == CodeToNumber(kCodeInputPastEnd)) continue;

@@ -1,0 +1,51 @@
+// The progress dots of a reading phase: one dot per so many records, side by
+// side on the screen from a start column, coming back to a column when they
+// reach the wrap column (and, where the phase allows, going down a row).
+#pragma once
+
+#include <cstdint>
+
+#include "console/screen.h"
+
+namespace quorvelt {
+
+struct DotRules {
+  int16_t row;          // the row of the phase's label
+  int16_t column;       // the column before the first dot's
+  int16_t every;        // one dot per this many records
+  int16_t wrap_at;      // a dot that would reach this column wraps
+  int16_t wrap_to;      // the column it goes to instead
+  int16_t last_row;     // wrapping moves down a row up to here (the row itself: never)
+  uint8_t attribute;
+};
+
+class ProgressDots {
+ public:
+  explicit ProgressDots(const DotRules& rules)
+      : rules_(rules), row_(rules.row), column_(rules.column) {}
+
+  // Counts one record, showing its dot on `screen` when one is due; the
+  // cursor then stands on the dot.
+  void Count(Screen& screen) {
+    count_ = static_cast<int16_t>(count_ + 1);  // 16 bits, as the DOS program counted
+    ++column_;
+    if (count_ % rules_.every != 0) return;
+    column_ = static_cast<int16_t>(column_ - (rules_.every - 1));
+    if (column_ >= rules_.wrap_at) {
+      column_ = rules_.wrap_to;
+      if (row_ < rules_.last_row) ++row_;
+    }
+    screen.PlaceCursor(row_, column_);
+    screen.PrintAt(".", rules_.attribute, 0);
+  }
+
+  int16_t row() const { return row_; }
+
+ private:
+  DotRules rules_;
+  int16_t row_;
+  int16_t column_;
+  int16_t count_ = 0;
+};
+
+}  // namespace quorvelt
