@@ -442,17 +442,13 @@ int16_t DosFiles::DosCopy(std::string_view source, std::string_view destination,
         info.read_only) {
       SetCode(kCodeReadOnly);
     } else {
-      HostReplacement replacement;
-      error = host_.BeginReplace(destination, &replacement);
-      if (error != HostError::kNone) {
+      std::unique_ptr<HostReplacement> replacement = host_.BeginReplace(destination, &error);
+      if (replacement == nullptr) {
         SetCreateRefusal(destination, error);
       } else {
-        error = host_.CopyInto(from, &replacement);
-        if (error == HostError::kNone) {
-          error = host_.CommitReplace(from, &replacement);
-        } else {
-          host_.AbortReplace(&replacement);
-        }
+        error = replacement->CopyFrom(from);
+        if (error == HostError::kNone) error = replacement->Commit(from);
+        replacement.reset();  // a failed one removes its temporary here
         SetHostError(error);
       }
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,13 +44,16 @@ struct HostFileInfo {
 };
 
 // A file being replaced: written under a temporary name beside its target,
-// then renamed over it.
-struct HostReplacement {
-  int fd = -1;
-  std::string temp_path;
-  std::string target_path;
-  // The target is a character device: written into, never renamed over.
-  bool stream = false;
+// then renamed over it. Destroyed without a successful Commit, it removes its
+// temporary and lets held signals through again: the target stays as it was.
+class HostReplacement {
+ public:
+  virtual ~HostReplacement() = default;
+  // Copies all of `from` into the replacement; a short write is kNoSpace.
+  [[nodiscard]] virtual HostError CopyFrom(int from) = 0;
+  // Gives the replacement `from`'s modification time, syncs it and renames
+  // it over its target. On failure the target is unchanged.
+  [[nodiscard]] virtual HostError Commit(int from) = 0;
 };
 
 class Host {
@@ -81,13 +85,9 @@ class Host {
   // replaced (keeping its mode, owner, group and extended attributes), and
   // not while another process holds a lock on it (kSharing); a character
   // device is written into as a stream; anything else is kAccessDenied.
-  virtual HostError BeginReplace(std::string_view name, HostReplacement* replacement) = 0;
-  // Copies all of `from` into the replacement; a short write is kNoSpace.
-  virtual HostError CopyInto(int from, HostReplacement* replacement) = 0;
-  // Gives the replacement `from`'s modification time, syncs it and renames it
-  // over its target. On failure the target is unchanged and the temporary gone.
-  virtual HostError CommitReplace(int from, HostReplacement* replacement) = 0;
-  virtual void AbortReplace(HostReplacement* replacement) = 0;
+  // Termination signals are held from here until the replacement is gone.
+  [[nodiscard]] virtual std::unique_ptr<HostReplacement> BeginReplace(std::string_view name,
+                                                                      HostError* error) = 0;
 
   // Takes the current directory for this run, without waiting, and keeps it
   // until this host is destroyed; kSharing while another run holds it.

@@ -425,73 +425,44 @@ bool LockedElsewhere(const std::string& target) {
 
 }  // namespace
 
-HostError PosixHost::BeginReplace(std::string_view name, HostReplacement* replacement) {
-  std::string target, path;
-  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
-  // What a symbolic link names is replaced, not the link; a dangling one
-  // gets its target created.
-  if (!FollowLinks(path, &target)) return LastError(target);
-  struct stat st;
-  bool exists = lstat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return LastError(target);
-  if (exists && S_ISCHR(st.st_mode)) {
-    // A device takes the bulletin as a stream, as a copy to a DOS device does.
-    Descriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) return LastError(target);
-    if (fcntl(fd.get(), F_SETFL, 0) != 0) return LastError(target);
-    HoldSignals();
-    replacement->fd = fd.Release();
-    replacement->temp_path.clear();
-    replacement->target_path = target;
-    replacement->stream = true;
-    return HostError::kNone;
-  }
-  // Only a regular file is ever replaced: never a FIFO, socket, block
-  // device or directory.
-  if (exists && !S_ISREG(st.st_mode)) return HostError::kAccessDenied;
-  if (exists && LockedElsewhere(target)) return HostError::kSharing;
-  if (!exists) {
-    HostError missing = MissingError(target);
-    if (missing != HostError::kNotFound) return missing;
-  }
-  std::string dir = ParentOf(target);
-  std::string temp = dir + "/.quorvelt-XXXXXX";
-  HoldSignals();
-  RemoveStaleTemporaries(dir);
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  Descriptor fd(mkostemp(pattern.data(), O_CLOEXEC));
-  if (!fd) {
-    HostError error = LastError(target);
-    ReleaseSignals();
-    return error;
-  }
-  if (exists) {
-    KeepOwnerAndAttributes(fd.get(), target, st);
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    (void)!fchmod(fd.get(), 0666 & ~mask);
-  }
-  // The lock marks the temporary file as in use; one whose run was killed
-  // has none and is removed by the next replacement in the directory.
-  if (TakeLock(fd.get(), HostLock::kExclusive) != HostError::kNone) {
-    HostError error = LastError(target);
-    unlink(pattern.data());
-    ReleaseSignals();
-    return error;
-  }
-  replacement->fd = fd.Release();
-  replacement->temp_path = pattern.data();
-  replacement->target_path = target;
-  replacement->stream = false;
-  return HostError::kNone;
-}
+namespace {
 
-HostError PosixHost::CopyInto(int from, HostReplacement* replacement) {
+// A replacement on this host: a locked temporary beside the target (or the
+// target itself, for a device), with the termination signals held.
+class PosixReplacement final : public HostReplacement {
+ public:
+  PosixReplacement(PosixHost& host, Descriptor fd, std::string temp_path, std::string target_path)
+      : host_(host),
+        fd_(std::move(fd)),
+        temp_path_(std::move(temp_path)),
+        target_path_(std::move(target_path)) {}
+  ~PosixReplacement() override {
+    if (!committed_ && !temp_path_.empty()) {
+      fd_ = Descriptor();
+      unlink(temp_path_.c_str());
+    }
+    host_.ReleaseSignals();
+  }
+  PosixReplacement(const PosixReplacement&) = delete;
+  PosixReplacement& operator=(const PosixReplacement&) = delete;
+
+  HostError CopyFrom(int from) override;
+  HostError Commit(int from) override;
+
+ private:
+  bool stream() const { return temp_path_.empty(); }
+
+  PosixHost& host_;
+  Descriptor fd_;
+  std::string temp_path_;  // empty for a device written as a stream
+  std::string target_path_;
+  bool committed_ = false;
+};
+
+HostError PosixReplacement::CopyFrom(int from) {
   off_t in = 0, out = 0;
   for (;;) {
-    ssize_t n = copy_file_range(from, &in, replacement->fd, &out, 1 << 30, 0);
+    ssize_t n = copy_file_range(from, &in, fd_.get(), &out, 1 << 30, 0);
     if (n == 0) return HostError::kNone;
     if (n > 0) continue;
     if (errno == EINTR) continue;
@@ -502,54 +473,96 @@ HostError PosixHost::CopyInto(int from, HostReplacement* replacement) {
   std::vector<char> block(1 << 20);
   for (;;) {
     size_t got = 0;
-    HostError error = ReadAt(from, in, block.data(), block.size(), &got);
+    HostError error = host_.ReadAt(from, in, block.data(), block.size(), &got);
     if (error != HostError::kNone) return error;
     if (got == 0) return HostError::kNone;
     size_t put = 0;
-    error = WriteAt(replacement->fd, out, block.data(), got, &put);
+    error = host_.WriteAt(fd_.get(), out, block.data(), got, &put);
     if (error != HostError::kNone) return error;
     in += static_cast<off_t>(got);
     out += static_cast<off_t>(got);
   }
 }
 
-HostError PosixHost::CommitReplace(int from, HostReplacement* replacement) {
-  if (replacement->stream) {
-    HostError error = close(replacement->fd) == 0 ? HostError::kNone : LastError();
-    replacement->fd = -1;
-    ReleaseSignals();
-    return error;
+HostError PosixReplacement::Commit(int from) {
+  if (stream()) {
+    committed_ = true;
+    return close(fd_.Release()) == 0 ? HostError::kNone : LastError();
   }
   struct stat st;
   if (fstat(from, &st) == 0) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    (void)!futimens(replacement->fd, times);
+    (void)!futimens(fd_.get(), times);
   }
-  HostError error = HostError::kNone;
-  if (fsync(replacement->fd) != 0) error = LastError();
-  if (close(replacement->fd) != 0 && error == HostError::kNone) error = LastError();
-  replacement->fd = -1;
-  if (error == HostError::kNone &&
-      rename(replacement->temp_path.c_str(), replacement->target_path.c_str()) != 0) {
-    error = LastError(replacement->target_path);
-  }
-  if (error != HostError::kNone) {
-    AbortReplace(replacement);
-    return error;
-  }
-  SyncDirectory(ParentOf(replacement->target_path));
-  ReleaseSignals();
+  if (fsync(fd_.get()) != 0) return LastError();
+  if (close(fd_.Release()) != 0) return LastError();
+  if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) return LastError(target_path_);
+  committed_ = true;
+  SyncDirectory(ParentOf(target_path_));
   return HostError::kNone;
 }
 
-void PosixHost::AbortReplace(HostReplacement* replacement) {
-  if (replacement->fd >= 0) close(replacement->fd);
-  replacement->fd = -1;
-  if (!replacement->stream && !replacement->temp_path.empty()) {
-    unlink(replacement->temp_path.c_str());
+}  // namespace
+
+std::unique_ptr<HostReplacement> PosixHost::BeginReplace(std::string_view name, HostError* error) {
+  *error = HostError::kNone;
+  auto fail = [error](HostError e) -> std::unique_ptr<HostReplacement> {
+    *error = e;
+    return nullptr;
+  };
+  std::string target, path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return fail(e);
+  // What a symbolic link names is replaced, not the link; a dangling one
+  // gets its target created.
+  if (!FollowLinks(path, &target)) return fail(LastError(target));
+  struct stat st;
+  bool exists = lstat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return fail(LastError(target));
+  if (exists && S_ISCHR(st.st_mode)) {
+    // A device takes the bulletin as a stream, as a copy to a DOS device does.
+    Descriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) return fail(LastError(target));
+    if (fcntl(fd.get(), F_SETFL, 0) != 0) return fail(LastError(target));
+    HoldSignals();
+    return std::make_unique<PosixReplacement>(*this, std::move(fd), std::string(), target);
   }
-  replacement->temp_path.clear();
-  ReleaseSignals();
+  // Only a regular file is ever replaced: never a FIFO, socket, block
+  // device or directory.
+  if (exists && !S_ISREG(st.st_mode)) return fail(HostError::kAccessDenied);
+  if (exists && LockedElsewhere(target)) return fail(HostError::kSharing);
+  if (!exists) {
+    HostError missing = MissingError(target);
+    if (missing != HostError::kNotFound) return fail(missing);
+  }
+  std::string dir = ParentOf(target);
+  std::string temp = dir + "/.quorvelt-XXXXXX";
+  HoldSignals();
+  RemoveStaleTemporaries(dir);
+  std::vector<char> pattern(temp.begin(), temp.end());
+  pattern.push_back('\0');
+  Descriptor fd(mkostemp(pattern.data(), O_CLOEXEC));
+  if (!fd) {
+    HostError e = LastError(target);
+    ReleaseSignals();
+    return fail(e);
+  }
+  // From here the replacement owns the temporary: a failure removes it.
+  const int temp_fd = fd.get();
+  auto replacement =
+      std::make_unique<PosixReplacement>(*this, std::move(fd), pattern.data(), target);
+  if (exists) {
+    KeepOwnerAndAttributes(temp_fd, target, st);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    (void)!fchmod(temp_fd, 0666 & ~mask);
+  }
+  // The lock marks the temporary file as in use; one whose run was killed
+  // has none and is removed by the next replacement in the directory.
+  if (HostError e = TakeLock(temp_fd, HostLock::kExclusive); e != HostError::kNone) {
+    return fail(e);
+  }
+  return replacement;
 }
 
 }  // namespace quorvelt

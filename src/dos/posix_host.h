@@ -46,10 +46,7 @@ class PosixHost final : public Host {
   HostError Info(std::string_view name, HostFileInfo* info) override;
   HostError Remove(std::string_view name) override;
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
-  HostError BeginReplace(std::string_view name, HostReplacement* replacement) override;
-  HostError CopyInto(int from, HostReplacement* replacement) override;
-  HostError CommitReplace(int from, HostReplacement* replacement) override;
-  void AbortReplace(HostReplacement* replacement) override;
+  std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
   HostError LockBoard() override;
   void HoldSignals() override;
   void ReleaseSignals() override;

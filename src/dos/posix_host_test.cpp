@@ -221,19 +221,18 @@ TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
     if (child == 0) {
       PosixHost host;
       int from = -1;
-      HostReplacement replacement;
+      HostError error = HostError::kNone;
       if (host.Open("SRC", HostAccess::kRead, HostLock::kShared, HostLinks::kFollow, &from) !=
-              HostError::kNone ||
-          host.BeginReplace("STATS.BLT", &replacement) != HostError::kNone) {
+          HostError::kNone) {
         _exit(3);
       }
+      std::unique_ptr<HostReplacement> replacement = host.BeginReplace("STATS.BLT", &error);
+      if (replacement == nullptr) _exit(3);
       kill(getpid(), SIGTERM);  // held off until the replacement is over
-      if (host.CopyInto(from, &replacement) != HostError::kNone) _exit(4);
-      if (commit) {
-        host.CommitReplace(from, &replacement);
-      } else {
-        host.AbortReplace(&replacement);
-      }
+      if (replacement->CopyFrom(from) != HostError::kNone) _exit(4);
+      // Committed, or given up: destroying it removes the temporary.
+      if (commit && replacement->Commit(from) != HostError::kNone) _exit(5);
+      replacement.reset();
       _exit(0);  // not reached: the signal ends the process first
     }
     int status = 0;

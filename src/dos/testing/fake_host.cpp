@@ -194,50 +194,62 @@ HostError FakeHost::SameFile(std::string_view a, std::string_view b, bool* same)
   return HostError::kNone;
 }
 
-HostError FakeHost::BeginReplace(std::string_view raw, HostReplacement* replacement) {
+namespace {
+
+// A replacement of the fake: a temporary entry beside the target.
+class FakeReplacement final : public HostReplacement {
+ public:
+  FakeReplacement(FakeHost& host, std::string temp, std::string target)
+      : host_(host), temp_(std::move(temp)), target_(std::move(target)) {
+    host_.files[temp_] = {};
+  }
+  ~FakeReplacement() override {
+    if (!committed_) host_.files.erase(temp_);
+  }
+  HostError CopyFrom(int from) override {
+    if (HostError e = host_.Injected(FakeHost::Op::kCopy, target_); e != HostError::kNone) {
+      return e;
+    }
+    const std::string& bytes = host_.Bytes(host_.NameOfOpen(from));
+    size_t n = std::min(bytes.size(), host_.write_limit);
+    host_.files[temp_].bytes = bytes.substr(0, n);
+    return n < bytes.size() ? HostError::kNoSpace : HostError::kNone;
+  }
+  HostError Commit(int) override {
+    if (HostError e = host_.Injected(FakeHost::Op::kCommit, target_); e != HostError::kNone) {
+      return e;
+    }
+    std::string done = host_.files[temp_].bytes;
+    host_.files.erase(temp_);
+    host_.files[target_].bytes = done;
+    host_.log.push_back("committed " + target_);
+    committed_ = true;
+    return HostError::kNone;
+  }
+
+ private:
+  FakeHost& host_;
+  std::string temp_, target_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<HostReplacement> FakeHost::BeginReplace(std::string_view raw, HostError* error) {
   std::string name = Normal(raw);
   log.push_back("replace " + name);
-  if (HostError e = Injected(Op::kReplace, name); e != HostError::kNone) return e;
+  *error = Injected(Op::kReplace, name);
+  if (*error != HostError::kNone) return nullptr;
   auto it = files.find(name);
-  if (it != files.end() && it->second.is_directory) return HostError::kAccessDenied;
+  if (it != files.end() && it->second.is_directory) {
+    *error = HostError::kAccessDenied;
+    return nullptr;
+  }
   if (it == files.end() && Missing(name) == HostError::kPathNotFound) {
-    return HostError::kPathNotFound;
+    *error = HostError::kPathNotFound;
+    return nullptr;
   }
-  replacement->temp_path = name + ".tmp~";
-  replacement->target_path = name;
-  files[replacement->temp_path] = {};
-  replacement->fd = next_fd++;
-  open_[replacement->fd] = {replacement->temp_path, HostLock::kNone};
-  return HostError::kNone;
-}
-
-HostError FakeHost::CopyInto(int from, HostReplacement* replacement) {
-  std::string source = NameOf(from);
-  if (HostError e = Injected(Op::kCopy, replacement->target_path); e != HostError::kNone) {
-    return e;
-  }
-  const std::string& bytes = files[source].bytes;
-  size_t n = std::min(bytes.size(), write_limit);
-  files[replacement->temp_path].bytes = bytes.substr(0, n);
-  return n < bytes.size() ? HostError::kNoSpace : HostError::kNone;
-}
-
-HostError FakeHost::CommitReplace(int, HostReplacement* replacement) {
-  if (HostError e = Injected(Op::kCommit, replacement->target_path); e != HostError::kNone) {
-    AbortReplace(replacement);
-    return e;
-  }
-  open_.erase(replacement->fd);
-  File done = files[replacement->temp_path];
-  files.erase(replacement->temp_path);
-  files[replacement->target_path].bytes = done.bytes;
-  log.push_back("committed " + replacement->target_path);
-  return HostError::kNone;
-}
-
-void FakeHost::AbortReplace(HostReplacement* replacement) {
-  open_.erase(replacement->fd);
-  files.erase(replacement->temp_path);
+  return std::make_unique<FakeReplacement>(*this, name + ".tmp~", name);
 }
 
 }  // namespace quorvelt

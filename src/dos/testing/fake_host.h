@@ -71,10 +71,11 @@ class FakeHost final : public Host {
   // Names are one file when they match ignoring letter case, or when
   // `aliases` ties them together (a link).
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
-  HostError BeginReplace(std::string_view name, HostReplacement* replacement) override;
-  HostError CopyInto(int from, HostReplacement* replacement) override;
-  HostError CommitReplace(int from, HostReplacement* replacement) override;
-  void AbortReplace(HostReplacement* replacement) override;
+  std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
+  // The name an open descriptor stands for; empty when it is not open.
+  std::string NameOfOpen(int fd) const { return NameOf(fd); }
+  // Whether an injected failure is due for this call (and counts the call).
+  HostError Injected(Op op, const std::string& name);
   HostError LockBoard() override {
     log.push_back("lock board");
     if (board_busy_for > 0) {
@@ -98,7 +99,6 @@ class FakeHost final : public Host {
     HostLock lock;
   };
 
-  HostError Injected(Op op, const std::string& name);
   HostError Missing(const std::string& name) const;
   std::string NameOf(int fd) const;
 
