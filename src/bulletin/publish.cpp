@@ -1,5 +1,7 @@
 #include "bulletin/publish.h"
 
+#include "console/failure_line.h"
+
 #include "dos/error_table.h"
 #include "settings/run_settings.h"
 
@@ -41,8 +43,7 @@ bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock, const Bullet
       if (!files.DosFailed()) {
         files.DosErase(kWorkFile);
         if (files.DosFailed()) {
-          screen.PrintText("Error: ");
-          screen.PrintLine(DosErrorText(files.DosErrorNumber()));
+          PrintFailureLine(screen, "", DosErrorText(files.DosErrorNumber()));
         }
         published = true;
         break;

@@ -2,6 +2,7 @@
 
 #include "bulletin/colour_codes.h"
 #include "console/cp437.h"
+#include "console/failure_line.h"
 #include "console/progress_dots.h"
 #include "dos/error_table.h"
 #include "stats/history.h"
@@ -63,12 +64,8 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
                               const RunSettings& settings) {
   BulletinOutcome outcome;
   auto fail = [&](bool with_name) {
-    screen.PrintText("Error: ");
-    if (with_name) {
-      screen.PrintText(settings.HistoryFile);
-      screen.PrintText(" ");
-    }
-    screen.PrintLine(DosErrorText(files.DosErrorNumber()));
+    PrintFailureLine(screen, with_name ? settings.HistoryFile : std::string(),
+                     DosErrorText(files.DosErrorNumber()));
     outcome.result = PhaseResult::kEndRun;
     return outcome;
   };

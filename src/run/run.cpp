@@ -7,6 +7,7 @@
 #include "bulletin/publish.h"
 #include "bulletin/rows.h"
 #include "console/cp437.h"
+#include "console/failure_line.h"
 #include "dates/calcdate.h"
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
@@ -105,8 +106,7 @@ RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& 
     int16_t number = files.DosErrorNumber();
     screen.PrintLine("");
     screen.PrintNumberLine(number);
-    screen.PrintText("Error: ");
-    screen.PrintLine(DosErrorText(number));
+    PrintFailureLine(screen, "", DosErrorText(number));
   }
   files.DosClose(config);
   UpperCaseAscii(settings.BulletinType);
@@ -118,10 +118,7 @@ RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& 
   HeadingLines heading = BuildHeading(settings.HeadingTitle, report.date, settings.FrameColor,
                                       settings.TitleColor, settings.RowColor);
   if (BulletinIsOwnFile(files, settings)) {
-    screen.PrintText("Error: ");
-    screen.PrintText(settings.BulletinFile);
-    screen.PrintText(" ");
-    screen.PrintLine(DosErrorText(CodeToNumber(kCodeAccessDenied)));
+    PrintFailureLine(screen, settings.BulletinFile, DosErrorText(CodeToNumber(kCodeAccessDenied)));
     return kEnded;
   }
   CollectedTotals totals;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "console/failure_line.h"
 #include "dos/error_table.h"
 
 namespace quorvelt {
@@ -21,8 +22,7 @@ PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals
                           const std::string& update_history, const std::string& history_file) {
   if (update_history == "NO") return PhaseResult::kContinue;
   auto fail = [&](int16_t number) {
-    screen.PrintText("Error: ");
-    screen.PrintLine(DosErrorText(number));
+    PrintFailureLine(screen, "", DosErrorText(number));
     return PhaseResult::kEndRun;
   };
   // The block is written whole or a failure ends it: a sysop's Ctrl-C or a

@@ -1,5 +1,6 @@
 #include "stats/pcbstats.h"
 
+#include "console/failure_line.h"
 #include "console/progress_dots.h"
 #include "dos/error_table.h"
 
@@ -22,8 +23,7 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
   ProgressDots dots({kRow, 22, 2, 78, 22, kRow, kAttribute});
   char record[kStatsRecordSize] = {};
   auto fail = [&]() {
-    screen.PrintText("Error: ");
-    screen.PrintLine(DosErrorText(files.DosErrorNumber()));
+    PrintFailureLine(screen, "", DosErrorText(files.DosErrorNumber()));
     files.DosClose(handle);
     return PhaseResult::kEndRun;
   };
