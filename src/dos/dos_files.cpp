@@ -33,10 +33,11 @@ struct DosFiles::OpenFile {
 DosFiles::DosFiles(Host& host) : host_(host) {}
 
 DosFiles::~DosFiles() {
+  // Handles a failed run left open: nothing is left to report a failure to.
   for (auto& file : files_) {
     if (!file) continue;
-    Flush(*file);
-    host_.Close(file->fd);
+    (void)Flush(*file);
+    (void)host_.Close(file->fd);
   }
 }
 
@@ -110,7 +111,7 @@ int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing
   size_t slot = 0;
   while (slot < files_.size() && files_[slot]) ++slot;
   if (slot + kFirstHandle > INT16_MAX) {
-    host_.Close(fd);
+    (void)host_.Close(fd);  // only read from; the failure told is the handle count
     SetCode(kCodeTooManyOpen);
     return kNoHandle;
   }
@@ -138,7 +139,7 @@ void DosFiles::DosClose(int16_t handle) {
 HostError DosFiles::Flush(OpenFile& file) {
   if (file.pending.empty()) return HostError::kNone;
   int64_t size_before = -1;
-  host_.Size(file.fd, &size_before);
+  if (host_.Size(file.fd, &size_before) != HostError::kNone) size_before = -1;
   size_t done = 0;
   HostError error = HostError::kNone;
   while (done < file.pending.size()) {
@@ -156,7 +157,9 @@ HostError DosFiles::Flush(OpenFile& file) {
   // is taken off again, and the file is as it was before the write.
   if (error != HostError::kNone && done > 0 && size_before >= 0 &&
       file.pending_offset + static_cast<int64_t>(done) > size_before) {
-    host_.Truncate(file.fd, std::max(size_before, file.pending_offset));
+    // The write's failure is reported either way; a take-back that fails
+    // too leaves part of a record, which the next append writes over.
+    (void)host_.Truncate(file.fd, std::max(size_before, file.pending_offset));
   }
   file.pending.clear();
   return error;
@@ -212,21 +215,21 @@ HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, si
   return HostError::kNone;
 }
 
-int16_t DosFiles::DosAtEnd(int16_t handle) {
+bool DosFiles::DosAtEnd(int16_t handle) {
   Clear();
   OpenFile* file = Find(handle);
   if (file == nullptr) {
     SetCode(kCodeBadHandle);
-    return -1;
+    return true;
   }
   char scratch = 0;
   size_t got = 0;
   HostError error = ReadAt(*file, file->position, &scratch, 1, &got);
   if (error != HostError::kNone) {
     SetHostError(error);
-    return -1;
+    return true;
   }
-  return got == 0 ? -1 : 0;
+  return got == 0;
 }
 
 std::string_view DosFiles::DosReadLine(int16_t handle, std::string& buffer) {
@@ -359,17 +362,17 @@ int32_t DosFiles::DosFileSize(int16_t handle) {
   return size > INT32_MAX ? -1 : static_cast<int32_t>(size);
 }
 
-int16_t DosFiles::DosExists(std::string_view name) {
+bool DosFiles::DosExists(std::string_view name) {
   Clear();
-  if (!CheckName(name)) return 0;
+  if (!CheckName(name)) return false;
   HostFileInfo info;
   HostError error = host_.Info(name, &info);
-  if (error == HostError::kNotFound) return 0;
+  if (error == HostError::kNotFound) return false;
   if (error != HostError::kNone) {
     SetHostError(error);
-    return 0;
+    return false;
   }
-  return info.exists && !info.is_directory ? -1 : 0;
+  return info.exists && !info.is_directory;
 }
 
 // A create the host refused: the read-only attribute, then the reason the
@@ -412,29 +415,29 @@ void DosFiles::DosErase(std::string_view name) {
   SetHostError(host_.Remove(name));
 }
 
-int16_t DosFiles::DosSameFile(std::string_view a, std::string_view b) {
+bool DosFiles::DosSameFile(std::string_view a, std::string_view b) {
   Clear();
-  if (!CheckName(a) || !CheckName(b)) return 0;
+  if (!CheckName(a) || !CheckName(b)) return false;
   bool same = false;
   HostError error = host_.SameFile(a, b, &same);
   SetHostError(error);
-  return error == HostError::kNone && same ? -1 : 0;
+  return error == HostError::kNone && same;
 }
 
-int16_t DosFiles::DosCopy(std::string_view source, std::string_view destination,
-                          std::string_view buffer, Links source_links) {
+CopyStage DosFiles::DosCopy(std::string_view source, std::string_view destination,
+                            std::string_view buffer, Links source_links) {
   Clear();
   if (buffer.size() <= 64) {
     SetCode(kCodeBufferTooSmall);
-    return 0;
+    return CopyStage::kNothingOpened;
   }
-  if (!CheckName(source)) return 1;
+  if (!CheckName(source)) return CopyStage::kSourceOpened;
   int from = -1;
   HostError error =
       host_.Open(source, HostAccess::kRead, HostLock::kShared, HostLinksOf(source_links), &from);
   if (error != HostError::kNone) {
     SetHostError(error);
-    return 1;
+    return CopyStage::kSourceOpened;
   }
   if (CheckName(destination)) {
     HostFileInfo info;
@@ -453,8 +456,8 @@ int16_t DosFiles::DosCopy(std::string_view source, std::string_view destination,
       }
     }
   }
-  host_.Close(from);
-  return 2;
+  (void)host_.Close(from);  // only read from: its close cannot lose data
+  return CopyStage::kDestinationBegun;
 }
 
 }  // namespace quorvelt

@@ -27,6 +27,10 @@ enum class Sharing : int16_t {
   DenyNone = 4,
 };
 
+// How far a copy came: nothing opened, the source opened, the destination
+// begun (which a successful copy also reports).
+enum class CopyStage : int16_t { kNothingOpened = 0, kSourceOpened = 1, kDestinationBegun = 2 };
+
 // Refuse is for the files a run makes afresh (the work file): never
 // followed through a link, and created new rather than truncated.
 enum class Links : int16_t { Follow = 0, Refuse = 1 };
@@ -46,15 +50,15 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   // Returns the handle, or kNoHandle.
-  int16_t DosOpen(std::string_view name, int16_t access, int16_t sharing,
-                  Links links = Links::Follow);
-  int16_t DosOpen(std::string_view name, Access access, Sharing sharing,
-                  Links links = Links::Follow) {
+  [[nodiscard]] int16_t DosOpen(std::string_view name, int16_t access, int16_t sharing,
+                                Links links = Links::Follow);
+  [[nodiscard]] int16_t DosOpen(std::string_view name, Access access, Sharing sharing,
+                                Links links = Links::Follow) {
     return DosOpen(name, static_cast<int16_t>(access), static_cast<int16_t>(sharing), links);
   }
   void DosClose(int16_t handle);
-  // -1 at the end of the file or on failure, 0 otherwise.
-  int16_t DosAtEnd(int16_t handle);
+  // True at the end of the file or on failure.
+  [[nodiscard]] bool DosAtEnd(int16_t handle);
   // Reads at most buffer.size() bytes; the line is a view into `buffer`.
   std::string_view DosReadLine(int16_t handle, std::string& buffer);
   // Record numbers count from 1. A short read leaves the rest of `buffer` as it was.
@@ -62,25 +66,25 @@ class DosFiles {
   void DosPutRecord(int16_t handle, const char* buffer, int32_t record, int16_t length);
   void DosWriteText(int16_t handle, std::string_view text);
   // The size in bytes, or -1 on failure.
-  int32_t DosFileSize(int16_t handle);
-  // -1 when a file (not a directory) of that name exists, else 0.
-  int16_t DosExists(std::string_view name);
+  [[nodiscard]] int32_t DosFileSize(int16_t handle);
+  // True when a file (not a directory) of that name exists.
+  [[nodiscard]] bool DosExists(std::string_view name);
   void DosCreateEmpty(std::string_view name, Links links = Links::Follow);
   void DosErase(std::string_view name);
   // Replaces `destination` atomically with a copy of `source`; `buffer`'s
-  // length must exceed 64. Returns the stage reached: 0, 1 or 2.
-  int16_t DosCopy(std::string_view source, std::string_view destination, std::string_view buffer,
-                  Links source_links = Links::Follow);
-  // -1 when both names are one file on disk (or would be once created), else 0.
-  int16_t DosSameFile(std::string_view a, std::string_view b);
+  // length must exceed 64. Returns the stage reached; callers go by DosFailed.
+  CopyStage DosCopy(std::string_view source, std::string_view destination, std::string_view buffer,
+                    Links source_links = Links::Follow);
+  // True when both names are one file on disk (or would be once created).
+  [[nodiscard]] bool DosSameFile(std::string_view a, std::string_view b);
 
   // Termination signals wait while file work must be finished whole.
   void HoldSignals() { host_.HoldSignals(); }
   void ReleaseSignals() { host_.ReleaseSignals(); }
 
-  int16_t DosFailed() const { return state_.number != 0 ? -1 : 0; }
-  int16_t DosErrorNumber() const { return state_.number; }
-  const DosErrorState& ErrorState() const { return state_; }
+  [[nodiscard]] bool DosFailed() const { return state_.number != 0; }
+  [[nodiscard]] int16_t DosErrorNumber() const { return state_.number; }
+  [[nodiscard]] const DosErrorState& ErrorState() const { return state_; }
 
  private:
   struct OpenFile;

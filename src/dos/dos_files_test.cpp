@@ -56,7 +56,7 @@ TEST(DosFiles, HostFailuresBecomeDosErrorNumbers) {
     host.FailOn(Op::kOpen, "A.DAT", c.error);
     DosFiles files(host);
     EXPECT_EQ(files.DosOpen("A.DAT", Access::Read, Sharing::Compatibility), -1);
-    EXPECT_EQ(files.DosFailed(), -1);
+    EXPECT_TRUE(files.DosFailed());
     EXPECT_EQ(files.DosErrorNumber(), c.number);
     EXPECT_EQ(DosErrorText(files.DosErrorNumber()), c.text);
   }
@@ -77,8 +77,8 @@ TEST(DosFiles, OpenChecksNameAndModesBeforeTheHost) {
   EXPECT_EQ(files.DosOpen("A.DAT", 0, 0), -1);
   EXPECT_EQ(files.DosErrorNumber(), 53);
   // The next operation clears the state.
-  EXPECT_EQ(files.DosExists("A.DAT"), 0);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosExists("A.DAT"));
+  EXPECT_FALSE(files.DosFailed());
 }
 
 TEST(DosFiles, SharingModesBecomeLocks) {
@@ -116,14 +116,14 @@ TEST(DosFiles, AtEndAndRecords) {
   host.AddFile("H.DAT", std::string(30, 'h'));
   DosFiles files(host);
   int16_t e = files.DosOpen("E.DAT", Access::Read, Sharing::Compatibility);
-  EXPECT_EQ(files.DosAtEnd(e), -1);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_TRUE(files.DosAtEnd(e));
+  EXPECT_FALSE(files.DosFailed());
   int16_t s = files.DosOpen("S.DAT", Access::Read, Sharing::Compatibility);
-  EXPECT_EQ(files.DosAtEnd(s), 0);
+  EXPECT_FALSE(files.DosAtEnd(s));
   char record[77];
   files.DosGetRecord(s, record, 1, 77);
-  EXPECT_EQ(files.DosFailed(), 0);
-  EXPECT_EQ(files.DosAtEnd(s), -1);
+  EXPECT_FALSE(files.DosFailed());
+  EXPECT_TRUE(files.DosAtEnd(s));
   // A short read brings what there is and keeps the rest of the buffer.
   int16_t h = files.DosOpen("H.DAT", Access::Read, Sharing::Compatibility);
   char buffer[20];
@@ -134,7 +134,7 @@ TEST(DosFiles, AtEndAndRecords) {
   files.DosGetRecord(h, buffer, 1, 0);
   EXPECT_EQ(files.DosErrorNumber(), 83);
   host.FailOn(Op::kRead, "E.DAT", HostError::kIo);
-  EXPECT_EQ(files.DosAtEnd(e), -1);
+  EXPECT_TRUE(files.DosAtEnd(e));
   EXPECT_EQ(files.DosErrorNumber(), 57);
 }
 
@@ -144,10 +144,10 @@ TEST(DosFiles, PutRecordGrowsTheFileAndReachesTheDiskOnClose) {
   DosFiles files(host);
   int16_t h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
   files.DosPutRecord(h, std::string(20, 'b').data(), 4, 20);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosFailed());
   EXPECT_EQ(files.DosFileSize(h), 80);
   files.DosClose(h);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosFailed());
   EXPECT_EQ(host.Bytes("H.DAT"), std::string(60, 'a') + std::string(20, 'b'));
   EXPECT_EQ(host.log.back(), "close H.DAT");
   EXPECT_EQ(host.log[host.log.size() - 2], "sync H.DAT");
@@ -161,7 +161,7 @@ TEST(DosFiles, WriteFailuresSurfaceAsDiskFull) {
   files.DosWriteText(w, "");
   EXPECT_EQ(files.DosErrorNumber(), 83);
   files.DosWriteText(w, "hello");
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosFailed());
   host.write_limit = 0;
   files.DosClose(w);
   EXPECT_EQ(files.DosErrorNumber(), 61);
@@ -222,7 +222,7 @@ TEST(DosFiles, ReadLineByteSequences) {
   std::string buffer(82, ' ');
   files.DosReadLine(h, buffer);
   files.DosReadLine(h, buffer);
-  EXPECT_EQ(files.DosAtEnd(h), -1);
+  EXPECT_TRUE(files.DosAtEnd(h));
   std::string none;
   files.DosReadLine(h, none);
   EXPECT_EQ(files.DosErrorNumber(), 83);
@@ -233,9 +233,9 @@ TEST(DosFiles, ExistsCreateAndErase) {
   host.AddDirectory("DIR");
   host.AddFile("RO.DAT", "keep", /*read_only=*/true);
   DosFiles files(host);
-  EXPECT_EQ(files.DosExists("DIR"), 0);
-  EXPECT_EQ(files.DosExists("RO.DAT"), -1);
-  EXPECT_EQ(files.DosExists("NONE/X.DAT"), 0);
+  EXPECT_FALSE(files.DosExists("DIR"));
+  EXPECT_TRUE(files.DosExists("RO.DAT"));
+  EXPECT_FALSE(files.DosExists("NONE/X.DAT"));
   EXPECT_EQ(files.DosErrorNumber(), 76);
   files.DosCreateEmpty("RO.DAT");
   EXPECT_EQ(files.DosErrorNumber(), 87);
@@ -255,7 +255,7 @@ TEST(DosFiles, ExistsCreateAndErase) {
     EXPECT_FALSE(host.Has("NEW.DAT"));
   }
   files.DosCreateEmpty("NEW.DAT");
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosFailed());
   EXPECT_TRUE(host.Has("NEW.DAT"));
   EXPECT_EQ(host.OpenCount(), 0);
   files.DosErase("NEW.DAT");
@@ -287,7 +287,9 @@ TEST(DosFiles, CopyReplacesTheDestinationOrLeavesItAlone) {
     host.AddFile("BLT", "old bulletin");
     c.arrange(host);
     DosFiles files(host);
-    EXPECT_EQ(files.DosCopy("SRC", c.destination, std::string(4096, ' ')), c.stage) << c.name;
+    EXPECT_EQ(files.DosCopy("SRC", c.destination, std::string(4096, ' ')),
+              static_cast<CopyStage>(c.stage))
+        << c.name;
     EXPECT_EQ(files.DosErrorNumber(), c.number) << c.name;
     EXPECT_EQ(host.Bytes("BLT"), c.number == 0 ? "new bulletin" : "old bulletin") << c.name;
     EXPECT_FALSE(host.Has("BLT.tmp~")) << c.name;
@@ -296,7 +298,7 @@ TEST(DosFiles, CopyReplacesTheDestinationOrLeavesItAlone) {
   FakeHost host;
   host.AddFile("SRC", "x");
   DosFiles files(host);
-  EXPECT_EQ(files.DosCopy("SRC", "BLT", std::string(64, ' ')), 0);
+  EXPECT_EQ(files.DosCopy("SRC", "BLT", std::string(64, ' ')), CopyStage::kNothingOpened);
   EXPECT_EQ(files.DosErrorNumber(), 83);
   EXPECT_TRUE(host.log.empty());
 }
@@ -312,7 +314,7 @@ TEST(DosFiles, ShortWritesResumeWhereTheyStopped) {
   files.DosWriteText(h, text);
   files.DosWriteText(h, "END");
   files.DosClose(h);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosFailed());
   EXPECT_EQ(host.Bytes("W.TMP"), text + "END");
 }
 

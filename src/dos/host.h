@@ -13,22 +13,22 @@ namespace quorvelt {
 
 // Every host failure the file layer can tell apart, one per row of its
 // host-to-DOS mapping.
-enum class HostError : uint8_t {
-  kNone,
-  kNotFound,      // the file is missing but its directory exists
-  kPathNotFound,  // a directory on the path is missing or not a directory
-  kTooManyOpen,   // EMFILE, ENFILE
-  kAccessDenied,  // EACCES, EPERM, a directory where a file was expected
-  kBadHandle,     // EBADF
-  kCrossDevice,   // EXDEV
-  kNameTooLong,   // ENAMETOOLONG
-  kNoSpace,       // ENOSPC, EDQUOT, EFBIG on a write
-  kSharing,       // a conflicting lock is held elsewhere
-  kReadOnlyFs,    // EROFS
-  kIo,            // EIO
-  kNoDevice,      // ENXIO, ENODEV
-  kInvalidDrive,  // a drive letter with no directory mapped to it
-  kOther,
+enum class [[nodiscard]] HostError : uint8_t{
+    kNone,
+    kNotFound,      // the file is missing but its directory exists
+    kPathNotFound,  // a directory on the path is missing or not a directory
+    kTooManyOpen,   // EMFILE, ENFILE
+    kAccessDenied,  // EACCES, EPERM, a directory where a file was expected
+    kBadHandle,     // EBADF
+    kCrossDevice,   // EXDEV
+    kNameTooLong,   // ENAMETOOLONG
+    kNoSpace,       // ENOSPC, EDQUOT, EFBIG on a write
+    kSharing,       // a conflicting lock is held elsewhere
+    kReadOnlyFs,    // EROFS
+    kIo,            // EIO
+    kNoDevice,      // ENXIO, ENODEV
+    kInvalidDrive,  // a drive letter with no directory mapped to it
+    kOther,
 };
 
 enum class HostAccess : uint8_t { kRead, kWrite, kReadWrite };
@@ -50,10 +50,10 @@ class HostReplacement {
  public:
   virtual ~HostReplacement() = default;
   // Copies all of `from` into the replacement; a short write is kNoSpace.
-  [[nodiscard]] virtual HostError CopyFrom(int from) = 0;
+  virtual HostError CopyFrom(int from) = 0;
   // Gives the replacement `from`'s modification time, syncs it and renames
   // it over its target. On failure the target is unchanged.
-  [[nodiscard]] virtual HostError Commit(int from) = 0;
+  virtual HostError Commit(int from) = 0;
 };
 
 class Host {

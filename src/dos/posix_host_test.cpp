@@ -68,7 +68,7 @@ TEST_F(PosixHostTest, DosNamesFindFilesWhateverTheirCase) {
   // An existing upper-case history is found, never replaced by a new empty one.
   unlink("Quorvelt.Dat");
   DosFiles files(host_);
-  EXPECT_EQ(files.DosExists("Quorvelt.Dat"), -1);
+  EXPECT_TRUE(files.DosExists("Quorvelt.Dat"));
   int16_t h = files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility);
   char buffer[5];
   files.DosGetRecord(h, buffer, 1, 5);
@@ -89,8 +89,8 @@ TEST_F(PosixHostTest, RealFailuresGiveTheirNumbers) {
   }
   EXPECT_EQ(files.DosOpen(std::string(65, 'A'), Access::Read, Sharing::Compatibility), -1);
   EXPECT_EQ(files.DosErrorNumber(), 64);
-  EXPECT_EQ(files.DosExists("DIR"), 0);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosExists("DIR"));
+  EXPECT_FALSE(files.DosFailed());
 }
 
 TEST_F(PosixHostTest, ReadOnlyFilesRefuseWritersEvenRoot) {
@@ -146,12 +146,12 @@ TEST_F(PosixHostTest, RecordsAndLinesOverRealFiles) {
   std::fill(record, record + 20, 'n');
   files.DosPutRecord(h, record, 4, 20);
   files.DosClose(h);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosFailed());
   EXPECT_EQ(Read("H.DAT"), std::string(30, 'h') + std::string(30, '\0') + std::string(20, 'n'));
   h = files.DosOpen("H.DAT", Access::Read, Sharing::Compatibility);
   EXPECT_EQ(files.DosFileSize(h), 80);
   files.DosGetRecord(h, record, 4, 20);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_FALSE(files.DosFailed());
   files.DosGetRecord(h, record, 5, 20);
   EXPECT_EQ(files.DosErrorNumber(), 62);
   Write("C.CFG", "AB\r\nCD");
@@ -159,7 +159,7 @@ TEST_F(PosixHostTest, RecordsAndLinesOverRealFiles) {
   std::string buffer(82, ' ');
   EXPECT_EQ(files.DosReadLine(c, buffer), "AB");
   EXPECT_EQ(files.DosReadLine(c, buffer), "CD");
-  EXPECT_EQ(files.DosAtEnd(c), -1);
+  EXPECT_TRUE(files.DosAtEnd(c));
 }
 
 TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
@@ -171,15 +171,16 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   DosFiles files(host_);
   const std::string buffer(4096, ' ');
 
-  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "NODIR\\STATS.BLT", buffer), 2);
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "NODIR\\STATS.BLT", buffer),
+            CopyStage::kDestinationBegun);
   EXPECT_EQ(files.DosErrorNumber(), 76);
-  EXPECT_EQ(files.DosCopy("MISSING", "NEW.BLT", buffer), 1);
+  EXPECT_EQ(files.DosCopy("MISSING", "NEW.BLT", buffer), CopyStage::kSourceOpened);
   EXPECT_EQ(files.DosErrorNumber(), 53);
   EXPECT_NE(access("NEW.BLT", F_OK), 0);
   EXPECT_EQ(Read("STATS.BLT"), "old bulletin");
 
-  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "stats.blt", buffer), 2);
-  EXPECT_EQ(files.DosFailed(), 0);
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "stats.blt", buffer), CopyStage::kDestinationBegun);
+  EXPECT_FALSE(files.DosFailed());
   ASSERT_EQ(stat("STATS.BLT", &after), 0);
   EXPECT_EQ(Read("STATS.BLT"), "new bulletin");
   EXPECT_NE(before.st_ino, after.st_ino);  // renamed into place, never rewritten
@@ -194,7 +195,7 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(busy, F_OFD_SETLK, &fl), 0);
-  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "STATS.BLT", buffer), 2);
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "STATS.BLT", buffer), CopyStage::kDestinationBegun);
   EXPECT_NE(access(".quorvelt-Killed", F_OK), 0);
   EXPECT_EQ(access(".quorvelt-InUse1", F_OK), 0);
   close(busy);
@@ -203,7 +204,7 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   // A symbolic link keeps pointing at the replaced bulletin.
   ASSERT_EQ(symlink("STATS.BLT", "LINK.BLT"), 0);
   Write("Quorvelt.Tmp", "newer");
-  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "LINK.BLT", buffer), 2);
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "LINK.BLT", buffer), CopyStage::kDestinationBegun);
   struct stat link;
   ASSERT_EQ(lstat("LINK.BLT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
@@ -287,7 +288,7 @@ TEST_F(PosixHostTest, NoDescriptorIsLeftOpenOnARefusalOrASweep) {
       Write(stale, "partial");
     }
     files.DosCopy("SRC", "OUT.BLT", std::string(100, ' '));
-    EXPECT_EQ(files.DosFailed(), 0);
+    EXPECT_FALSE(files.DosFailed());
     EXPECT_FALSE(TempLeft());
     EXPECT_EQ(LowestFreeDescriptor(), lowest);
   }

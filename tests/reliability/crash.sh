@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Kills quorvelt with SIGKILL at random moments of runs on a large board and
-# checks after each kill: the history that existed before is unchanged and
-# grew by nothing or by the run's whole block; the bulletin is exactly the
-# old one or exactly the new one; no temporary file is left beside it. A
-# normal run afterwards succeeds.
+# checks after each kill: the history that existed before is unchanged (a
+# torn last record aside, which the next run writes over) and grew by
+# nothing, by the run's whole block, or by a first part of it: the kernel
+# stops a write that a SIGKILL meets at a page, and no program can prevent
+# that. The bulletin is exactly the old one or exactly the new one; no
+# temporary file is left beside it. A normal run afterwards succeeds.
 #   crash.sh QUORVELT MAKE_BOARD [KILLS]
 set -uo pipefail
 quorvelt=$(realpath "$1") make_board=$(realpath "$2") kills=${3:-200}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-crash-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../lib/common.sh"
 cd "$scratch"
 # A thousand nodes make the reading and the append take their share of the run.
 "$make_board" board --days 200 --nodes 999 --seed 5 >/dev/null
@@ -17,18 +20,23 @@ cd board
 block=$((1000 * 20))
 start=$(date +%s%N)
 "$quorvelt" >/dev/null </dev/null
+# Every run of the day appends these same bytes.
+tail -c "$block" Quorvelt.Dat >"$scratch/block.bin"
 run_us=$(( ($(date +%s%N) - start) / 1000 ))
-failures=0 untouched=0 grew=0 replaced=0
+failures=0 untouched=0 grew=0 replaced=0 torn=0
+days=$(( $(stat -c %s Quorvelt.Dat) / block ))  # whole blocks: the bulletin's rows
 RANDOM=42
 for i in $(seq 1 "$kills"); do
   if [ $((i % 20)) -eq 0 ]; then  # the runs grow longer with the history
     start=$(date +%s%N)
     "$quorvelt" >/dev/null </dev/null
     run_us=$(( ($(date +%s%N) - start) / 1000 ))
+    days=$((days + 1))
   fi
-  cp Quorvelt.Dat /tmp/before.$$.dat
-  cp BLT/STATS.BLT /tmp/before.$$.blt
-  before=$(stat -c %s Quorvelt.Dat)
+  # A torn record left by an earlier kill is written over: only whole ones must stay.
+  before=$(( $(stat -c %s Quorvelt.Dat) / 20 * 20 ))
+  head -c "$before" Quorvelt.Dat >"$scratch/before.dat"
+  cp BLT/STATS.BLT "$scratch/before.blt"
   "$quorvelt" >/dev/null </dev/null &
   pid=$!
   # Anywhere from the start to past the end of a normal run; a third of the
@@ -42,31 +50,39 @@ for i in $(seq 1 "$kills"); do
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   after=$(stat -c %s Quorvelt.Dat)
-  if ! cmp -s <(head -c "$before" Quorvelt.Dat) /tmp/before.$$.dat; then
+  if ! cmp -s <(head -c "$before" Quorvelt.Dat) "$scratch/before.dat"; then
     echo "kill $i: the history's earlier bytes changed"; failures=$((failures + 1))
   fi
-  if [ "$after" -ne "$before" ] && [ "$after" -ne $((before + block)) ]; then
-    echo "kill $i: the history grew by $((after - before)) bytes"; failures=$((failures + 1))
+  grown=$((after - before))
+  [ "$grown" -eq "$block" ] && days=$((days + 1))
+  if [ "$grown" -gt 0 ] && [ "$grown" -lt "$block" ]; then
+    if cmp -s <(tail -c +"$((before + 1))" Quorvelt.Dat) <(head -c "$grown" "$scratch/block.bin"); then
+      torn=$((torn + 1))
+    else
+      echo "kill $i: the history grew by $grown bytes not of the block"; failures=$((failures + 1))
+    fi
+  elif [ "$grown" -ne 0 ] && [ "$grown" -ne "$block" ]; then
+    echo "kill $i: the history grew by $grown bytes"; failures=$((failures + 1))
   fi
-  if [ "$after" -eq "$before" ]; then
+  if [ "$after" -le "$before" ]; then
     untouched=$((untouched + 1))
-  elif cmp -s BLT/STATS.BLT /tmp/before.$$.blt; then
+  elif cmp -s BLT/STATS.BLT "$scratch/before.blt"; then
     grew=$((grew + 1))
   fi
-  if ! cmp -s BLT/STATS.BLT /tmp/before.$$.blt; then
+  if ! cmp -s BLT/STATS.BLT "$scratch/before.blt"; then
     replaced=$((replaced + 1))
     # A new bulletin must be whole: the heading and a row for every day.
     rows=$(grep -c $'^@X[37]8      ' BLT/STATS.BLT)
-    [ "$rows" -eq $((after / block)) ] || { echo "kill $i: bulletin of $rows rows"; failures=$((failures + 1)); }
+    [ "$rows" -eq "$days" ] || { echo "kill $i: bulletin of $rows rows, not $days"; failures=$((failures + 1)); }
   fi
   leftover=$(ls -A BLT | grep '^\.quorvelt-' || true)
   # The killed run's temporary file may stay until the next replacement sweeps it.
   [ "$(wc -w <<<"$leftover")" -le 1 ] || { echo "kill $i: temporaries left: $leftover"; failures=$((failures + 1)); }
 done
-rm -f /tmp/before.$$.dat /tmp/before.$$.blt
 "$quorvelt" >screen.txt </dev/null
 grep -q "Stats Bulletin Created Successfully" screen.txt || { echo "the run after the kills failed"; failures=$((failures + 1)); }
 [ -z "$(ls -A BLT | grep '^\.quorvelt-' || true)" ] || { echo "temporaries survive a normal run"; failures=$((failures + 1)); }
 echo "$kills kills (runs of ${run_us} us at the end): $untouched before the append ended," \
-  "$grew after it and before the bulletin was replaced, $replaced after; $failures failures"
+  "$grew after it and before the bulletin was replaced, $replaced after, $torn in its write;" \
+  "$failures failures"
 [ "$failures" -eq 0 ]
