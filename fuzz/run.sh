@@ -8,7 +8,10 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(config tail dates number_mask pcbstats history)
-"$top/tools/need-packages.sh" clang libclang-rt-14-dev cmake ninja-build
+"$top/tools/need-packages.sh" clang cmake ninja-build
+# The sanitizer and fuzzer runtime of whichever clang is installed.
+clang_major=$(clang -dumpversion | cut -d. -f1)
+"$top/tools/need-packages.sh" "libclang-rt-$clang_major-dev"
 cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUORVELT_FUZZ=ON \
   -DQUORVELT_TESTS=OFF -DQUORVELT_BENCH=OFF >/dev/null
 cmake --build "$top/build-fuzz" >/dev/null

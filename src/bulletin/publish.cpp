@@ -1,7 +1,6 @@
 #include "bulletin/publish.h"
 
 #include "console/failure_line.h"
-
 #include "dos/error_table.h"
 #include "settings/run_settings.h"
 

@@ -10,12 +10,12 @@
 namespace quorvelt {
 
 struct DotRules {
-  int16_t row;          // the row of the phase's label
-  int16_t column;       // the column before the first dot's
-  int16_t every;        // one dot per this many records
-  int16_t wrap_at;      // a dot that would reach this column wraps
-  int16_t wrap_to;      // the column it goes to instead
-  int16_t last_row;     // wrapping moves down a row up to here (the row itself: never)
+  int16_t row;       // the row of the phase's label
+  int16_t column;    // the column before the first dot's
+  int16_t every;     // one dot per this many records
+  int16_t wrap_at;   // a dot that would reach this column wraps
+  int16_t wrap_to;   // the column it goes to instead
+  int16_t last_row;  // wrapping moves down a row up to here (the row itself: never)
   uint8_t attribute;
 };
 

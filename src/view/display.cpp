@@ -26,7 +26,8 @@ constexpr const char* kRgb[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#
 
 std::string AnsiAttribute(uint8_t attribute, bool bright_as_bold) {
   std::string text;
-  AppendAnsiAttribute(text, attribute, bright_as_bold ? AnsiBright::kBold : AnsiBright::kBrightColour);
+  AppendAnsiAttribute(text, attribute,
+                      bright_as_bold ? AnsiBright::kBold : AnsiBright::kBrightColour);
   return text;
 }
 

@@ -6,6 +6,10 @@
 #
 #   cases.sh CASE QUORVELT MAKE_BOARD GOLDEN_DIR [HOLD_LOCK]
 set -uo pipefail
+if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
+  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
+  exit 0
+fi
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") golden=$(realpath "$4")
 hold_lock=$(realpath "${5:-/nonexistent}" 2>/dev/null || true)

@@ -8,11 +8,8 @@
 #   hostile.sh CASE QUORVELT MAKE_BOARD HOLD_LOCK
 #   hostile.sh --list
 set -uo pipefail
-cases="device_bulletin fifo_bulletin own_files planted_work_file_link bulletin_links
-owner_and_attributes locked_bulletin huge_history signals_during_append torn_record
-endless_stats fifos stuck_board messages"
-if [ "${1:-}" = --list ]; then
-  echo $cases
+if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
+  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
   exit 0
 fi
 case_name=$1

@@ -6,8 +6,8 @@
 #   sysop.sh CASE QUORVELT MAKE_BOARD
 #   sysop.sh --list
 set -uo pipefail
-if [ "${1:-}" = --list ]; then
-  echo drive_letters lf_config exit_status make_board
+if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
+  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
   exit 0
 fi
 case_name=$1

@@ -4,8 +4,8 @@
 #   cases.sh CASE QUORVELT_VIEW BULLETIN
 #   cases.sh --list
 set -uo pipefail
-if [ "${1:-}" = --list ]; then
-  echo inputs options png_cap outputs
+if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
+  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
   exit 0
 fi
 case_name=$1
