@@ -424,6 +424,28 @@ bool DosFiles::DosSameFile(std::string_view a, std::string_view b) {
   return error == HostError::kNone && same;
 }
 
+void DosFiles::ReplaceFrom(int from, std::string_view destination) {
+  if (!CheckName(destination)) return;
+  // The read-only attribute is honoured even where the host would let the
+  // owner replace the file anyway (root).
+  HostFileInfo info;
+  if (host_.Info(destination, &info) == HostError::kNone && info.exists && !info.is_directory &&
+      info.read_only) {
+    SetCode(kCodeReadOnly);
+    return;
+  }
+  HostError error = HostError::kNone;
+  std::unique_ptr<HostReplacement> replacement = host_.BeginReplace(destination, &error);
+  if (replacement == nullptr) {
+    SetCreateRefusal(destination, error);
+    return;
+  }
+  error = replacement->CopyFrom(from);
+  if (error == HostError::kNone) error = replacement->Commit(from);
+  replacement.reset();  // one that failed removes its temporary here
+  SetHostError(error);
+}
+
 CopyStage DosFiles::DosCopy(std::string_view source, std::string_view destination,
                             std::string_view buffer, Links source_links) {
   Clear();
@@ -439,23 +461,7 @@ CopyStage DosFiles::DosCopy(std::string_view source, std::string_view destinatio
     SetHostError(error);
     return CopyStage::kSourceOpened;
   }
-  if (CheckName(destination)) {
-    HostFileInfo info;
-    if (host_.Info(destination, &info) == HostError::kNone && info.exists && !info.is_directory &&
-        info.read_only) {
-      SetCode(kCodeReadOnly);
-    } else {
-      std::unique_ptr<HostReplacement> replacement = host_.BeginReplace(destination, &error);
-      if (replacement == nullptr) {
-        SetCreateRefusal(destination, error);
-      } else {
-        error = replacement->CopyFrom(from);
-        if (error == HostError::kNone) error = replacement->Commit(from);
-        replacement.reset();  // a failed one removes its temporary here
-        SetHostError(error);
-      }
-    }
-  }
+  ReplaceFrom(from, destination);
   (void)host_.Close(from);  // only read from: its close cannot lose data
   return CopyStage::kDestinationBegun;
 }

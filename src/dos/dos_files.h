@@ -101,6 +101,8 @@ class DosFiles {
   HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
   HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size);
   void SetCreateRefusal(std::string_view name, HostError error);
+  // The second stage of DosCopy: the destination replaced from `from`.
+  void ReplaceFrom(int from, std::string_view destination);
 
   Host& host_;
   DosErrorState state_;

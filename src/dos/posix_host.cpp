@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -135,50 +136,52 @@ bool FollowLinks(std::string path, std::string* target) {
   return false;
 }
 
+namespace {
+
+// `dir` (empty for the working directory) and one name in it.
+std::string JoinPath(const std::string& dir, std::string_view name) {
+  if (dir.empty() || dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+// The entry of `dir` that is `name` ignoring letter case; empty when none is.
+std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+  std::string found;
+  if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      if (SameIgnoringAsciiCase(entry->d_name, name)) {
+        found = entry->d_name;
+        break;
+      }
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+}  // namespace
+
 std::string ResolveDosName(std::string_view name) {
   std::string given(name.substr(0, name.find('\0')));
-  for (char& c : given) {
-    if (c == '\\') c = '/';
-  }
-  std::string resolved;
-  size_t pos = 0;
-  if (!given.empty() && given[0] == '/') {
-    resolved = "/";
-    pos = 1;
-  }
+  std::replace(given.begin(), given.end(), '\\', '/');
+  std::string resolved = !given.empty() && given[0] == '/' ? "/" : "";
+  // Once a component is not there, the rest cannot be either: stop looking.
   bool matching = true;
-  while (pos <= given.size()) {
-    size_t end = given.find('/', pos);
-    if (end == std::string::npos) end = given.size();
-    std::string component = given.substr(pos, end - pos);
-    bool last = end == given.size();
+  for (size_t pos = resolved.size(); pos <= given.size();) {
+    size_t end = std::min(given.find('/', pos), given.size());
+    std::string_view component = std::string_view(given).substr(pos, end - pos);
     if (!component.empty()) {
-      std::string dir = resolved.empty() ? "." : resolved;
-      std::string candidate = resolved.empty() || resolved.back() == '/'
-                                  ? resolved + component
-                                  : resolved + "/" + component;
+      std::string candidate = JoinPath(resolved, component);
       struct stat st;
       if (matching && component != "." && component != ".." && lstat(candidate.c_str(), &st) != 0) {
-        std::string found;
-        if (DIR* d = opendir(dir.c_str())) {
-          while (dirent* entry = readdir(d)) {
-            if (SameIgnoringAsciiCase(entry->d_name, component)) {
-              found = entry->d_name;
-              break;
-            }
-          }
-          closedir(d);
-        }
-        if (found.empty()) {
-          matching = false;
-        } else {
-          candidate = resolved.empty() || resolved.back() == '/' ? resolved + found
-                                                                 : resolved + "/" + found;
-        }
+        std::string found = FindIgnoringCase(resolved, component);
+        matching = !found.empty();
+        if (matching) candidate = JoinPath(resolved, found);
       }
       resolved = candidate;
     }
-    if (!last && !resolved.empty() && resolved.back() != '/') resolved += '/';
+    // A trailing or doubled separator is kept, as the name gave it.
+    if (end < given.size() && !resolved.empty() && resolved.back() != '/') resolved += '/';
     pos = end + 1;
   }
   return resolved;
