@@ -74,26 +74,43 @@ struct Field {
 
 }  // namespace
 
-int FormatNumber(const NumberMask& mask, std::string_view number, char* out) {
-  if (!mask.valid) return 0;
-  // Digits of the number with the decimal point after `point` of them.
-  constexpr int kMaxDigits = 256;
+namespace {
+
+constexpr int kMaxDigits = 256;
+
+// A number text as its digits, with the decimal point after `point` of them
+// and `leading_zeros` zeros between the point and the first of them.
+struct ParsedNumber {
   char digits[kMaxDigits + 2];
   int count = 0;
-  bool negative = !number.empty() && number[0] == '-';
+  int point = 0;
+  int leading_zeros = 0;
+  bool negative = false;
+
+  char FractionDigit(int k) const {
+    if (k < leading_zeros) return '0';
+    int at = point + k - leading_zeros;
+    return at < count ? digits[at] : '0';
+  }
+  int FractionCount() const { return count - point + leading_zeros; }
+};
+
+ParsedNumber ParseNumber(std::string_view number) {
+  ParsedNumber n;
+  n.negative = !number.empty() && number[0] == '-';
   size_t i = number.empty() ? 0 : 1;  // position 1 is always the sign
   int point = -1;
   for (; i < number.size(); ++i) {
     char c = number[i];
     if (c >= '0' && c <= '9') {
-      if (count < kMaxDigits) digits[count++] = c;
+      if (n.count < kMaxDigits) n.digits[n.count++] = c;
     } else if (c == '.' && point < 0) {
-      point = count;
+      point = n.count;
     } else {
       break;
     }
   }
-  if (point < 0) point = count;
+  if (point < 0) point = n.count;
   // An exponent: "D" or any later character, a sign and two digits.
   if (i < number.size() && number[i] >= 'D') {
     int exponent = 0;
@@ -104,41 +121,42 @@ int FormatNumber(const NumberMask& mask, std::string_view number, char* out) {
     }
     point += sign == '-' ? -exponent : exponent;
   }
-  while (point > count && count < kMaxDigits) digits[count++] = '0';
-  if (point > count) point = count;
-  int leading_zeros = point < 0 ? -point : 0;
-  if (point < 0) point = 0;
-  // Fraction digits are the digits after the point, preceded by any zeros a
-  // negative exponent put between the point and the digits.
-  auto fraction_digit = [&](int k) -> char {
-    if (k < leading_zeros) return '0';
-    int at = point + k - leading_zeros;
-    return at < count ? digits[at] : '0';
-  };
-  int fraction_count = count - point + leading_zeros;
+  while (point > n.count && n.count < kMaxDigits) n.digits[n.count++] = '0';
+  if (point > n.count) point = n.count;
+  n.leading_zeros = point < 0 ? -point : 0;
+  n.point = point < 0 ? 0 : point;
+  return n;
+}
+
+// Adds one to the decimal digits, the last first; true when it carries out
+// of the first.
+bool AddOne(char* digits, int count) {
+  for (int k = count - 1; k >= 0; --k) {
+    if (digits[k] != '9') {
+      ++digits[k];
+      return false;
+    }
+    digits[k] = '0';
+  }
+  return true;
+}
+
+}  // namespace
+
+int FormatNumber(const NumberMask& mask, std::string_view number, char* out) {
+  if (!mask.valid) return 0;
+  const ParsedNumber n = ParseNumber(number);
+  // Rounded half up to the mask's fraction positions, the carry running on
+  // into the integer part.
   const int f = mask.fraction_positions;
   char fraction[NumberMask::kMaxWidth];
-  for (int k = 0; k < f; ++k) fraction[k] = fraction_digit(k);
-  bool carry = fraction_count > f && fraction_digit(f) >= '5';
-  for (int k = f - 1; k >= 0 && carry; --k) {
-    if (fraction[k] == '9') {
-      fraction[k] = '0';
-    } else {
-      ++fraction[k];
-      carry = false;
-    }
-  }
+  for (int k = 0; k < f; ++k) fraction[k] = n.FractionDigit(k);
+  bool carry = n.FractionCount() > f && n.FractionDigit(f) >= '5';
+  if (carry) carry = AddOne(fraction, f);
   char integer[kMaxDigits + 1];
-  int integer_count = point;
-  for (int k = 0; k < point; ++k) integer[k] = digits[k];
-  for (int k = integer_count - 1; k >= 0 && carry; --k) {
-    if (integer[k] == '9') {
-      integer[k] = '0';
-    } else {
-      ++integer[k];
-      carry = false;
-    }
-  }
+  const int integer_count = n.point;
+  for (int k = 0; k < integer_count; ++k) integer[k] = n.digits[k];
+  if (carry) carry = AddOne(integer, integer_count);
 
   Field field{out, mask.width};
   for (int k = f - 1; k >= 0; --k) field.Put(fraction[k]);
@@ -156,7 +174,7 @@ int FormatNumber(const NumberMask& mask, std::string_view number, char* out) {
     put_digit('0');
   }
   if (mask.currency) field.Put('$');
-  if (negative) {
+  if (n.negative) {
     field.Put('-');
   } else if (mask.plus) {
     field.Put('+');
