@@ -19,8 +19,7 @@ void CalcDate(std::string_view date_text, int32_t offset, int16_t subtract, std:
       return;
     }
   }
-  int16_t month = parts[0], day = parts[1], year = parts[2];
-  if (year < 100) year = static_cast<int16_t>(year + 1900);
+  const int16_t month = parts[0], day = parts[1], year = FullYear(parts[2]);
   if (CheckDate(month, day, year) != 0) {
     status = kCalcDateInvalid;
     return;

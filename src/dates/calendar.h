@@ -30,6 +30,10 @@ bool IsGregorianLeapYear(int32_t year);
 
 // 0 for a valid date, -1 otherwise; a year of 0 to 99 means 1900 to 1999.
 int16_t CheckDate(int16_t month, int16_t day, int16_t year);
+// A year of 0 to 99 from a date text stands for 1900 to 1999.
+constexpr int16_t FullYear(int16_t year) {
+  return year >= 0 && year < 100 ? static_cast<int16_t>(year + 1900) : year;
+}
 // Expects a checked date; a year below 100 is taken as 1900 + year.
 DayNumber DateToDayNumber(int16_t month, int16_t day, int16_t year);
 // DATER2A: expects a count of -1 or more.

@@ -48,6 +48,66 @@ bool ReadDatePart(std::string_view text, int16_t* value, size_t* end) {
   return fits;
 }
 
+namespace {
+
+// How a mask lays a date out: the order of the fields, the separator between
+// them (if any) and the year's width.
+struct DateLayout {
+  char order[3] = {'M', 'D', 'Y'};
+  bool separated = false;
+  char separator = 0;
+  int year_width = 2;
+};
+
+DateLayout LayoutOf(std::string_view mask_text) {
+  DateLayout layout;
+  char mask[64];
+  size_t mask_size = 0;
+  if (mask_text.empty()) mask_text = "MM/DD/YY";
+  bool has_hash = false;
+  for (char c : mask_text) {
+    c = ToUpperAscii(c);
+    if (c == '#') has_hash = true;
+    if (!layout.separated && c != 'M' && c != 'D' && c != 'Y' && c != '#') {
+      layout.separator = c;
+      layout.separated = true;
+    }
+    if (mask_size < sizeof mask) mask[mask_size++] = c;
+  }
+  std::string_view work_mask(mask, mask_size);
+  if (has_hash && !layout.separated) {
+    work_mask = mask_text.size() == 6 ? "MMDDYY" : "MMDDYYYY";
+  }
+  layout.year_width = work_mask.find("####") != std::string_view::npos ||
+                              work_mask.find("YYYY") != std::string_view::npos
+                          ? 4
+                          : 2;
+  size_t pm = work_mask.find('M'), pd = work_mask.find('D'), py = work_mask.find('Y');
+  if (pm != std::string_view::npos && pd != std::string_view::npos &&
+      py != std::string_view::npos) {
+    layout.order[(py < pm) + (pd < pm)] = 'M';
+    layout.order[(py < pd) + (pm < pd)] = 'D';
+    layout.order[(pd < py) + (pm < py)] = 'Y';
+  }
+  return layout;
+}
+
+// The three numbers of a date text, each ending at the first character after
+// it that is not a digit; false when the text holds no such three.
+bool ReadDateParts(std::string_view work, int16_t parts[3]) {
+  for (int part = 0; part < 3; ++part) {
+    size_t end = 0;
+    if (!ReadDatePart(work, &parts[part], &end)) return false;
+    if (part == 2) break;
+    int cut = FindCharClass(work.substr(end), kAllButDigit);
+    if (cut == 0) return false;
+    work.remove_prefix(end + static_cast<size_t>(cut));
+  }
+  return true;
+}
+
+}  // namespace
+
 void FormDate(std::string_view date_text, std::string_view mask_text, std::string& result,
               int16_t& status, const CalendarDate& today) {
   status = -1;
@@ -58,63 +118,23 @@ void FormDate(std::string_view date_text, std::string_view mask_text, std::strin
     work = system_date;
   }
   int16_t parts[3];
-  for (int part = 0; part < 3; ++part) {
-    size_t end = 0;
-    if (!ReadDatePart(work, &parts[part], &end)) return;
-    if (part == 2) break;
-    // Each part ends at the first character after its number that is not a digit.
-    int cut = FindCharClass(work.substr(end), kAllButDigit);
-    if (cut == 0) return;
-    work.remove_prefix(end + static_cast<size_t>(cut));
-  }
-  int16_t month = parts[0], day = parts[1], year = parts[2];
-  if (year < 100) year = static_cast<int16_t>(year + 1900);
+  if (!ReadDateParts(work, parts)) return;
+  const int16_t month = parts[0], day = parts[1], year = FullYear(parts[2]);
   status = CheckDate(month, day, year);
   if (status != 0) return;
 
-  char mask[64];
-  size_t mask_size = 0;
-  if (mask_text.empty()) mask_text = "MM/DD/YY";
-  bool has_hash = false;
-  bool found_separator = false;
-  char separator = 0;
-  for (char c : mask_text) {
-    c = ToUpperAscii(c);
-    if (c == '#') has_hash = true;
-    if (!found_separator && c != 'M' && c != 'D' && c != 'Y' && c != '#') {
-      separator = c;
-      found_separator = true;
-    }
-    if (mask_size < sizeof mask) mask[mask_size++] = c;
-  }
-  std::string_view work_mask(mask, mask_size);
-  if (has_hash && !found_separator) {
-    work_mask = mask_text.size() == 6 ? "MMDDYY" : "MMDDYYYY";
-  }
-  int year_width = work_mask.find("####") != std::string_view::npos ||
-                           work_mask.find("YYYY") != std::string_view::npos
-                       ? 4
-                       : 2;
-  size_t pm = work_mask.find('M'), pd = work_mask.find('D'), py = work_mask.find('Y');
-  char order[3] = {'M', 'D', 'Y'};
-  if (pm != std::string_view::npos && pd != std::string_view::npos &&
-      py != std::string_view::npos) {
-    order[(py < pm) + (pd < pm)] = 'M';
-    order[(py < pd) + (pm < pd)] = 'D';
-    order[(pd < py) + (pm < py)] = 'Y';
-  }
+  const DateLayout layout = LayoutOf(mask_text);
   char out[16];
   size_t n = 0;
-  for (char field : order) {
-    if (found_separator && n > 0) out[n++] = separator;
+  for (char field : layout.order) {
+    if (layout.separated && n > 0) out[n++] = layout.separator;
     if (field == 'Y') {
-      int y = year;
-      if (year_width == 4) {
-        out[n++] = static_cast<char>('0' + y / 1000 % 10);
-        out[n++] = static_cast<char>('0' + y / 100 % 10);
+      if (layout.year_width == 4) {
+        out[n++] = static_cast<char>('0' + year / 1000 % 10);
+        out[n++] = static_cast<char>('0' + year / 100 % 10);
       }
-      out[n++] = static_cast<char>('0' + y / 10 % 10);
-      out[n++] = static_cast<char>('0' + y % 10);
+      out[n++] = static_cast<char>('0' + year / 10 % 10);
+      out[n++] = static_cast<char>('0' + year % 10);
     } else {
       int v = field == 'M' ? month : day;
       out[n++] = static_cast<char>('0' + v / 10);
