@@ -95,7 +95,7 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   int32_t count = RecordsInSize(files.DosFileSize(history), DayTotals::kSize);
 
   constexpr uint8_t kAttribute = 13;
-  int16_t row = 8;
+  int16_t row = 8;  // right below the reading row
   screen.PlaceCursor(row, 1);
   screen.PrintAt("Creating New Bulletin ", kAttribute, 0);
   // A dot per four records from column 24 to 74, then on from column 1 of

@@ -7,7 +7,8 @@ namespace quorvelt {
 namespace {
 
 // Days from 1 January 1970 of a proleptic Gregorian date; a closed form for
-// the year-by-year sums, giving the same counts.
+// the year-by-year sums, giving the same counts. Both directions are Howard
+// Hinnant's published days_from_civil and civil_from_days algorithms.
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
   int64_t era = (y >= 0 ? y : y - 399) / 400;

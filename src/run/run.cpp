@@ -24,6 +24,8 @@ namespace {
 
 void ShowBanner(Screen& screen) {
   constexpr uint8_t kText = 11, kRule = 10;
+  // Rows 2 to 5, under the cleared first row: the layout the DOS program's
+  // sysops know, which later rows (7 reading, 8 on writing) are placed below.
   screen.PlaceCursor(2, 1);
   screen.PrintAt(kVersionLine, kText, 0);
   screen.PlaceCursor(3, 1);
@@ -113,6 +115,8 @@ RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& 
   settings.SeparatorColor = settings.RowColor;
   ApplyOverrides(tokens, settings);
 
+  // Row 15, column 10: where a failure to open the statistics file (or a
+  // refused bulletin) is told, clear of the progress rows above it.
   screen.PlaceCursor(15, 10);
   ReportDay report = FixReportDay(system_date, settings.DateChoice, today);
   HeadingLines heading = BuildHeading(settings.HeadingTitle, report.date, settings.FrameColor,

@@ -14,7 +14,7 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
     screen.PrintLine(DosErrorText(files.DosErrorNumber()));
     return PhaseResult::kEndRun;
   }
-  constexpr int kRow = 7;
+  constexpr int kRow = 7;  // the row below the banner's rule and the blank row 6
   constexpr uint8_t kAttribute = 12;
   screen.PlaceCursor(kRow, 1);
   screen.PrintAt("Reading PCBSTATS.DAT ", kAttribute, 0);
