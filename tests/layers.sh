@@ -14,6 +14,7 @@ declare -A allowed=(
   [bulletin]="base dos console dates settings stats bulletin"
   [run]="base dos console dates settings stats bulletin run"
   [view]="base console view"
+  [report]="base dos console dates settings stats bulletin run report"
 )
 failures=0
 while IFS= read -r -d '' file; do

@@ -69,10 +69,12 @@ constexpr HostToDos kHostToDos[] = {
 };
 static_assert(std::size(kHostToDos) == static_cast<size_t>(HostError::kOther) + 1);
 
-void DosFiles::SetHostError(HostError error) {
+int16_t DosFiles::NumberOf(HostError error) {
   const HostToDos& to = kHostToDos[static_cast<size_t>(error)];
-  state_.number = to.critical ? CriticalToNumber(to.code) : CodeToNumber(to.code);
+  return to.critical ? CriticalToNumber(to.code) : CodeToNumber(to.code);
 }
+
+void DosFiles::SetHostError(HostError error) { state_.number = NumberOf(error); }
 
 bool DosFiles::CheckName(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength) {

@@ -82,6 +82,9 @@ class DosFiles {
   void HoldSignals() { host_.HoldSignals(); }
   void ReleaseSignals() { host_.ReleaseSignals(); }
 
+  // The DOS error number a host failure stands for, as the operations set it.
+  [[nodiscard]] static int16_t NumberOf(HostError error);
+
   [[nodiscard]] bool DosFailed() const { return state_.number != 0; }
   [[nodiscard]] int16_t DosErrorNumber() const { return state_.number; }
   [[nodiscard]] const DosErrorState& ErrorState() const { return state_; }

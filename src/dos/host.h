@@ -51,8 +51,11 @@ class HostReplacement {
   virtual ~HostReplacement() = default;
   // Copies all of `from` into the replacement; a short write is kNoSpace.
   virtual HostError CopyFrom(int from) = 0;
-  // Gives the replacement `from`'s modification time, syncs it and renames
-  // it over its target. On failure the target is unchanged.
+  // Appends bytes made in memory; a short write is kNoSpace.
+  virtual HostError Write(std::string_view bytes) = 0;
+  // Gives the replacement `from`'s modification time (when `from` is an open
+  // file), syncs it and renames it over its target. On failure the target is
+  // unchanged.
   virtual HostError Commit(int from) = 0;
 };
 

@@ -450,6 +450,12 @@ class PosixReplacement final : public HostReplacement {
   PosixReplacement& operator=(const PosixReplacement&) = delete;
 
   HostError CopyFrom(int from) override;
+  HostError Write(std::string_view bytes) override {
+    size_t put = 0;
+    HostError error = host_.WriteAt(fd_.get(), written_, bytes.data(), bytes.size(), &put);
+    written_ += static_cast<int64_t>(put);
+    return error;
+  }
   HostError Commit(int from) override;
 
  private:
@@ -459,6 +465,7 @@ class PosixReplacement final : public HostReplacement {
   Descriptor fd_;
   std::string temp_path_;  // empty for a device written as a stream
   std::string target_path_;
+  int64_t written_ = 0;
   bool committed_ = false;
 };
 
@@ -493,9 +500,9 @@ HostError PosixReplacement::Commit(int from) {
     return close(fd_.Release()) == 0 ? HostError::kNone : LastError();
   }
   struct stat st;
-  if (fstat(from, &st) == 0) {
+  if (from >= 0 && fstat(from, &st) == 0) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    (void)!futimens(fd_.get(), times);
+    (void)!futimens(fd_.get(), times);  // the bulletin keeps the work file's time where it can
   }
   if (fsync(fd_.get()) != 0) return LastError();
   if (close(fd_.Release()) != 0) return LastError();

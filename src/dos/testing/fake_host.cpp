@@ -215,6 +215,13 @@ class FakeReplacement final : public HostReplacement {
     host_.files[temp_].bytes = bytes.substr(0, n);
     return n < bytes.size() ? HostError::kNoSpace : HostError::kNone;
   }
+  HostError Write(std::string_view bytes) override {
+    if (HostError e = host_.Injected(FakeHost::Op::kWrite, target_); e != HostError::kNone) {
+      return e;
+    }
+    host_.files[temp_].bytes.append(bytes);
+    return HostError::kNone;
+  }
   HostError Commit(int) override {
     if (HostError e = host_.Injected(FakeHost::Op::kCommit, target_); e != HostError::kNone) {
       return e;

@@ -1,0 +1,175 @@
+#include "report/formats.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace quorvelt {
+
+namespace {
+
+void AppendNumber(std::string& out, int64_t n) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%" PRId64, n);
+  out += text;
+}
+
+void AppendAverage(std::string& out, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  out += text;
+}
+
+const char* const kCounterNames[4] = {"calls", "messages", "downloads", "uploads"};
+
+int64_t CounterOf(const Counters& c, int i) {
+  return i == 0 ? c.calls : i == 1 ? c.messages : i == 2 ? c.downloads : c.uploads;
+}
+
+}  // namespace
+
+void AppendExportCsv(std::string& out, const NodeDay& day) {
+  out += IsoDate(day.day);
+  out += ',';
+  AppendNumber(out, day.node);
+  for (int i = 0; i < 4; ++i) {
+    out += ',';
+    AppendNumber(out, CounterOf(day.totals, i));
+  }
+  for (int i = 0; i < 4; ++i) {
+    out += ',';
+    if (!day.first) AppendNumber(out, CounterOf(day.activity, i));
+  }
+  out += ',';
+  if (!day.first) AppendNumber(out, day.span_days);
+  out += day.reset ? ",1\r\n" : ",0\r\n";
+}
+
+void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
+  out += first ? "\n  {" : ",\n  {";
+  out += "\"date\": \"" + IsoDate(day.day) + "\", \"node\": ";
+  AppendNumber(out, day.node);
+  for (int i = 0; i < 4; ++i) {
+    out += ", \"";
+    out += kCounterNames[i];
+    out += "\": ";
+    AppendNumber(out, CounterOf(day.totals, i));
+  }
+  for (int i = 0; i < 4; ++i) {
+    out += ", \"";
+    out += kCounterNames[i];
+    out += "_day\": ";
+    if (day.first) {
+      out += "null";
+    } else {
+      AppendNumber(out, CounterOf(day.activity, i));
+    }
+  }
+  out += ", \"span_days\": ";
+  if (day.first) {
+    out += "null";
+  } else {
+    AppendNumber(out, day.span_days);
+  }
+  out += day.reset ? ", \"reset\": true}" : ", \"reset\": false}";
+}
+
+void AppendSummary(std::string& out, const std::vector<PeriodSummary>& periods, Period period,
+                   bool all_nodes, TextFormat format, const SeriesSkips& skips) {
+  char line[256];
+  if (format == TextFormat::kCsv) {
+    out +=
+        "period,node,calls,messages,downloads,uploads,days,calls_per_day,messages_per_day,"
+        "downloads_per_day,uploads_per_day,busiest_day,busiest_calls,resets,gaps\r\n";
+  } else if (format == TextFormat::kJson) {
+    out += "{\"periods\": [";
+  } else {
+    std::snprintf(line, sizeof line, "%-10s %s%9s %9s %9s %9s %5s %8s  %-10s %8s %6s %4s\n",
+                  "period", all_nodes ? " node " : "", "calls", "messages", "downloads", "uploads",
+                  "days", "calls/d", "busiest", "calls", "resets", "gaps");
+    out += line;
+  }
+  bool first = true;
+  for (const PeriodSummary& p : periods) {
+    const std::string name = PeriodName(p.start, period);
+    const bool busy = p.busiest_calls >= 0;
+    const std::string busiest = busy ? IsoDate(p.busiest_day) : "";
+    if (format == TextFormat::kCsv) {
+      out += name + ",";
+      AppendNumber(out, p.node);
+      for (int i = 0; i < 4; ++i) {
+        out += ',';
+        AppendNumber(out, CounterOf(p.activity, i));
+      }
+      out += ',';
+      AppendNumber(out, p.days);
+      for (int i = 0; i < 4; ++i) {
+        out += ',';
+        AppendAverage(out, DailyAverage(CounterOf(p.activity, i), p.days));
+      }
+      out += "," + busiest + ",";
+      if (busy) AppendNumber(out, p.busiest_calls);
+      out += ',';
+      AppendNumber(out, p.resets);
+      out += ',';
+      AppendNumber(out, p.gaps);
+      out += "\r\n";
+    } else if (format == TextFormat::kJson) {
+      out += first ? "\n  {" : ",\n  {";
+      out += "\"period\": \"" + name + "\", \"node\": ";
+      AppendNumber(out, p.node);
+      for (int i = 0; i < 4; ++i) {
+        out += std::string(", \"") + kCounterNames[i] + "\": ";
+        AppendNumber(out, CounterOf(p.activity, i));
+      }
+      out += ", \"days\": ";
+      AppendNumber(out, p.days);
+      for (int i = 0; i < 4; ++i) {
+        out += std::string(", \"") + kCounterNames[i] + "_per_day\": ";
+        AppendAverage(out, DailyAverage(CounterOf(p.activity, i), p.days));
+      }
+      out += ", \"busiest_day\": " + (busy ? "\"" + busiest + "\"" : std::string("null"));
+      out += ", \"busiest_calls\": ";
+      if (busy) {
+        AppendNumber(out, p.busiest_calls);
+      } else {
+        out += "null";
+      }
+      out += ", \"resets\": ";
+      AppendNumber(out, p.resets);
+      out += ", \"gaps\": ";
+      AppendNumber(out, p.gaps);
+      out += '}';
+    } else {
+      char node[16] = "";
+      if (all_nodes) std::snprintf(node, sizeof node, "%5d ", p.node);
+      std::snprintf(line, sizeof line,
+                    "%-10s %s%9" PRId64 " %9" PRId64 " %9" PRId64 " %9" PRId64 " %5" PRId64
+                    " %8.1f  %-10s %8s %6" PRId64 " %4" PRId64 "\n",
+                    name.c_str(), node, p.activity.calls, p.activity.messages, p.activity.downloads,
+                    p.activity.uploads, p.days, DailyAverage(p.activity.calls, p.days),
+                    busiest.c_str(), busy ? std::to_string(p.busiest_calls).c_str() : "", p.resets,
+                    p.gaps);
+      out += line;
+    }
+    first = false;
+  }
+  if (format == TextFormat::kJson) {
+    out += "\n], \"skipped\": {\"replaced\": ";
+    AppendNumber(out, skips.replaced);
+    out += ", \"out_of_order\": ";
+    AppendNumber(out, skips.out_of_order);
+    out += ", \"bad_day\": ";
+    AppendNumber(out, skips.bad_day);
+    out += ", \"short_record\": ";
+    AppendNumber(out, skips.short_record);
+    out += "}}\n";
+  } else if (format == TextFormat::kTable && skips.Total() > 0) {
+    std::snprintf(line, sizeof line,
+                  "skipped: %" PRId64 " replaced by a later run the same day, %" PRId64
+                  " out of order, %" PRId64 " with a bad day, %" PRId64 " short\n",
+                  skips.replaced, skips.out_of_order, skips.bad_day, skips.short_record);
+    out += line;
+  }
+}
+
+}  // namespace quorvelt

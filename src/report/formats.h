@@ -1,0 +1,27 @@
+// The report's texts: the export's CSV and JSON, and the summary as an
+// aligned table, CSV or JSON. Each appends to a buffer the caller writes out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/rollup.h"
+#include "report/series.h"
+
+namespace quorvelt {
+
+enum class TextFormat : uint8_t { kTable, kCsv, kJson };
+
+// The export's header line, as RFC 4180 with CR LF line ends.
+constexpr const char* kExportCsvHeader =
+    "date,node,calls,messages,downloads,uploads,calls_day,messages_day,downloads_day,"
+    "uploads_day,span_days,reset";
+
+void AppendExportCsv(std::string& out, const NodeDay& day);
+// One object of the export's JSON array; `first` leaves out the separator.
+void AppendExportJson(std::string& out, const NodeDay& day, bool first);
+
+void AppendSummary(std::string& out, const std::vector<PeriodSummary>& periods, Period period,
+                   bool all_nodes, TextFormat format, const SeriesSkips& skips);
+
+}  // namespace quorvelt

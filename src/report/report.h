@@ -1,0 +1,26 @@
+// quorvelt-report: what the history tells. The command line, the commands
+// and their outputs, over the host the program is given.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/host.h"
+
+namespace quorvelt {
+
+// Where the report's text goes; false when it could not be written.
+class ReportOutput {
+ public:
+  virtual ~ReportOutput() = default;
+  virtual bool Write(std::string_view bytes) = 0;
+};
+
+constexpr int kReportOk = 0, kReportFailed = 1, kReportUsage = 2;
+
+// Runs one command line (without the program's name); returns the exit status.
+int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutput& out,
+              ReportOutput& err);
+
+}  // namespace quorvelt

@@ -1,0 +1,88 @@
+// A node's series: its history entries in file order, reduced as they come,
+// and each day's activity against the node's previous day.
+//
+// - A node is a statistics record's place: node 0 is PCBSTATS.DAT's record 1
+//   (the whole board), node N record N + 1: the history's sourceIndex.
+// - An entry for the same day as the node's previous one replaces it (the
+//   job ran twice that night: the later one counts); an entry for an earlier
+//   day is out of order and skipped; one whose day is out of range, or a
+//   short last record, is skipped. Every skip is counted.
+// - A day's activity is each counter less the same counter on the node's
+//   previous day; a counter lower than before was reset, so its activity is
+//   its new value and the day is marked. A node's first day has none.
+// - Days without an entry are not filled in: the next day's activity covers
+//   them, and its span in days says how many.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dos/dos_files.h"
+#include "report/report_day.h"
+#include "stats/day_totals.h"
+
+namespace quorvelt {
+
+struct Counters {
+  int64_t calls = 0, messages = 0, downloads = 0, uploads = 0;
+};
+
+struct NodeDay {
+  ReportDay day;
+  int node = 0;
+  Counters totals;
+  bool first = true;  // the node's first day: no activity, no span
+  Counters activity;
+  int64_t span_days = 0;
+  bool reset = false;
+};
+
+struct SeriesSkips {
+  int64_t replaced = 0;      // same day as the node's previous entry: the later one counts
+  int64_t out_of_order = 0;  // an earlier day than the node's previous entry
+  int64_t bad_day = 0;       // a day the history cannot hold
+  int64_t short_record = 0;  // the file ends in part of a record
+  int64_t Total() const { return replaced + out_of_order + bad_day + short_record; }
+};
+
+// Takes history records in file order and hands on the reduced days in date
+// order, then node order. Memory grows with the nodes, not the history.
+class SeriesReducer {
+ public:
+  using Sink = std::function<void(const NodeDay&)>;
+  explicit SeriesReducer(Sink sink) : sink_(std::move(sink)) {}
+
+  void Add(const DayTotals& entry);
+  void AddShortRecord() { ++skips_.short_record; }
+  // Hands on every day still held.
+  void Finish();
+  const SeriesSkips& Skips() const { return skips_; }
+
+ private:
+  struct NodeState {
+    std::optional<NodeDay> pending;  // the latest day, which a same-day entry may replace
+    std::optional<Counters> previous;
+    int64_t previous_serial = 0;
+  };
+  void Emit(NodeState& state);
+  void FlushBefore(int64_t serial);
+
+  Sink sink_;
+  std::unordered_map<int, NodeState> nodes_;
+  std::multiset<int64_t> pending_days_;
+  std::map<std::pair<int64_t, int>, NodeDay> ready_;  // by day, then node
+  SeriesSkips skips_;
+};
+
+// Reads the history named `name` through `files` in one pass, whole records
+// only (a run appending at that moment neither blocks it nor is blocked),
+// into `reducer`. Returns the DOS error number, 0 on success.
+int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer);
+
+}  // namespace quorvelt

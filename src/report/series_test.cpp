@@ -1,0 +1,137 @@
+// The reduced series: what each small history gives, day by day.
+#include "report/series.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/testing/fake_host.h"
+#include "report/formats.h"
+#include "report/rollup.h"
+#include "stats/testing/test_records.h"
+
+namespace quorvelt {
+namespace {
+
+// A history entry of node `node` on the day written MM/DD/YY (stored as the
+// DOS program stores it), with `calls` and the other counters following.
+DayTotals At(int16_t node, const char* day, int32_t calls) {
+  // Stored as messages, calls, uploads, downloads.
+  return {node, DayStampFromText(day), calls + 1, calls, calls + 3, calls + 2};
+}
+
+struct Reduced {
+  std::string csv;  // the export, without its header
+  SeriesSkips skips;
+};
+
+Reduced Reduce(const std::string& history) {
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", history);
+  DosFiles files(host);
+  Reduced r;
+  SeriesReducer reducer([&](const NodeDay& day) { AppendExportCsv(r.csv, day); });
+  EXPECT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
+  r.skips = reducer.Skips();
+  for (size_t at; (at = r.csv.find("\r\n")) != std::string::npos;) r.csv.replace(at, 2, "|");
+  return r;
+}
+
+TEST(Series, WhatSmallHistoriesGive) {
+  struct Case {
+    const char* name;
+    std::string history;
+    const char* csv;  // rows joined by "|"
+    SeriesSkips skips;
+  } cases[] = {
+      {"two days",
+       HistoryBytes({At(0, "12/01/26", 100), At(0, "12/02/26", 130)}),
+       "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-02,0,130,131,132,133,30,30,30,30,1,0|",
+       {}},
+      {"a reset: the new value is the day's activity",
+       HistoryBytes({At(0, "12/01/26", 100), At(0, "12/02/26", 150), At(0, "12/03/26", 20)}),
+       "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-02,0,150,151,152,153,50,50,50,50,1,0|"
+       "2026-12-03,0,20,21,22,23,20,21,22,23,1,1|",
+       {}},
+      {"a gap is no invented day: the next one covers it",
+       HistoryBytes({At(0, "12/01/26", 100), At(0, "12/04/26", 190)}),
+       "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-04,0,190,191,192,193,90,90,90,90,3,0|",
+       {}},
+      {"the same day twice: the later run counts",
+       HistoryBytes({At(0, "12/01/26", 100), At(0, "12/02/26", 120), At(0, "12/02/26", 125),
+                     At(0, "12/03/26", 140)}),
+       "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-02,0,125,126,127,128,25,25,25,25,1,0|"
+       "2026-12-03,0,140,141,142,143,15,15,15,15,1,0|",
+       {1, 0, 0, 0}},
+      {"nodes in their blocks come out in date, then node order",
+       HistoryBytes({At(1, "12/01/26", 10), At(0, "12/01/26", 100), At(1, "12/02/26", 14),
+                     At(0, "12/02/26", 108)}),
+       "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-01,1,10,11,12,13,,,,,,0|"
+       "2026-12-02,0,108,109,110,111,8,8,8,8,1,0|2026-12-02,1,14,15,16,17,4,4,4,4,1,0|",
+       {}},
+      {"an earlier day is out of order, a bad day and a short record are skipped",
+       HistoryBytes({At(0, "12/03/26", 100), At(0, "12/02/26", 90),
+                     DayTotals{0, kBadDayStamp, 1, 1, 1, 1}, At(0, "12/04/26", 105)}) +
+           std::string(7, '\x01'),
+       "2026-12-03,0,100,101,102,103,,,,,,0|2026-12-04,0,105,106,107,108,5,5,5,5,1,0|",
+       {0, 1, 1, 1}},
+      {"1900 to 1979 are read as 2000 to 2079; 02/29/00 is 29 February 2000; 1980 is then "
+       "earlier",
+       HistoryBytes({At(0, "02/28/00", 1), At(0, "02/29/00", 2), At(0, "12/31/79", 3),
+                     At(0, "01/01/80", 4)}),
+       "2000-02-28,0,1,2,3,4,,,,,,0|2000-02-29,0,2,3,4,5,1,1,1,1,1,0|"
+       "2079-12-31,0,3,4,5,6,1,1,1,1,29160,0|",
+       {0, 1, 0, 0}},
+      {"nothing at all", "", "", {}},
+  };
+  for (const Case& c : cases) {
+    Reduced r = Reduce(c.history);
+    EXPECT_EQ(r.csv, c.csv) << c.name;
+    EXPECT_EQ(r.skips.replaced, c.skips.replaced) << c.name;
+    EXPECT_EQ(r.skips.out_of_order, c.skips.out_of_order) << c.name;
+    EXPECT_EQ(r.skips.bad_day, c.skips.bad_day) << c.name;
+    EXPECT_EQ(r.skips.short_record, c.skips.short_record) << c.name;
+  }
+}
+
+TEST(Series, RollUpsByPeriod) {
+  // Monday 30 November to Tuesday 8 December 2026, with a gap and a reset.
+  std::string history =
+      HistoryBytes({At(0, "11/30/26", 100), At(0, "12/01/26", 110), At(0, "12/04/26", 140),
+                    At(0, "12/07/26", 5), At(0, "12/08/26", 25)});
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", history);
+  struct Case {
+    Period period;
+    std::vector<std::tuple<std::string, int64_t, int64_t, int64_t, int64_t>> rows;
+    // name, calls, days, resets, gaps
+  } cases[] = {
+      {Period::kWeek, {{"2026-W49", 40, 4, 0, 1}, {"2026-W50", 25, 4, 1, 1}}},
+      {Period::kMonth, {{"2026-11", 0, 0, 0, 0}, {"2026-12", 65, 8, 1, 2}}},
+      {Period::kYear, {{"2026", 65, 8, 1, 2}}},
+  };
+  for (const Case& c : cases) {
+    DosFiles files(host);
+    Rollup rollup(c.period, 0, false, INT64_MIN, INT64_MAX);
+    SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
+    ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
+    std::vector<PeriodSummary> periods = rollup.Periods();
+    ASSERT_EQ(periods.size(), c.rows.size());
+    for (size_t i = 0; i < periods.size(); ++i) {
+      const auto& [name, calls, days, resets, gaps] = c.rows[i];
+      EXPECT_EQ(PeriodName(periods[i].start, c.period), name);
+      EXPECT_EQ(periods[i].activity.calls, calls) << name;
+      EXPECT_EQ(periods[i].days, days) << name;
+      EXPECT_EQ(periods[i].resets, resets) << name;
+      EXPECT_EQ(periods[i].gaps, gaps) << name;
+    }
+  }
+  EXPECT_DOUBLE_EQ(DailyAverage(65, 8), 8.125);
+  EXPECT_DOUBLE_EQ(DailyAverage(5, 0), 0.0);
+  // ISO weeks at the turn of a year: 1 January 2027 is in 2026's week 53.
+  EXPECT_EQ(PeriodName(PeriodStart(ReportDayFromCivil(2027, 1, 1), Period::kWeek), Period::kWeek),
+            "2026-W53");
+  EXPECT_EQ(PeriodName(PeriodStart(ReportDayFromCivil(2026, 1, 1), Period::kWeek), Period::kWeek),
+            "2026-W01");
+}
+
+}  // namespace
+}  // namespace quorvelt
