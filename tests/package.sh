@@ -16,6 +16,11 @@ for page in quorvelt quorvelt-make-board; do
   [ -f "$work/root/usr/share/man/man1/$page.1.gz" ] || { echo "FAIL: no manual page $page"; exit 1; }
 done
 [ -x "$work/root/usr/bin/quorvelt-make-board" ] || { echo "FAIL: no quorvelt-make-board"; exit 1; }
+if [ -x "$build/quorvelt-report" ]; then
+  [ -x "$work/root/usr/bin/quorvelt-report" ] || { echo "FAIL: no quorvelt-report"; exit 1; }
+  [ -f "$work/root/usr/share/man/man1/quorvelt-report.1.gz" ] || { echo "FAIL: no quorvelt-report(1)"; exit 1; }
+  "$work/root/usr/bin/quorvelt-report" --version | grep -q '^quorvelt-report ' || { echo "FAIL: quorvelt-report"; exit 1; }
+fi
 [ -f "$work/root/usr/share/doc/quorvelt/board/QUORVELT.DOC" ] || { echo "FAIL: no QUORVELT.DOC"; exit 1; }
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; echo "FAIL: lintian"; exit 1; }

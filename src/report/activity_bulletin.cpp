@@ -81,14 +81,19 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinLook
     if (d.first) {
       row += "(first day: no activity yet)";
     } else {
-      const int64_t halves = most > 0 ? (d.activity.calls * kBarColumns * 2 + most / 2) / most : 0;
-      row += std::string(static_cast<size_t>(halves / 2), kFullBlock);
+      std::string figures = " " + Grouped(d.activity.calls);
+      if (d.span_days > 1) figures += " (" + std::to_string(d.span_days) + " days)";
+      if (d.reset) figures += " (reset)";
+      // The bar gives way to the figures when a long gap's would pass column 79.
+      const int64_t room = std::min<int64_t>(kBarColumns, 79 - static_cast<int64_t>(row.size()) -
+                                                              static_cast<int64_t>(figures.size()));
+      int64_t halves = most > 0 ? (d.activity.calls * kBarColumns * 2 + most / 2) / most : 0;
+      halves = std::clamp<int64_t>(halves, 0, std::max<int64_t>(room, 0) * 2);
+      // The bar in the title's colour, the figures in the rows'.
+      row += look.title_colour + std::string(static_cast<size_t>(halves / 2), kFullBlock);
       if (halves % 2 != 0) row += kLeftHalfBlock;
-      row += " " + Grouped(d.activity.calls);
-      if (d.span_days > 1) row += " (" + std::to_string(d.span_days) + " days)";
-      if (d.reset) row += " (reset)";
+      row += look.row_colour + figures;
     }
-    if (row.size() > 79) row.resize(79);
     out += look.row_colour + row + end;
   }
   return out;

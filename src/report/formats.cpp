@@ -1,5 +1,6 @@
 #include "report/formats.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -7,10 +8,25 @@ namespace quorvelt {
 
 namespace {
 
+// The export writes millions of these: no formatting machinery per number.
 void AppendNumber(std::string& out, int64_t n) {
   char text[24];
-  std::snprintf(text, sizeof text, "%" PRId64, n);
-  out += text;
+  auto result = std::to_chars(text, text + sizeof text, n);
+  out.append(text, result.ptr);
+}
+
+void AppendIsoDate(std::string& out, const ReportDay& day) {
+  char text[10] = {static_cast<char>('0' + day.year / 1000 % 10),
+                   static_cast<char>('0' + day.year / 100 % 10),
+                   static_cast<char>('0' + day.year / 10 % 10),
+                   static_cast<char>('0' + day.year % 10),
+                   '-',
+                   static_cast<char>('0' + day.month / 10),
+                   static_cast<char>('0' + day.month % 10),
+                   '-',
+                   static_cast<char>('0' + day.day / 10),
+                   static_cast<char>('0' + day.day % 10)};
+  out.append(text, sizeof text);
 }
 
 void AppendAverage(std::string& out, double value) {
@@ -28,7 +44,7 @@ int64_t CounterOf(const Counters& c, int i) {
 }  // namespace
 
 void AppendExportCsv(std::string& out, const NodeDay& day) {
-  out += IsoDate(day.day);
+  AppendIsoDate(out, day.day);
   out += ',';
   AppendNumber(out, day.node);
   for (int i = 0; i < 4; ++i) {
@@ -46,7 +62,9 @@ void AppendExportCsv(std::string& out, const NodeDay& day) {
 
 void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
   out += first ? "\n  {" : ",\n  {";
-  out += "\"date\": \"" + IsoDate(day.day) + "\", \"node\": ";
+  out += "\"date\": \"";
+  AppendIsoDate(out, day.day);
+  out += "\", \"node\": ";
   AppendNumber(out, day.node);
   for (int i = 0; i < 4; ++i) {
     out += ", \"";

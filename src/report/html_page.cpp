@@ -50,6 +50,7 @@ std::string HtmlPage(std::string_view title, const std::vector<HtmlTable>& table
       "table{border-collapse:collapse;margin:1em 0}\n"
       "th,td{border:1px solid #bbb;padding:.25em .6em;text-align:right}\n"
       "th{background:#e8f4f8}\ntd:first-child{text-align:left}\n"
+      "#chart{margin:0}\n#chart svg{width:100%;max-width:960px;height:auto}\n"
       "</style>\n</head>\n<body>\n<h1>" +
       name + "</h1>\n";
   // The chart, inline: its XML prolog is no part of an HTML page.

@@ -257,6 +257,7 @@ class Report {
   int Summary() {
     Rollup rollup(o_.by, o_.node, o_.all_nodes, o_.from, o_.to);
     SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
+    if (!o_.all_nodes) reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     std::string text;
     AppendSummary(text, rollup.Periods(), o_.by, o_.all_nodes, o_.format, reducer.Skips());
@@ -280,6 +281,7 @@ class Report {
         weeks.Add(day);
       }
     });
+    reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     const std::vector<NodeDay> days(last.begin(), last.end());
     std::string bytes, error;

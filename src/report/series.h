@@ -16,11 +16,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <optional>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "dos/dos_files.h"
@@ -52,11 +48,16 @@ struct SeriesSkips {
 };
 
 // Takes history records in file order and hands on the reduced days in date
-// order, then node order. Memory grows with the nodes, not the history.
+// order, then node order. Blocks come night by night, so a node's day is
+// handed on once the file has moved on to a later night; a later entry for
+// a night already handed on is out of order. Memory grows with the nodes,
+// not the history.
 class SeriesReducer {
  public:
   using Sink = std::function<void(const NodeDay&)>;
   explicit SeriesReducer(Sink sink) : sink_(std::move(sink)) {}
+  // Follows one node only (the others pass unread, their skips uncounted).
+  void FollowOnly(int node) { only_node_ = node; }
 
   void Add(const DayTotals& entry);
   void AddShortRecord() { ++skips_.short_record; }
@@ -66,17 +67,25 @@ class SeriesReducer {
 
  private:
   struct NodeState {
-    std::optional<NodeDay> pending;  // the latest day, which a same-day entry may replace
-    std::optional<Counters> previous;
+    bool seen = false;
+    bool pending = false;  // `day` waits: a same-night entry may still replace it
+    NodeDay day;
+    Counters previous;
     int64_t previous_serial = 0;
+    bool has_previous = false;
   };
   void Emit(NodeState& state);
-  void FlushBefore(int64_t serial);
+  void FlushPending();
 
   Sink sink_;
-  std::unordered_map<int, NodeState> nodes_;
-  std::multiset<int64_t> pending_days_;
-  std::map<std::pair<int64_t, int>, NodeDay> ready_;  // by day, then node
+  std::vector<NodeState> nodes_;  // by node number
+  std::vector<int> pending_nodes_;
+  bool pending_descending_ = true;  // as a night's block lists them: no sort needed
+  int only_node_ = -1;
+  int64_t frontier_ = INT64_MIN;  // the latest night the file has reached
+  DayStamp cached_stamp_ = 0;
+  bool stamp_cached_ = false, cached_valid_ = false;
+  ReportDay cached_day_;
   SeriesSkips skips_;
 };
 

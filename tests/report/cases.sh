@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# quorvelt-report as a program on a board made for it: every command, its
+# files and statuses, and the web page as a browser shows it.
+#   cases.sh CASE QUORVELT_REPORT MAKE_BOARD QUORVELT_VIEW
+#   cases.sh --list
+set -uo pipefail
+if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
+  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
+  exit 0
+fi
+case_name=$1
+report=$(realpath "$2") make_board=$(realpath "$3") view=$(realpath "${4:-/nonexistent}" 2>/dev/null || true)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-report-XXXXXX")
+trap 'cd /; rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../lib/common.sh"
+cd "$scratch"
+"$make_board" board --days 120 --nodes 3 --seed 17 --end 12-21-2026 >/dev/null
+cd board
+
+# expect STATUS ARGS...: the report's status; its output in out.txt, err.txt.
+expect() {
+  local status=$1
+  shift
+  timeout 60 "$report" "$@" >out.txt 2>err.txt </dev/null
+  local got=$?
+  [ "$got" -eq "$status" ] || fail "$*: status $got, not $status: $(cat err.txt)"
+}
+
+case "$case_name" in
+  commands)
+    expect 0 --help
+    grep -q '^usage: quorvelt-report' out.txt || fail "no usage"
+    expect 0 --version
+    [ "$(cat out.txt)" = "quorvelt-report $QUORVELT_VERSION" ] || fail "version: $(cat out.txt)"
+    expect 0 summary --by month
+    [ "$(wc -l <out.txt)" -ge 5 ] || fail "a summary of $(wc -l <out.txt) lines"
+    expect 0 summary --by week --all-nodes --csv
+    head -1 out.txt | grep -q '^period,node,calls' || fail "no CSV header"
+    expect 0 export --csv
+    [ "$(head -1 out.txt)" = $'date,node,calls,messages,downloads,uploads,calls_day,messages_day,downloads_day,uploads_day,span_days,reset\r' ] ||
+      fail "the export's header: $(head -1 out.txt)"
+    [ "$(wc -l <out.txt)" -eq $((120 * 4 + 1)) ] || fail "an export of $(wc -l <out.txt) lines"
+    expect 0 export --json
+    python3 -c 'import json,sys; d=json.load(open("out.txt")); assert len(d)==480 and d[0]["calls_day"] is None and d[-1]["reset"] is False' ||
+      fail "the JSON export does not parse as such"
+    expect 0 chart --png chart.png --days 60
+    [ "$(head -c 4 chart.png | od -An -c | tr -d ' ')" = '211PNG' ] || fail "no PNG"
+    expect 0 chart --svg chart.svg --what calls,uploads
+    grep -q '<svg' chart.svg || fail "no SVG"
+    expect 0 html activity.html
+    grep -q '<table>' activity.html || fail "no table"
+    printf 'old' >BLT/ACTIVITY.BLT
+    expect 0 bulletin 'BLT\ACTIVITY.BLT' --days 20
+    [ "$(grep -c $'\r$' BLT/ACTIVITY.BLT)" -eq $((6 + 20)) ] || fail "the bulletin's lines"
+    if [ -x "$view" ]; then
+      "$view" BLT/ACTIVITY.BLT | grep -q 'Calls Each Day, Last 20 Days' || fail "the viewer cannot show it"
+    fi
+    ls -A BLT | grep -q '^\.quorvelt-' && fail "a temporary was left"
+    # Failures: a missing history, an output in a missing directory, bad usage.
+    expect 1 --history NONE.DAT summary
+    grep -qx 'quorvelt-report: NONE.DAT: File not found' err.txt || fail "$(cat err.txt)"
+    expect 1 chart --png 'NODIR\c.png'
+    grep -q 'Path not found' err.txt || fail "$(cat err.txt)"
+    [ -e NODIR ] && fail "a directory was made"
+    expect 2 summary --by hour
+    expect 2 frobnicate
+    grep -q "unknown command 'frobnicate'" err.txt || fail "$(cat err.txt)"
+    ;;
+  browser)
+    # The page as a sysop's browser renders it: the tables and the chart.
+    browser=$(command -v chromium || command -v chromium-browser) || skip "chromium is not installed"
+    expect 0 html activity.html
+    flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+           --disable-component-update --disable-sync --user-data-dir="$scratch/profile")
+    [ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)  # root only: the sandbox refuses it
+    timeout 60 "$browser" "${flags[@]}" --dump-dom "file://$PWD/activity.html" >dom.html 2>/dev/null
+    grep -q '<h1>The Quorvelt Sample Board - Daily Statistics</h1>' dom.html || fail "no heading in the DOM"
+    [ "$(grep -c '<tr>' dom.html)" -ge 8 ] || fail "the tables have $(grep -c '<tr>' dom.html) rows"
+    grep -q '<svg' dom.html || fail "no chart in the DOM"
+    timeout 60 "$browser" "${flags[@]}" --window-size=1100,900 --screenshot="$PWD/page.png" \
+      "file://$PWD/activity.html" >/dev/null 2>&1
+    [ "$(stat -c %s page.png 2>/dev/null || echo 0)" -gt 20000 ] || fail "the screenshot is empty"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+finish
