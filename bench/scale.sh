@@ -69,3 +69,33 @@ for power in 2 3 4 5; do
   "$make_board" "$work/s$power" --days 1 --nodes $((records - 1)) --seed "$power" >/dev/null
   row "PCBSTATS.DAT 10^$power" "$work/s$power"
 done
+
+# quorvelt-report beside the main run, over boards whose days all lie in the
+# report's range: 10^power records as 2,500 nights of many nodes.
+report=$build/quorvelt-report
+if [ -x "$report" ]; then
+  echo
+  echo "| report board | history records | main run ms | summary --by month ms | export --csv ms | export bytes | summary peak RSS KiB | export peak RSS KiB |"
+  echo "|---|---|---|---|---|---|---|---|"
+  for power in $(seq 5 "$max_power"); do
+    records=$((10 ** power))
+    dir=$work/r$power
+    "$make_board" "$dir" --days 2500 --nodes $((records / 2500 - 1)) --seed "$power" \
+      --end 12-21-2026 >/dev/null
+    cd "$dir"
+    main=() summary=() export=()
+    for _ in 1 2 3; do
+      main+=("$(timed_ms "$quorvelt" /U=NO)")
+      summary+=("$(timed_ms "$report" summary --by month)")
+      export+=("$(timed_ms "$report" export --csv)")
+    done
+    bytes=$("$report" export --csv | wc -c)
+    rss_summary=$( { /usr/bin/time -f %M "$report" summary --by month >/dev/null; } 2>&1 | tail -1)
+    rss_export=$( { /usr/bin/time -f %M "$report" export --csv >/dev/null; } 2>&1 | tail -1)
+    printf '| %d nights x %d nodes | %d | %d | %d | %d | %d | %s | %s |\n' 2500 $((records / 2500)) \
+      "$(( $(stat -c %s Quorvelt.Dat) / 20 ))" "$(printf '%s\n' "${main[@]}" | median)" \
+      "$(printf '%s\n' "${summary[@]}" | median)" "$(printf '%s\n' "${export[@]}" | median)" \
+      "$bytes" "$rss_summary" "$rss_export"
+    cd "$work"
+  done
+fi

@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvelt-make-board: no directory named\n%s", kUsage);
     return 2;
   }
-  if (days < 0 || nodes < 0 || nodes > 65535) {
-    std::fprintf(stderr, "quorvelt-make-board: days must be 0 or more, nodes 0 to 65535\n");
+  if (days < 0 || nodes < 0) {
+    std::fprintf(stderr, "quorvelt-make-board: days and nodes must be 0 or more\n");
     return 2;
   }
   if (!force) {
