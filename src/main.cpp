@@ -1,19 +1,50 @@
 // Forms the command tail, builds the host pieces and runs one job.
 #include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
 
-#include "console/terminal.h"
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+#include "dos/windows_host.h"
+#else
+#include <signal.h>
+#include <unistd.h>
+
 #include "dos/posix_host.h"
+#endif
+
+#include "console/terminal.h"
 #include "dos/system_clock.h"
 #include "run/command_line.h"
 #include "run/run.h"
 
+namespace {
+
+#ifdef _WIN32
+// A console shows the live screen (virtual-terminal sequences, UTF-8); NUL,
+// a file or a pipe gets the transcript, byte for byte as on Linux.
+bool PrepareConsole() {
+  _setmode(1, _O_BINARY);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return false;
+  SetConsoleOutputCP(CP_UTF8);
+  SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING | ENABLE_PROCESSED_OUTPUT);
+  return true;
+}
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace quorvelt;
+#ifdef _WIN32
+  const bool console = PrepareConsole();
+  const char* term = "windows-console";
+#else
   // A closed or broken console must never stop the file work.
   signal(SIGPIPE, SIG_IGN);
   // A closed standard stream would hand its number to the next data file
@@ -21,18 +52,25 @@ int main(int argc, char** argv) {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDWR);
   }
-  FdOutput out(STDOUT_FILENO);
+  const bool console = isatty(STDOUT_FILENO);
+  const char* term = getenv("TERM");
+#endif
+  FdOutput out(1);
   HostRequest request;
   std::string tail = TailFromArguments(argc, argv, &request);
   if (request == HostRequest::kVersion) {
     out.Write(std::string(kVersionLine) + "\n");
     return 0;
   }
+#ifdef _WIN32
+  WindowsHost host;
+#else
   PosixHost host(DrivesFromEnvironment(environ));
+#endif
   SystemClock clock;
   Screen screen;
   LiveRenderer live(out, clock);
-  bool terminal = SmartTerminal(isatty(STDOUT_FILENO), getenv("TERM"), getenv("NO_COLOR"));
+  bool terminal = SmartTerminal(console, term, getenv("NO_COLOR"));
   if (terminal) screen.SetObserver(&live);
   RunOutcome outcome = Run(tail, host, clock, screen);
   if (terminal) {

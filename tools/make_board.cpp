@@ -6,9 +6,9 @@
 //                           [--end MM-DD-YYYY] [--style SINGLE|DOUBLE|GREENBAR]
 //                           [--no-history]
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -186,8 +186,8 @@ int main(int argc, char** argv) {
   std::string config = std::string("PCBSTATS.DAT\r\nBLT\\STATS.BLT\r\n") +
                        "The Quorvelt Sample Board - Daily Statistics\r\n@X0B\r\n@X0E\r\n@X0F\r\n" +
                        style + "\r\n";
-  mkdir(dir.c_str(), 0777);
-  mkdir((dir + "/BLT").c_str(), 0777);
+  std::error_code ignored;  // a directory that cannot be made fails the writes below
+  std::filesystem::create_directories(std::filesystem::path(dir) / "BLT", ignored);
   if (!WriteFile(dir + "/PCBSTATS.DAT", stats) || !WriteFile(dir + "/Quorvelt.cfg", config) ||
       (history && !WriteFile(dir + "/Quorvelt.Dat", history_bytes))) {
     std::fprintf(stderr, "cannot write the board in %s\n", dir.c_str());

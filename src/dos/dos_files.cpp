@@ -65,6 +65,7 @@ constexpr HostToDos kHostToDos[] = {
     {true, kCriticalDataError},      // kIo
     {true, kCriticalUnknownUnit},    // kNoDevice
     {false, kCodeInvalidDrive},      // kInvalidDrive
+    {false, kCodeLockViolation},     // kLockViolation
     {false, kCodeOther},             // kOther
 };
 static_assert(std::size(kHostToDos) == static_cast<size_t>(HostError::kOther) + 1);

@@ -28,6 +28,7 @@ enum class [[nodiscard]] HostError : uint8_t{
     kIo,            // EIO
     kNoDevice,      // ENXIO, ENODEV
     kInvalidDrive,  // a drive letter with no directory mapped to it
+  kLockViolation,  // a region of the file is locked by another process
     kOther,
 };
 

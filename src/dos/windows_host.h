@@ -1,0 +1,51 @@
+// The Windows host: DOS names as Windows resolves them (case, backslashes and
+// drive letters are its own), share modes for the sharing modes, and the one
+// table that turns GetLastError into a host failure.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+
+namespace quorvelt {
+
+// The host failure a Windows error number stands for; file errors are DOS's.
+HostError FromWindowsError(DWORD error);
+
+class WindowsHost final : public Host {
+ public:
+  WindowsHost();
+  ~WindowsHost() override;
+  WindowsHost(const WindowsHost&) = delete;
+  WindowsHost& operator=(const WindowsHost&) = delete;
+
+  HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
+                 int* fd) override;
+  HostError Create(std::string_view name, HostLinks links, int* fd) override;
+  HostError Close(int fd) override;
+  HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) override;
+  HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) override;
+  HostError Size(int fd, int64_t* size) override;
+  HostError Sync(int fd) override;
+  HostError Truncate(int fd, int64_t size) override;
+  HostError Info(std::string_view name, HostFileInfo* info) override;
+  HostError Remove(std::string_view name) override;
+  HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
+  std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
+  HostError LockBoard() override;
+  void HoldSignals() override;
+  void ReleaseSignals() override;
+
+  // The handle behind a descriptor of this host; INVALID_HANDLE_VALUE when none.
+  HANDLE HandleOf(int fd) const;
+  int Adopt(HANDLE handle);
+
+ private:
+  std::vector<HANDLE> handles_;  // index + kFirstFd is the descriptor
+  HANDLE board_lock_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace quorvelt

@@ -1,0 +1,143 @@
+// The file layer over real files on Windows (run under Wine in CI): share
+// modes, the read-only attribute, the replacement, and the error table.
+#include "dos/windows_host.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "dos/dos_files.h"
+#include "dos/error_table.h"
+
+namespace quorvelt {
+namespace {
+
+class WindowsHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    dir_ = std::wstring(temp) + L"quorvelt-host-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir_.c_str(), nullptr);
+    GetCurrentDirectoryW(MAX_PATH, old_);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir_.c_str()));
+  }
+  void TearDown() override {
+    SetCurrentDirectoryW(old_);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir_ + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        std::wstring path = dir_ + L"\\" + found.cFileName;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          RemoveDirectoryW(path.c_str());
+        } else {
+          DeleteFileW(path.c_str());
+        }
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(dir_.c_str());
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::wstring dir_;
+  wchar_t old_[MAX_PATH];
+  WindowsHost host_;
+};
+
+TEST_F(WindowsHostTest, ErrorsComeFromOneTable) {
+  const std::pair<DWORD, int16_t> cases[] = {{ERROR_FILE_NOT_FOUND, 53},
+                                             {ERROR_PATH_NOT_FOUND, 76},
+                                             {ERROR_TOO_MANY_OPEN_FILES, 78},
+                                             {ERROR_ACCESS_DENIED, 75},
+                                             {ERROR_INVALID_DRIVE, 77},
+                                             {ERROR_SHARING_VIOLATION, 86},
+                                             {ERROR_LOCK_VIOLATION, 85},
+                                             {ERROR_DISK_FULL, 61},
+                                             {ERROR_HANDLE_DISK_FULL, 61},
+                                             {ERROR_WRITE_PROTECT, 70},
+                                             {9999, 127}};
+  for (const auto& [error, number] : cases) {
+    EXPECT_EQ(DosFiles::NumberOf(FromWindowsError(error)), number) << error;
+  }
+}
+
+TEST_F(WindowsHostTest, NamesSharingAndTheReadOnlyAttribute) {
+  CreateDirectoryW(L"BLT", nullptr);
+  Write("BLT\\STATS.BLT", "x");
+  DosFiles files(host_);
+  int16_t h = files.DosOpen("blt\\stats.blt", Access::Read, Sharing::Compatibility);
+  EXPECT_GE(h, 5);
+  // A writer is refused while a compatibility reader has it; deny-none is not.
+  EXPECT_EQ(files.DosOpen("BLT\\STATS.BLT", Access::Write, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 86);
+  files.DosClose(h);
+  EXPECT_EQ(files.DosOpen("NONE.DAT", Access::Read, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 53);
+  EXPECT_EQ(files.DosOpen("NODIR\\X.DAT", Access::Read, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 76);
+  EXPECT_EQ(files.DosOpen("BLT", Access::Read, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 75);
+  // The read-only attribute refuses writers whoever runs, as on Linux.
+  Write("RO.DAT", "keep");
+  SetFileAttributesW(L"RO.DAT", FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(files.DosOpen("RO.DAT", Access::Write, Sharing::Compatibility), -1);
+  EXPECT_EQ(files.DosErrorNumber(), 75);
+  files.DosCreateEmpty("RO.DAT");
+  EXPECT_EQ(files.DosErrorNumber(), 87);
+  files.DosCopy("BLT\\STATS.BLT", "RO.DAT", std::string(100, ' '));
+  EXPECT_EQ(files.DosErrorNumber(), 87);
+  EXPECT_EQ(Read("RO.DAT"), "keep");
+}
+
+TEST_F(WindowsHostTest, RecordsAndTheReplacement) {
+  DosFiles files(host_);
+  files.DosCreateEmpty("H.DAT");
+  int16_t h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
+  files.DosPutRecord(h, "abcdefghij", 1, 10);
+  files.DosPutRecord(h, "KLMNOPQRST", 3, 10);
+  files.DosClose(h);
+  EXPECT_FALSE(files.DosFailed());
+  EXPECT_EQ(Read("H.DAT"), std::string("abcdefghij") + std::string(10, '\0') + "KLMNOPQRST");
+  Write("NEW", "new bulletin");
+  Write("OLD.BLT", "old bulletin");
+  files.DosCopy("NEW", "OLD.BLT", std::string(100, ' '));
+  EXPECT_FALSE(files.DosFailed());
+  EXPECT_EQ(Read("OLD.BLT"), "new bulletin");
+  // A reader without delete sharing (the board showing it) fails the attempt.
+  HANDLE board =
+      CreateFileW(L"OLD.BLT", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(board, INVALID_HANDLE_VALUE);
+  Write("NEW", "newer");
+  files.DosCopy("NEW", "OLD.BLT", std::string(100, ' '));
+  EXPECT_TRUE(files.DosFailed());
+  CloseHandle(board);
+  EXPECT_EQ(Read("OLD.BLT"), "new bulletin");
+  WIN32_FIND_DATAW found;
+  HANDLE left = FindFirstFileW(L".quorvelt-*", &found);
+  EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "a temporary was left";
+  if (left != INVALID_HANDLE_VALUE) FindClose(left);
+  // A device takes the bulletin as a stream.
+  files.DosCopy("NEW", "NUL", std::string(100, ' '));
+  EXPECT_FALSE(files.DosFailed());
+}
+
+TEST_F(WindowsHostTest, TwoRunsTakeTurnsAtTheBoard) {
+  EXPECT_EQ(host_.LockBoard(), HostError::kNone);
+  WindowsHost second;
+  EXPECT_EQ(second.LockBoard(), HostError::kSharing);
+}
+
+}  // namespace
+}  // namespace quorvelt

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Windows-only whole-binary cases, run under Wine: share modes held by other
+# programs (the board reading the bulletin, a program holding the history),
+# the read-only attribute, and a drive letter in the configuration.
+#   cases.sh CASE QUORVELT MAKE_BOARD HOLD_OPEN    (Wine wrappers of the .exe files)
+#   cases.sh --list
+set -uo pipefail
+if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
+  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
+  exit 0
+fi
+case_name=$1
+quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_open=$(realpath "$4")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-windows-XXXXXX")
+trap 'cd /; rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../lib/common.sh"
+cd "$scratch"
+"$make_board" "$scratch" --days 6 --nodes 2 --seed 7 --end 12-23-1991 >/dev/null
+
+run() {
+  fake_clock "@1991-12-25 10:00:00 x500"
+  timeout 120 "${fake[@]}" "$quorvelt" "$@" >screen.txt 2>&1 </dev/null
+}
+shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
+# hold FILE ACCESS SHARE: another program keeps FILE open until release.
+hold() {
+  coproc HOLDER { "$hold_open" "$@"; }
+  local word
+  read -r -u "${HOLDER[0]}" word
+  word=${word%$'\r'}  # a Windows program's line end
+  [ "$word" = open ] || fail "the helper could not open $1: $word"
+}
+release() {
+  exec {HOLDER[1]}>&-
+  wait
+}
+
+case "$case_name" in
+  bulletin_held_by_the_board)
+    # The board shows the bulletin (read, no delete sharing): each attempt
+    # fails with "Sharing conflict"; once it lets go the next run publishes.
+    run /U=NO
+    cp BLT/STATS.BLT before.blt
+    hold 'BLT\STATS.BLT' read read
+    run
+    release
+    shown "Error Writing Stats Bulletin File"
+    shown " Quorvelt Bulletin Was NOT Created Successfully"
+    cmp -s BLT/STATS.BLT before.blt || fail "the held bulletin changed"
+    ls -A BLT | grep -q '^\.quorvelt-' && fail "a temporary was left"
+    run /U=NO
+    shown " Stats Bulletin Created Successfully"
+    ;;
+  history_held)
+    # Another program holds the history with share mode 0.
+    cp Quorvelt.Dat before.dat
+    hold Quorvelt.Dat write none
+    run
+    release
+    shown "Reading PCBSTATS.DAT  Error: Sharing conflict"
+    cmp -s Quorvelt.Dat before.dat || fail "the history changed"
+    ;;
+  read_only_bulletin)
+    run /U=NO
+    cp BLT/STATS.BLT before.blt
+    chmod a-w BLT/STATS.BLT  # Wine shows a file without write bits as read-only
+    run /U=NO
+    shown "The Error Message is: Read-only conflict"
+    cmp -s BLT/STATS.BLT before.blt || fail "the read-only bulletin changed"
+    ;;
+  drive_letter)
+    # Windows resolves drive letters itself: Z: is the whole Linux tree under Wine.
+    winpath="Z:${scratch//\//\\}"
+    printf '%s\\PCBSTATS.DAT\r\n%s\\BLT\\DRIVE.BLT\r\nDrive\r\n@X0B\r\n@X0E\r\n@X0F\r\nSINGLE\r\n' \
+      "$winpath" "$winpath" >Quorvelt.cfg
+    run
+    shown " Stats Bulletin Created Successfully"
+    [ -f BLT/DRIVE.BLT ] || fail "no bulletin through the drive letter"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+finish

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The Windows leg: cross-builds Quorvelt with mingw-w64 and runs, under Wine,
+# the host-independent unit tests and the Windows host's own, the golden
+# whole-binary cases against quorvelt.exe (the very golden files of the Linux
+# build), the Windows-only cases, and the ZIP package on the sample board.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$top/build-win
+"$top/tools/need-packages.sh" g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 googletest \
+  cmake ninja-build libfaketime unzip
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+  -DQUORVELT_TESTS=ON -DQUORVELT_GTEST_SOURCE=/usr/src/googletest -DQUORVELT_BENCH=OFF >/dev/null
+cmake --build "$build" >/dev/null
+
+# Wine in a prefix of its own, its server kept running: otherwise every
+# program waits seconds for Wine's background processes.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p
+wine "$build/quorvelt.exe" --version >/dev/null 2>&1  # warm-up: the prefix is made here
+# The version the golden help case expects, from the build file.
+QUORVELT_VERSION=$(sed -n 's/^project(quorvelt VERSION \([0-9]*\.[0-9]*\).*/\1/p' "$top/CMakeLists.txt")
+export QUORVELT_VERSION
+
+# wine-NAME: a program's .exe run through Wine (binfmt is not installed).
+for exe in quorvelt quorvelt-make-board tests/quorvelt-hold-open; do
+  printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$build/$exe.exe" >"$build/wine-$(basename "$exe")"
+  chmod +x "$build/wine-$(basename "$exe")"
+done
+
+passed=0 failed=0
+tally() {  # tally NAME COMMAND...: one result line per case
+  if "${@:2}" >"$build/case.log" 2>&1; then
+    if grep -q '^SKIP' "$build/case.log"; then echo "skip  $1"; else echo "pass  $1"; passed=$((passed + 1)); fi
+  else
+    echo "FAIL  $1"; cat "$build/case.log"; failed=$((failed + 1))
+  fi
+}
+tally unit-tests wine "$build/tests/quorvelt_tests.exe" --gtest_brief=1
+# The golden cases that do not depend on Linux itself (a pseudo-terminal,
+# closed descriptors, Linux record locks).
+for case in typical next_day first_run no_update_with_history no_update_without_history current \
+  switches bulletin_and_stats_switches no_config no_stats config_line_too_long \
+  history_is_a_directory upper_case_history missing_bulletin_directory work_file_is_a_directory \
+  empty_history_no_update titles empty_colours counters single_style help; do
+  tally "golden.$case" bash "$top/tests/binary/cases.sh" "$case" "$build/wine-quorvelt" \
+    "$build/wine-quorvelt-make-board" "$top/tests/golden"
+done
+for case in $(bash "$top/tests/windows/cases.sh" --list); do
+  tally "windows.$case" bash "$top/tests/windows/cases.sh" "$case" "$build/wine-quorvelt" \
+    "$build/wine-quorvelt-make-board" "$build/wine-quorvelt-hold-open"
+done
+# The package, unpacked, runs the sample board.
+(cd "$build" && cpack >/dev/null)
+zip_check() {
+  local dir
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-zip-XXXXXX")
+  unzip -q "$build/quorvelt-"*"-win64.zip" -d "$dir"
+  cd "$dir"/quorvelt-*-win64/board
+  wine ../quorvelt.exe >screen.txt
+  local status=0
+  grep -q ' Stats Bulletin Created Successfully' screen.txt || status=1
+  [ "$(head -c 200 ../README.txt | grep -c $'\r$')" -gt 0 ] || status=1
+  cd /
+  rm -rf "$dir"
+  return $status
+}
+tally package.zip zip_check
+echo "Windows leg: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
