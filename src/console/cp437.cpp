@@ -53,4 +53,23 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+void AppendHtmlCharacter(std::string& out, uint8_t byte) {
+  switch (byte) {
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '&':
+      out += "&amp;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      AppendUtf8(out, Cp437ToUnicode(byte));
+  }
+}
+
 }  // namespace quorvelt

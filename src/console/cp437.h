@@ -24,5 +24,8 @@ constexpr char kRightTee = static_cast<char>(180);
 char32_t Cp437ToUnicode(uint8_t byte);
 void AppendUtf8(std::string& out, char32_t code_point);
 std::string Cp437ToUtf8(std::string_view bytes);
+// A code page 437 byte as HTML text: the markup characters escaped, the rest
+// as UTF-8.
+void AppendHtmlCharacter(std::string& out, uint8_t byte);
 
 }  // namespace quorvelt

@@ -53,6 +53,45 @@ class PosixHostTest : public ::testing::Test {
   PosixHost host_;
 };
 
+// Another process holding a write lock on `path` (as another run, or a DOS
+// emulator mapping a sharing mode, would) until this object is destroyed.
+class LockedByChild {
+ public:
+  explicit LockedByChild(const std::string& path) {
+    if (pipe(ready_) != 0 || pipe(release_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      int fd = open(path.c_str(), O_RDWR);
+      struct flock fl = {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fcntl(fd, F_OFD_SETLK, &fl);
+      char c = 1;
+      if (write(ready_[1], &c, 1) != 1) _exit(1);
+      if (read(release_[0], &c, 1) != 1) _exit(1);
+      _exit(0);
+    }
+    char c;
+    locked_ = read(ready_[0], &c, 1) == 1;
+  }
+  ~LockedByChild() {
+    char c = 1;
+    if (write(release_[1], &c, 1) == 1) {
+      int status;
+      waitpid(child_, &status, 0);
+    }
+    for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
+  }
+  LockedByChild(const LockedByChild&) = delete;
+  LockedByChild& operator=(const LockedByChild&) = delete;
+  bool locked() const { return locked_; }
+
+ private:
+  int ready_[2] = {-1, -1}, release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool locked_ = false;
+};
+
 TEST_F(PosixHostTest, DosNamesFindFilesWhateverTheirCase) {
   ASSERT_EQ(mkdir("BLT", 0777), 0);
   Write("BLT/STATS.BLT", "x");
@@ -109,32 +148,16 @@ TEST_F(PosixHostTest, ReadOnlyFilesRefuseWritersEvenRoot) {
 
 TEST_F(PosixHostTest, LockHeldByAnotherProcessIsASharingConflict) {
   Write("Quorvelt.Dat", std::string(20, 'h'));
-  int ready[2], release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    int fd = open("Quorvelt.Dat", O_RDWR);
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fcntl(fd, F_OFD_SETLK, &fl);
-    char c = 1;
-    if (write(ready[1], &c, 1) != 1) _exit(1);
-    if (read(release[0], &c, 1) != 1) _exit(1);
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
   DosFiles files(host_);
-  EXPECT_EQ(files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 86);
-  EXPECT_EQ(files.DosOpen("Quorvelt.Dat", Access::Write, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 86);
-  EXPECT_GE(files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::DenyNone), 5);
-  ASSERT_EQ(write(release[1], &c, 1), 1);
-  int status;
-  waitpid(child, &status, 0);
+  {
+    LockedByChild other("Quorvelt.Dat");
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility), -1);
+    EXPECT_EQ(files.DosErrorNumber(), 86);
+    EXPECT_EQ(files.DosOpen("Quorvelt.Dat", Access::Write, Sharing::Compatibility), -1);
+    EXPECT_EQ(files.DosErrorNumber(), 86);
+    EXPECT_GE(files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::DenyNone), 5);
+  }
   EXPECT_GE(files.DosOpen("Quorvelt.Dat", Access::Write, Sharing::Compatibility), 5);
 }
 
@@ -253,23 +276,8 @@ int LowestFreeDescriptor() {
 
 TEST_F(PosixHostTest, NoDescriptorIsLeftOpenOnARefusalOrASweep) {
   Write("H.DAT", "history");
-  int ready[2], release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    int fd = open("H.DAT", O_RDWR);
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fcntl(fd, F_OFD_SETLK, &fl);
-    char c = 1;
-    if (write(ready[1], &c, 1) != 1) _exit(1);
-    if (read(release[0], &c, 1) != 1) _exit(1);
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  LockedByChild other("H.DAT");
+  ASSERT_TRUE(other.locked());
   const int lowest = LowestFreeDescriptor();
   {
     DosFiles files(host_);
@@ -292,10 +300,6 @@ TEST_F(PosixHostTest, NoDescriptorIsLeftOpenOnARefusalOrASweep) {
     EXPECT_FALSE(TempLeft());
     EXPECT_EQ(LowestFreeDescriptor(), lowest);
   }
-  ASSERT_EQ(write(release[1], &c, 1), 1);
-  int status;
-  waitpid(child, &status, 0);
-  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {

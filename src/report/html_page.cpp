@@ -9,26 +9,10 @@ namespace quorvelt {
 
 namespace {
 
-std::string Escaped(std::string_view utf8) {
+// A code page 437 text as HTML text.
+std::string Escaped(std::string_view cp437) {
   std::string out;
-  for (char c : utf8) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  for (char c : cp437) AppendHtmlCharacter(out, static_cast<uint8_t>(c));
   return out;
 }
 
@@ -42,7 +26,7 @@ void AppendCell(std::string& out, int64_t n) {
 
 std::string HtmlPage(std::string_view title, const std::vector<HtmlTable>& tables,
                      const std::string& chart_svg) {
-  const std::string name = Escaped(Cp437ToUtf8(title.empty() ? "Board Activity" : title));
+  const std::string name = Escaped(title.empty() ? "Board Activity" : title);
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
       "</title>\n<style>\n"

@@ -31,22 +31,6 @@ std::string AnsiAttribute(uint8_t attribute, bool bright_as_bold) {
   return text;
 }
 
-void AppendHtmlText(std::string& out, uint8_t c) {
-  switch (c) {
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '&':
-      out += "&amp;";
-      break;
-    default:
-      AppendUtf8(out, Cp437ToUnicode(c));
-  }
-}
-
 size_t UsedLength(const DisplayRow& row) {
   size_t n = row.size();
   while (n > 0 && row[n - 1].character == ' ' && (row[n - 1].attribute & 0x70) == 0) --n;
@@ -118,7 +102,7 @@ std::string DisplayAsPlainText(const std::vector<DisplayRow>& rows) {
 
 std::string DisplayAsHtml(const std::vector<DisplayRow>& rows, std::string_view title) {
   std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
-  for (char c : title) AppendHtmlText(out, static_cast<uint8_t>(c));
+  for (char c : title) AppendHtmlCharacter(out, static_cast<uint8_t>(c));
   out +=
       "</title>\n<style>\n"
       "body { background: #000; margin: 1em; }\n"
@@ -144,7 +128,7 @@ std::string DisplayAsHtml(const std::vector<DisplayRow>& rows, std::string_view 
                       (cell.attribute >> 4) & 7, cell.attribute & 0x80 ? " b" : "");
         out += span;
       }
-      AppendHtmlText(out, cell.character);
+      AppendHtmlCharacter(out, cell.character);
     }
     if (current >= 0) out += "</span>";
     out += '\n';
