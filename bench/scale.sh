@@ -69,6 +69,18 @@ for power in 2 3 4 5; do
   "$make_board" "$work/s$power" --days 1 --nodes $((records - 1)) --seed "$power" >/dev/null
   row "PCBSTATS.DAT 10^$power" "$work/s$power"
 done
+# The in-memory floor: the same boards in a tmpfs, where no disk hides the
+# run's own cost behind the write-back.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  memory=$(mktemp -d /dev/shm/quorvelt-scale-XXXXXX)
+  trap 'rm -rf "$work" "$memory"' EXIT
+  for power in 3 "$max_power"; do
+    records=$((10 ** power))
+    "$make_board" "$memory/h$power" --days $((records / 5)) --nodes 4 --seed "$power" >/dev/null
+    row "history 10^$power, tmpfs" "$memory/h$power"
+    rm -rf "$memory/h$power"
+  done
+fi
 
 # quorvelt-report beside the main run, over boards whose days all lie in the
 # report's range: 10^power records as 2,500 nights of many nodes.

@@ -1,5 +1,11 @@
 #include "bulletin/rows.h"
 
+#include <algorithm>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "base/task_pool.h"
 #include "bulletin/colour_codes.h"
 #include "console/cp437.h"
 #include "console/failure_line.h"
@@ -60,8 +66,17 @@ void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::s
   for (int i = 0; i < 4; ++i) FormatCounter(mask_, counters[i], row + counters_at_[i]);
 }
 
+namespace {
+
+unsigned ThreadsFor(const RowThreads& threads) {
+  unsigned n = threads.threads != 0 ? threads.threads : std::thread::hardware_concurrency();
+  return std::clamp(n, 1u, 8u);
+}
+
+}  // namespace
+
 BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
-                              const RunSettings& settings) {
+                              const RunSettings& settings, const RowThreads& threads) {
   BulletinOutcome outcome;
   auto fail = [&](bool with_name) {
     PrintFailureLine(screen, with_name ? settings.HistoryFile : std::string(),
@@ -103,16 +118,84 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   ProgressDots dots({row, 23, 4, 75, 1, kLastDotRow, kAttribute});
   RowFormatter formatter(settings);
   bool any_record_read = false;
-  for (int32_t n = count; n >= 1; --n) {
-    dots.Count(screen);
-    DayTotals record;
-    // A record that reads short yields no row; it still counts for the dots
-    // and for the GREENBAR colours.
-    if (!ReadHistoryRecord(files, history, n, &record)) continue;
-    any_record_read = true;
-    if (record.sourceIndex != 0) continue;
-    formatter.Append(record, n, buffer);
-    if (buffer.size() >= kWriteChunk) write_out();
+  const unsigned parts = ThreadsFor(threads);
+  if (count >= threads.min_records && parts > 1) {
+    // Blocks of records, newest first, one read each. While the threads
+    // format one block's rows in `parts` slices, this thread writes the
+    // block before it and reads and counts the dots of the block after, so
+    // the screen ends the same and the bytes come out in the same order.
+    TaskPool pool(parts);
+    const int32_t block = std::max<int32_t>(threads.block_records, 1);
+    struct Block {
+      std::vector<char> raw;
+      std::vector<std::string> slices;
+      int32_t low = 0, high = 0, whole = 0;
+    };
+    Block blocks[2];
+    for (Block& b : blocks) {
+      b.raw.resize(static_cast<size_t>(block) * DayTotals::kSize);
+      b.slices.resize(parts);
+    }
+    std::vector<RowFormatter> formatters(parts, formatter);
+    write_out();
+    auto read_block = [&](Block& b, int32_t high) {
+      b.high = high;
+      b.low = std::max<int32_t>(1, high - block + 1);
+      b.whole = files.DosGetRecords(history, b.raw.data(), b.low, b.high - b.low + 1,
+                                    DayTotals::kSize);
+      for (int32_t n = b.high; n >= b.low; --n) dots.Count(screen);
+      if (b.whole > 0) any_record_read = true;
+    };
+    Block* formatting = nullptr;
+    std::function<void(unsigned)> format = [&](unsigned p) {
+      Block& b = *formatting;
+      std::string& out = b.slices[p];
+      out.clear();
+      const int32_t span = b.high - b.low + 1;
+      const int32_t per = (span + static_cast<int32_t>(parts) - 1) / static_cast<int32_t>(parts);
+      const int32_t top = b.high - static_cast<int32_t>(p) * per;
+      const int32_t bottom = std::max(b.low, top - per + 1);
+      for (int32_t n = top; n >= bottom; --n) {
+        // A record that did not come whole yields no row.
+        if (n - b.low >= b.whole) continue;
+        const DayTotals record =
+            DecodeDayTotals(b.raw.data() + static_cast<size_t>(n - b.low) * DayTotals::kSize);
+        if (record.sourceIndex == 0) formatters[p].Append(record, n, out);
+      }
+    };
+    auto write_block = [&](Block& b) {
+      for (std::string& slice : b.slices) {
+        if (slice.empty()) continue;
+        files.DosWriteText(work, slice);
+        if (files.DosFailed() && outcome.write_error == 0) {
+          outcome.write_error = files.DosErrorNumber();
+        }
+      }
+    };
+    int which = 0;
+    read_block(blocks[which], count);
+    for (;;) {
+      formatting = &blocks[which];
+      pool.Start(format);
+      const int32_t next = blocks[which].low - 1;
+      if (next >= 1) read_block(blocks[1 - which], next);
+      pool.Wait();
+      write_block(blocks[which]);
+      if (next < 1) break;
+      which = 1 - which;
+    }
+  } else {
+    for (int32_t n = count; n >= 1; --n) {
+      dots.Count(screen);
+      DayTotals record;
+      // A record that reads short yields no row; it still counts for the dots
+      // and for the GREENBAR colours.
+      if (!ReadHistoryRecord(files, history, n, &record)) continue;
+      any_record_read = true;
+      if (record.sourceIndex != 0) continue;
+      formatter.Append(record, n, buffer);
+      if (buffer.size() >= kWriteChunk) write_out();
+    }
   }
   write_out();
   files.DosClose(history);

@@ -52,9 +52,19 @@ struct BulletinOutcome {
   int16_t console_row = 8;
 };
 
+// How a long history's rows are shared out: blocks of `block_records`
+// records read at once and formatted by `threads` threads (0: one per core,
+// at most 8) once the history holds `min_records`; a shorter one is worked
+// through record by record on one thread. Either way the bytes are the same.
+struct RowThreads {
+  int32_t min_records = 1 << 17;
+  int32_t block_records = 1 << 16;
+  unsigned threads = 0;
+};
+
 // Builds the work file from the heading and the history. Failures to create
 // or open a file print their message and end the run.
 BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
-                              const RunSettings& settings);
+                              const RunSettings& settings, const RowThreads& threads = {});
 
 }  // namespace quorvelt

@@ -242,5 +242,49 @@ TEST(Rows, OneWriteFailureAmongManyIsNeverPublished) {
   EXPECT_EQ(w.outcome.result, PhaseResult::kContinue);
 }
 
+TEST(Rows, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
+  // A few thousand records of three nodes, an odd block size so slices and
+  // blocks end anywhere, and a torn last record.
+  std::string history;
+  for (int i = 0; i < 3001; ++i) {
+    history += HistoryBytes({{static_cast<int16_t>(i % 3), static_cast<int16_t>(4000 + i / 3), i,
+                              i * 7, i * 11, i * 1000}});
+  }
+  history += std::string(13, 'x');
+  for (const char* style : {"SINGLE", "DOUBLE", "GREENBAR"}) {
+    RunSettings settings = Settings(style);
+    struct Built {
+      std::string work;
+      std::string screen;
+      BulletinOutcome outcome;
+    };
+    auto build = [&](const RowThreads& threads) {
+      FakeHost host;
+      host.AddFile("Quorvelt.Dat", history);
+      HeadingLines heading;
+      for (int i = 0; i < 7; ++i) heading[i] = "H" + std::to_string(i + 1);
+      DosFiles files(host);
+      Screen screen;
+      screen.Clear();
+      Built b;
+      b.outcome = WriteBulletin(files, screen, heading, settings, threads);
+      b.work = host.Bytes("Quorvelt.Tmp");
+      for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80; ++c) b.screen += static_cast<char>(screen.Char(r, c));
+      }
+      return b;
+    };
+    const Built one = build({INT32_MAX, 1 << 16, 1});
+    for (unsigned threads : {2u, 3u, 8u}) {
+      const Built many = build({1, 333, threads});
+      EXPECT_EQ(many.work, one.work) << style << " " << threads;
+      EXPECT_EQ(many.screen, one.screen) << style << " " << threads;
+      EXPECT_EQ(many.outcome.written, one.outcome.written);
+      EXPECT_EQ(many.outcome.console_row, one.outcome.console_row);
+    }
+    EXPECT_GT(one.work.size(), 1000u * 80);
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -36,7 +36,11 @@ class ProgressDots {
       if (row_ < rules_.last_row) ++row_;
     }
     screen.PlaceCursor(row_, column_);
-    screen.PrintAt(".", rules_.attribute, 0);
+    // Millions of dots land on cells that show one already: those change
+    // nothing a renderer could show.
+    if (screen.Char(row_, column_) != '.' || screen.Attribute(row_, column_) != rules_.attribute) {
+      screen.PrintAt(".", rules_.attribute, 0);
+    }
   }
 
   int16_t row() const { return row_; }

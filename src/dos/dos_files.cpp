@@ -141,14 +141,20 @@ void DosFiles::DosClose(int16_t handle) {
 
 HostError DosFiles::Flush(OpenFile& file) {
   if (file.pending.empty()) return HostError::kNone;
+  HostError error = FlushFrom(file, file.pending.data(), file.pending.size());
+  file.pending.clear();
+  return error;
+}
+
+HostError DosFiles::FlushFrom(OpenFile& file, const char* data, size_t size) {
   int64_t size_before = -1;
   if (host_.Size(file.fd, &size_before) != HostError::kNone) size_before = -1;
   size_t done = 0;
   HostError error = HostError::kNone;
-  while (done < file.pending.size()) {
+  while (done < size) {
     size_t put = 0;
-    error = host_.WriteAt(file.fd, file.pending_offset + static_cast<int64_t>(done),
-                          file.pending.data() + done, file.pending.size() - done, &put);
+    error = host_.WriteAt(file.fd, file.pending_offset + static_cast<int64_t>(done), data + done,
+                          size - done, &put);
     done += put;
     if (error != HostError::kNone) break;
     if (put == 0) {
@@ -164,7 +170,6 @@ HostError DosFiles::Flush(OpenFile& file) {
     // too leaves part of a record, which the next append writes over.
     (void)host_.Truncate(file.fd, std::max(size_before, file.pending_offset));
   }
-  file.pending.clear();
   return error;
 }
 
@@ -208,6 +213,12 @@ HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, si
       offset != file.pending_offset + static_cast<int64_t>(file.pending.size())) {
     HostError error = Flush(file);
     if (error != HostError::kNone) return error;
+  }
+  if (file.pending.empty() && size >= kBlockSize) {
+    // A large piece goes straight out, with the same take-back of a short
+    // write as a flushed block: no copy into the pending block first.
+    file.pending_offset = offset;
+    return FlushFrom(file, data, size);
   }
   if (file.pending.empty()) {
     file.pending.reserve(kBlockSize);
@@ -316,6 +327,34 @@ void DosFiles::DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_
   } else if (got < static_cast<size_t>(length)) {
     SetCode(kCodeInputPastEnd);
   }
+}
+
+int32_t DosFiles::DosGetRecords(int16_t handle, char* buffer, int32_t first, int32_t count,
+                                int16_t length) {
+  int64_t offset = 0;
+  OpenFile* file = FindRecord(handle, first, length, &offset);
+  if (file == nullptr || count <= 0) return 0;
+  if (offset < 0) {
+    SetCode(kCodeInputPastEnd);
+    return 0;
+  }
+  const size_t size = static_cast<size_t>(count) * static_cast<size_t>(length);
+  size_t got = 0;
+  HostError error = HostError::kNone;
+  if (size >= kBlockSize && file->pending.empty()) {
+    // Past the block cache: straight into the caller's buffer.
+    error = host_.ReadAt(file->fd, offset, buffer, size, &got);
+  } else {
+    error = ReadAt(*file, offset, buffer, size, &got);
+  }
+  file->position = offset + static_cast<int64_t>(got);
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return 0;
+  }
+  const int32_t whole = static_cast<int32_t>(got / static_cast<size_t>(length));
+  if (whole < count) SetCode(kCodeInputPastEnd);
+  return whole;
 }
 
 void DosFiles::DosPutRecord(int16_t handle, const char* buffer, int32_t record, int16_t length) {

@@ -63,6 +63,11 @@ class DosFiles {
   std::string_view DosReadLine(int16_t handle, std::string& buffer);
   // Record numbers count from 1. A short read leaves the rest of `buffer` as it was.
   void DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_t length);
+  // Reads records `first` to `first + count - 1` into `buffer` in one go;
+  // returns how many came whole (fewer at the end of the file, with "Input
+  // past end"). For readers of many records at once.
+  int32_t DosGetRecords(int16_t handle, char* buffer, int32_t first, int32_t count,
+                        int16_t length);
   void DosPutRecord(int16_t handle, const char* buffer, int32_t record, int16_t length);
   void DosWriteText(int16_t handle, std::string_view text);
   // The size in bytes, or -1 on failure.
@@ -100,6 +105,8 @@ class DosFiles {
   // Clears the state and finds the handle and the record's byte offset.
   OpenFile* FindRecord(int16_t handle, int32_t record, int16_t length, int64_t* offset);
   HostError Flush(OpenFile& file);
+  // Writes `data` at the file's pending offset, taking back a short write.
+  HostError FlushFrom(OpenFile& file, const char* data, size_t size);
   // Reads through the handle's block cache; returns the bytes that came.
   HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
   HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size);
