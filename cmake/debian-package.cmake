@@ -1,24 +1,23 @@
 # Installation and the Debian package.
 include(GNUInstallDirs)
-install(TARGETS quorvelt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET quorvelt-report)
-  install(TARGETS quorvelt-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/quorvelt-report.1.gz
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/gzip-man.sh ${PROJECT_SOURCE_DIR}/docs/man/quorvelt-report.1
-            ${PROJECT_BINARY_DIR}/man/quorvelt-report.1.gz
-    DEPENDS docs/man/quorvelt-report.1 VERBATIM)
-  add_custom_target(quorvelt-report-man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/quorvelt-report.1.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/man/quorvelt-report.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
-if(TARGET quorvelt-view)
-  install(TARGETS quorvelt-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/quorvelt-view.1.gz
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/gzip-man.sh ${PROJECT_SOURCE_DIR}/docs/man/quorvelt-view.1
-            ${PROJECT_BINARY_DIR}/man/quorvelt-view.1.gz
-    DEPENDS docs/man/quorvelt-view.1 VERBATIM)
-  add_custom_target(quorvelt-view-man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/quorvelt-view.1.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/man/quorvelt-view.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+
+# Debian wants manual pages (and the changelog) compressed: FILE is made
+# into OUTPUT.gz at build time, and the target NAME builds it.
+function(compressed_file name file output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/gzip-man.sh ${PROJECT_SOURCE_DIR}/${file} ${output}
+    DEPENDS ${file} VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${output})
+endfunction()
+
+# The programs with their manual pages; the viewer and the report where they are built.
+foreach(program quorvelt quorvelt-make-board quorvelt-report quorvelt-view)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    compressed_file(${program}-man docs/man/${program}.1 ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
 # QUORVELT.DOC, which the help screen names: the manual page as DOS text
 # (80 columns, CR LF, code page 437), beside the sample board.
 find_program(GROFF groff)
@@ -32,22 +31,7 @@ if(GROFF AND COL)
   install(FILES ${PROJECT_BINARY_DIR}/QUORVELT.DOC DESTINATION ${CMAKE_INSTALL_DOCDIR}/board)
 endif()
 
-install(TARGETS quorvelt-make-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Debian wants manual pages compressed, and a copyright file.
-foreach(page quorvelt quorvelt-make-board)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.1.gz
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/gzip-man.sh ${PROJECT_SOURCE_DIR}/docs/man/${page}.1
-            ${PROJECT_BINARY_DIR}/man/${page}.1.gz
-    DEPENDS docs/man/${page}.1 VERBATIM)
-  list(APPEND manual_pages ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
-endforeach()
-add_custom_target(quorvelt-man ALL DEPENDS ${manual_pages})
-install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
-  COMMAND sh ${PROJECT_SOURCE_DIR}/tools/gzip-man.sh ${PROJECT_SOURCE_DIR}/debian/changelog
-          ${PROJECT_BINARY_DIR}/changelog.gz
-  DEPENDS debian/changelog VERBATIM)
-add_custom_target(quorvelt-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+compressed_file(quorvelt-changelog debian/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/board DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/quorvelt.cfg.example docs/operator-guide.md README.md

@@ -17,7 +17,7 @@ faketime_library() {
   return 1
 }
 
-# fake_clock "FAKETIME SPEC": sets fake=(env ...), a prefix that runs the
+# fake_clock "CLOCK": sets fake=(env ...), a prefix that runs the
 # program after it with the clock given, such as "@1991-12-25 10:00:00" or
 # "@1991-12-25 10:00:00 x200". The library goes into that program alone: in
 # a wrapper that execs (setpriv, env) it would leave a semaphore behind.
@@ -27,7 +27,7 @@ fake_clock() {
   fake=(env "FAKETIME=$1" "LD_PRELOAD=$lib${LD_PRELOAD:+:$LD_PRELOAD}")
 }
 
-# at "FAKETIME SPEC" PROGRAM ARGS...: runs PROGRAM with the clock given.
+# at "CLOCK" PROGRAM ARGS...: runs PROGRAM with the clock given (a FAKETIME value).
 at() {
   fake_clock "$1"
   shift
