@@ -4,10 +4,7 @@
 
 namespace quorvelt {
 
-namespace {
-
-// Days from 1 January 1970 of a proleptic Gregorian date; a closed form for
-// the year-by-year sums, giving the same counts. Both directions are Howard
+// A closed form for the year-by-year sums, giving the same counts: Howard
 // Hinnant's published days_from_civil and civil_from_days algorithms.
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
@@ -29,6 +26,8 @@ void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
   *m = mp < 10 ? mp + 3 : mp - 9;
   *y = yoe + era * 400 + (*m <= 2);
 }
+
+namespace {
 
 const int64_t kEpoch1899 = DaysFromCivil(1899, 1, 1);
 

@@ -28,6 +28,10 @@ struct DateParts {
 
 bool IsGregorianLeapYear(int32_t year);
 
+// Days from 1 January 1970 of a proleptic Gregorian date, and back.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d);
+void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d);
+
 // 0 for a valid date, -1 otherwise; a year of 0 to 99 means 1900 to 1999.
 int16_t CheckDate(int16_t month, int16_t day, int16_t year);
 // A year of 0 to 99 from a date text stands for 1900 to 1999.

@@ -81,11 +81,11 @@ HostError FromErrno(int error, const std::string& path) {
 
 HostError LastError(const std::string& path = {}) { return FromErrno(errno, path); }
 
+// Makes a directory's entries durable; where that cannot be done, the
+// entries reach the disk with the next write-back all the same.
 void SyncDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  Descriptor fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) (void)!fsync(fd.get());
 }
 
 HostError TakeLock(int fd, HostLock lock) {

@@ -5,8 +5,6 @@
 #include <cwchar>
 #include <random>
 
-#include "base/ascii.h"
-
 namespace quorvelt {
 
 namespace {

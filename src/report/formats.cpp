@@ -15,20 +15,6 @@ void AppendNumber(std::string& out, int64_t n) {
   out.append(text, result.ptr);
 }
 
-void AppendIsoDate(std::string& out, const ReportDay& day) {
-  char text[10] = {static_cast<char>('0' + day.year / 1000 % 10),
-                   static_cast<char>('0' + day.year / 100 % 10),
-                   static_cast<char>('0' + day.year / 10 % 10),
-                   static_cast<char>('0' + day.year % 10),
-                   '-',
-                   static_cast<char>('0' + day.month / 10),
-                   static_cast<char>('0' + day.month % 10),
-                   '-',
-                   static_cast<char>('0' + day.day / 10),
-                   static_cast<char>('0' + day.day % 10)};
-  out.append(text, sizeof text);
-}
-
 void AppendAverage(std::string& out, double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);

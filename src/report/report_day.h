@@ -14,16 +14,14 @@ namespace quorvelt {
 struct ReportDay {
   int year = 0, month = 0, day = 0;
   int64_t serial = 0;  // days from 1 January 1970, proleptic Gregorian
-
-  bool operator==(const ReportDay& other) const { return serial == other.serial; }
-  bool operator<(const ReportDay& other) const { return serial < other.serial; }
 };
 
 // False when the stamp is out of the range a history day can hold.
 bool ReportDayOf(DayStamp stamp, ReportDay* day);
 ReportDay ReportDayFromCivil(int year, int month, int day);
 ReportDay ReportDayFromSerial(int64_t serial);
-// YYYY-MM-DD.
+// YYYY-MM-DD; the export writes millions, so without formatting machinery.
+void AppendIsoDate(std::string& out, const ReportDay& day);
 std::string IsoDate(const ReportDay& day);
 // MM/DD/YY, as the bulletin writes dates.
 std::string BulletinDate(const ReportDay& day);

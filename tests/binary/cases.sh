@@ -6,17 +6,14 @@
 #
 #   cases.sh CASE QUORVELT MAKE_BOARD GOLDEN_DIR [HOLD_LOCK]
 set -uo pipefail
-if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
-  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
-  exit 0
-fi
+# --list, and the helpers: fail, skip, need, the clock.
+source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") golden=$(realpath "$4")
 hold_lock=$(realpath "${5:-/nonexistent}" 2>/dev/null || true)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-case-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
-source "$(dirname "$0")/../lib/common.sh"
 
 # Runs quorvelt on the given date with the remaining arguments; the
 # transcript goes to screen.txt, the exit status must be 0.

@@ -8,15 +8,12 @@
 #   hostile.sh CASE QUORVELT MAKE_BOARD HOLD_LOCK
 #   hostile.sh --list
 set -uo pipefail
-if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
-  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
-  exit 0
-fi
+# --list, and the helpers: fail, skip, need, the clock.
+source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_lock=$(realpath "$4")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-hostile-XXXXXX")
 trap 'cd /; rm -rf "$scratch"' EXIT
-source "$(dirname "$0")/../lib/common.sh"
 mkdir "$scratch/board"
 cd "$scratch/board"
 

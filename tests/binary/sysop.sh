@@ -6,15 +6,12 @@
 #   sysop.sh CASE QUORVELT MAKE_BOARD
 #   sysop.sh --list
 set -uo pipefail
-if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
-  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
-  exit 0
-fi
+# --list, and the helpers: fail, skip, need, the clock.
+source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-sysop-XXXXXX")
 trap 'cd /; rm -rf "$scratch"' EXIT
-source "$(dirname "$0")/../lib/common.sh"
 cd "$scratch"
 
 # run [ENV=VALUE...] [-- ARGS...]: one run in the current directory; its

@@ -1,5 +1,12 @@
-# Shared helpers of the whole-binary test scripts. The caller sets
-# case_name and scratch (its own scratch folder) before sourcing this.
+# Shared helpers of the whole-binary test scripts, sourced first thing. A
+# script called with --list prints its cases, taken from its own case labels
+# ("  name)"), for CTest, and ends. The helpers use the caller's case_name.
+
+if [ "${1:-}" = --list ]; then
+  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
+  exit 0
+fi
+
 failures=0
 
 fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }

@@ -3,16 +3,13 @@
 # screen message and that no file is harmed.
 #   faults.sh CASE QUORVELT MAKE_BOARD
 set -uo pipefail
-if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
-  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
-  exit 0
-fi
+# --list, and the helpers: fail, skip, need, the clock.
+source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-fault-XXXXXX")
 trap 'cd /; rm -rf "$scratch"' EXIT
 cd "$scratch"
-source "$(dirname "$0")/../lib/common.sh"
 skip() { echo "SKIP [$case_name]: $*"; exit 0; }
 shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
 board() { "$make_board" "$scratch/$1" --days "${2:-6}" --nodes 2 --seed 11 --end 12-23-1991 >/dev/null; }

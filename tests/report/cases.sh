@@ -4,15 +4,12 @@
 #   cases.sh CASE QUORVELT_REPORT MAKE_BOARD QUORVELT_VIEW
 #   cases.sh --list
 set -uo pipefail
-if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
-  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
-  exit 0
-fi
+# --list, and the helpers: fail, skip, need, the clock.
+source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 report=$(realpath "$2") make_board=$(realpath "$3") view=$(realpath "${4:-/nonexistent}" 2>/dev/null || true)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-report-XXXXXX")
 trap 'cd /; rm -rf "$scratch"' EXIT
-source "$(dirname "$0")/../lib/common.sh"
 cd "$scratch"
 "$make_board" board --days 120 --nodes 3 --seed 17 --end 12-21-2026 >/dev/null
 cd board

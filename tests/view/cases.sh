@@ -4,15 +4,12 @@
 #   cases.sh CASE QUORVELT_VIEW BULLETIN
 #   cases.sh --list
 set -uo pipefail
-if [ "${1:-}" = --list ]; then  # the cases, from the case labels below
-  sed -n 's/^  \([a-z_][a-z_0-9]*\))$/\1/p' "$0" | tr '\n' ' '
-  exit 0
-fi
+# --list, and the helpers: fail, skip, need, the clock.
+source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 view=$(realpath "$2") bulletin=$(realpath "$3")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-view-XXXXXX")
 trap 'cd /; rm -rf "$scratch"' EXIT
-source "$(dirname "$0")/../lib/common.sh"
 cd "$scratch"
 
 # expect STATUS STDERR-TEXT ARGS...: the status, and a line of standard error.
