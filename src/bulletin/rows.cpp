@@ -122,34 +122,35 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   if (count >= threads.min_records && parts > 1) {
     // Blocks of records, newest first, one read each. While the threads
     // format one block's rows in `parts` slices, this thread writes the
-    // block before it and reads and counts the dots of the block after, so
-    // the screen ends the same and the bytes come out in the same order.
+    // rows of the block before it and reads, and counts the dots of, the
+    // block after, so the screen ends the same and the bytes come out in
+    // the same order.
     TaskPool pool(parts);
     const int32_t block = std::max<int32_t>(threads.block_records, 1);
-    struct Block {
+    struct Records {
       std::vector<char> raw;
-      std::vector<std::string> slices;
       int32_t low = 0, high = 0, whole = 0;
     };
-    Block blocks[2];
-    for (Block& b : blocks) {
-      b.raw.resize(static_cast<size_t>(block) * DayTotals::kSize);
-      b.slices.resize(parts);
+    Records records[2];
+    std::vector<std::string> rows[2];
+    for (int i = 0; i < 2; ++i) {
+      records[i].raw.resize(static_cast<size_t>(block) * DayTotals::kSize);
+      rows[i].resize(parts);
     }
     std::vector<RowFormatter> formatters(parts, formatter);
     write_out();
-    auto read_block = [&](Block& b, int32_t high) {
+    auto read_block = [&](Records& b, int32_t high) {
       b.high = high;
       b.low = std::max<int32_t>(1, high - block + 1);
-      b.whole = files.DosGetRecords(history, b.raw.data(), b.low, b.high - b.low + 1,
-                                    DayTotals::kSize);
-      for (int32_t n = b.high; n >= b.low; --n) dots.Count(screen);
+      b.whole =
+          files.DosGetRecords(history, b.raw.data(), b.low, b.high - b.low + 1, DayTotals::kSize);
+      dots.Count(screen, b.high - b.low + 1);
       if (b.whole > 0) any_record_read = true;
     };
-    Block* formatting = nullptr;
+    int which = 0;  // the block being formatted
     std::function<void(unsigned)> format = [&](unsigned p) {
-      Block& b = *formatting;
-      std::string& out = b.slices[p];
+      const Records& b = records[which];
+      std::string& out = rows[which][p];
       out.clear();
       const int32_t span = b.high - b.low + 1;
       const int32_t per = (span + static_cast<int32_t>(parts) - 1) / static_cast<int32_t>(parts);
@@ -163,25 +164,27 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
         if (record.sourceIndex == 0) formatters[p].Append(record, n, out);
       }
     };
-    auto write_block = [&](Block& b) {
-      for (std::string& slice : b.slices) {
+    auto write_rows = [&](std::vector<std::string>& slices) {
+      for (std::string& slice : slices) {
         if (slice.empty()) continue;
         files.DosWriteText(work, slice);
         if (files.DosFailed() && outcome.write_error == 0) {
           outcome.write_error = files.DosErrorNumber();
         }
+        slice.clear();
       }
     };
-    int which = 0;
-    read_block(blocks[which], count);
+    read_block(records[which], count);
     for (;;) {
-      formatting = &blocks[which];
       pool.Start(format);
-      const int32_t next = blocks[which].low - 1;
-      if (next >= 1) read_block(blocks[1 - which], next);
+      write_rows(rows[1 - which]);  // the block before, empty at the first
+      const int32_t next = records[which].low - 1;
+      if (next >= 1) read_block(records[1 - which], next);
       pool.Wait();
-      write_block(blocks[which]);
-      if (next < 1) break;
+      if (next < 1) {
+        write_rows(rows[which]);
+        break;
+      }
       which = 1 - which;
     }
   } else {

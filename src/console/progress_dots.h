@@ -3,6 +3,7 @@
 // reach the wrap column (and, where the phase allows, going down a row).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "console/screen.h"
@@ -26,10 +27,25 @@ class ProgressDots {
 
   // Counts one record, showing its dot on `screen` when one is due; the
   // cursor then stands on the dot.
-  void Count(Screen& screen) {
-    count_ = static_cast<int16_t>(count_ + 1);  // 16 bits, as the DOS program counted
-    ++column_;
-    if (count_ % rules_.every != 0) return;
+  void Count(Screen& screen) { Count(screen, 1); }
+
+  // Counts `records` records: the same dots at the same places as that many
+  // single counts, with no remainder worked out per record.
+  void Count(Screen& screen, int32_t records) {
+    while (records > 0) {
+      const int32_t step = std::min(records, to_next_);
+      count_ = static_cast<int16_t>(count_ + step);  // 16 bits, as the DOS program counted
+      column_ = static_cast<int16_t>(column_ + step);
+      records -= step;
+      to_next_ -= step;
+      if (to_next_ == 0) Dot(screen);
+    }
+  }
+
+  int16_t row() const { return row_; }
+
+ private:
+  void Dot(Screen& screen) {
     column_ = static_cast<int16_t>(column_ - (rules_.every - 1));
     if (column_ >= rules_.wrap_at) {
       column_ = rules_.wrap_to;
@@ -41,15 +57,23 @@ class ProgressDots {
     if (screen.Char(row_, column_) != '.' || screen.Attribute(row_, column_) != rules_.attribute) {
       screen.PrintAt(".", rules_.attribute, 0);
     }
+    to_next_ = RecordsToNextDot();
   }
 
-  int16_t row() const { return row_; }
+  // Records until the 16-bit count is next a multiple of `every`: a whole
+  // `every` but where the count is about to wrap.
+  int32_t RecordsToNextDot() const {
+    if (count_ % rules_.every == 0 && count_ <= INT16_MAX - rules_.every) return rules_.every;
+    int32_t k = 1;
+    while (static_cast<int16_t>(count_ + k) % rules_.every != 0) ++k;
+    return k;
+  }
 
- private:
   DotRules rules_;
   int16_t row_;
   int16_t column_;
   int16_t count_ = 0;
+  int32_t to_next_ = RecordsToNextDot();
 };
 
 }  // namespace quorvelt

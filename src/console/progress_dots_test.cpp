@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace quorvelt {
@@ -55,6 +56,61 @@ TEST(ProgressDots, TheReadingAndTheWritingPhasesRules) {
   ProgressDots wrapping(reading);
   for (int i = 0; i < 70000; ++i) wrapping.Count(screen);
   EXPECT_EQ(wrapping.row(), 7);
+}
+
+// Every change a renderer is told of: where the cursor stood.
+struct Recorder : ScreenObserver {
+  std::vector<Dot> changes;
+  void Changed(const Screen& screen) override {
+    changes.push_back({screen.CursorRow(), screen.CursorColumn()});
+  }
+  void Flush(const Screen&) override {}
+};
+
+// The rule as the DOS program ran it, record by record: a 16-bit count,
+// and a dot whenever it is a multiple of `every`.
+void ReferenceDots(const DotRules& rules, int32_t records, Screen& screen) {
+  int16_t count = 0, row = rules.row, column = rules.column;
+  for (int32_t i = 0; i < records; ++i) {
+    count = static_cast<int16_t>(count + 1);
+    ++column;
+    if (count % rules.every != 0) continue;
+    column = static_cast<int16_t>(column - (rules.every - 1));
+    if (column >= rules.wrap_at) {
+      column = rules.wrap_to;
+      if (row < rules.last_row) ++row;
+    }
+    screen.PlaceCursor(row, column);
+    if (screen.Char(row, column) != '.' || screen.Attribute(row, column) != rules.attribute) {
+      screen.PrintAt(".", rules.attribute, 0);
+    }
+  }
+}
+
+TEST(ProgressDots, CountingInBlocksShowsWhatRecordByRecordCountingShows) {
+  // Rhythms that do and do not divide the 16-bit count's wrap; blocks of
+  // one, of a few, of none and of more than the wrap.
+  for (int16_t every : {2, 3, 4, 7}) {
+    const DotRules rules{8, 23, every, 75, 1, 22, 13};
+    Screen expected, in_blocks;
+    Recorder seen_expected, seen_blocks;
+    expected.SetObserver(&seen_expected);
+    in_blocks.SetObserver(&seen_blocks);
+    const int32_t total = 140001;
+    ReferenceDots(rules, total, expected);
+    ProgressDots blocks(rules);
+    int32_t done = 0;
+    for (int32_t size : {1, 5, 4096, 0, 65536, 1}) {
+      blocks.Count(in_blocks, size);
+      done += size;
+    }
+    blocks.Count(in_blocks, total - done);
+    EXPECT_EQ(in_blocks.VideoMemory(), expected.VideoMemory()) << "every " << every;
+    EXPECT_EQ(in_blocks.CursorRow(), expected.CursorRow());
+    EXPECT_EQ(in_blocks.CursorColumn(), expected.CursorColumn());
+    EXPECT_EQ(blocks.row(), expected.CursorRow());
+    EXPECT_EQ(seen_blocks.changes, seen_expected.changes) << "every " << every;
+  }
 }
 
 }  // namespace
