@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "base/ascii.h"
@@ -317,7 +318,18 @@ HostError PosixHost::Truncate(int fd, int64_t size) {
   return ftruncate(fd, size) == 0 ? HostError::kNone : LastError();
 }
 
-PosixHost::~PosixHost() = default;
+PosixHost::~PosixHost() {
+  if (closing_.joinable()) closing_.join();
+}
+
+void PosixHost::CloseAside(Descriptor fd) {
+  if (closing_.joinable()) closing_.join();
+  try {
+    closing_ = std::thread([held = std::move(fd)]() mutable { held = Descriptor(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the descriptor is closed here, as it would be anyway.
+  }
+}
 
 HostError PosixHost::LockBoard() {
   if (board_lock_) return HostError::kNone;
@@ -434,11 +446,13 @@ namespace {
 // target itself, for a device), with the termination signals held.
 class PosixReplacement final : public HostReplacement {
  public:
-  PosixReplacement(PosixHost& host, Descriptor fd, std::string temp_path, std::string target_path)
+  PosixReplacement(PosixHost& host, Descriptor fd, std::string temp_path, std::string target_path,
+                   int64_t old_size)
       : host_(host),
         fd_(std::move(fd)),
         temp_path_(std::move(temp_path)),
-        target_path_(std::move(target_path)) {}
+        target_path_(std::move(target_path)),
+        old_size_(old_size) {}
   ~PosixReplacement() override {
     if (!committed_ && !temp_path_.empty()) {
       fd_ = Descriptor();
@@ -465,6 +479,7 @@ class PosixReplacement final : public HostReplacement {
   Descriptor fd_;
   std::string temp_path_;  // empty for a device written as a stream
   std::string target_path_;
+  int64_t old_size_;  // of the file replaced, 0 when there is none
   int64_t written_ = 0;
   bool committed_ = false;
 };
@@ -506,7 +521,15 @@ HostError PosixReplacement::Commit(int from) {
   }
   if (fsync(fd_.get()) != 0) return LastError();
   if (close(fd_.Release()) != 0) return LastError();
+  // Held across the rename, a large old file is freed where the host lets
+  // it go, beside the erasure of the work file, not inside the rename; a
+  // small one costs less than a thread's start.
+  constexpr int64_t kFreedAsideFrom = 16 << 20;
+  Descriptor old;
+  if (old_size_ >= kFreedAsideFrom)
+    old = Descriptor(open(target_path_.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
   if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) return LastError(target_path_);
+  if (old) host_.CloseAside(std::move(old));
   committed_ = true;
   SyncDirectory(ParentOf(target_path_));
   return HostError::kNone;
@@ -534,7 +557,7 @@ std::unique_ptr<HostReplacement> PosixHost::BeginReplace(std::string_view name, 
     if (!fd) return fail(LastError(target));
     if (fcntl(fd.get(), F_SETFL, 0) != 0) return fail(LastError(target));
     HoldSignals();
-    return std::make_unique<PosixReplacement>(*this, std::move(fd), std::string(), target);
+    return std::make_unique<PosixReplacement>(*this, std::move(fd), std::string(), target, 0);
   }
   // Only a regular file is ever replaced: never a FIFO, socket, block
   // device or directory.
@@ -558,8 +581,8 @@ std::unique_ptr<HostReplacement> PosixHost::BeginReplace(std::string_view name, 
   }
   // From here the replacement owns the temporary: a failure removes it.
   const int temp_fd = fd.get();
-  auto replacement =
-      std::make_unique<PosixReplacement>(*this, std::move(fd), pattern.data(), target);
+  auto replacement = std::make_unique<PosixReplacement>(
+      *this, std::move(fd), pattern.data(), target, exists ? static_cast<int64_t>(st.st_size) : 0);
   if (exists) {
     KeepOwnerAndAttributes(temp_fd, target, st);
   } else {

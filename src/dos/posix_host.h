@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "dos/descriptor.h"
@@ -55,6 +56,11 @@ class PosixHost final : public Host {
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
 
+  // Closes `fd` on a thread of its own, joined by the next call or the
+  // host's end: the last close of a large replaced file frees its pages,
+  // which then overlaps the run's next work.
+  void CloseAside(Descriptor fd);
+
  private:
   // The host path of a DOS name: a drive letter through the drive map, then
   // ResolveDosName.
@@ -64,6 +70,7 @@ class PosixHost final : public Host {
   sigset_t saved_signals_{};
   int signal_holds_ = 0;
   Descriptor board_lock_;
+  std::thread closing_;
 };
 
 }  // namespace quorvelt

@@ -302,6 +302,29 @@ TEST_F(PosixHostTest, NoDescriptorIsLeftOpenOnARefusalOrASweep) {
   }
 }
 
+int OpenDescriptors() {
+  int open = 0;
+  for (int fd = 0; fd < 1024; ++fd) open += fcntl(fd, F_GETFD) != -1;
+  return open;
+}
+
+TEST_F(PosixHostTest, AReplacedBulletinIsLetGoOfByTheHostsEnd) {
+  Write("SRC", "new");
+  Write("OUT.BLT", std::string(17 << 20, 'o'));  // large enough to be freed aside
+  const int open_before = OpenDescriptors();
+  {
+    PosixHost host;
+    DosFiles files(host);
+    for (int night = 0; night < 3; ++night) {
+      files.DosCopy("SRC", "OUT.BLT", std::string(100, ' '));
+      ASSERT_FALSE(files.DosFailed());
+      EXPECT_EQ(Read("OUT.BLT"), "new");
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), open_before);
+  EXPECT_FALSE(TempLeft());
+}
+
 TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {
   ASSERT_EQ(mkdir("srv", 0777), 0);
   ASSERT_EQ(mkdir("srv/PCB", 0777), 0);
