@@ -27,14 +27,18 @@ class ProgressDots {
 
   // Counts one record, showing its dot on `screen` when one is due; the
   // cursor then stands on the dot.
-  void Count(Screen& screen) { Count(screen, 1); }
+  void Count(Screen& screen) {
+    count_ = static_cast<int16_t>(count_ + 1);  // 16 bits, as the DOS program counted
+    ++column_;
+    if (--to_next_ == 0) Dot(screen);
+  }
 
   // Counts `records` records: the same dots at the same places as that many
   // single counts, with no remainder worked out per record.
   void Count(Screen& screen, int32_t records) {
     while (records > 0) {
       const int32_t step = std::min(records, to_next_);
-      count_ = static_cast<int16_t>(count_ + step);  // 16 bits, as the DOS program counted
+      count_ = static_cast<int16_t>(count_ + step);
       column_ = static_cast<int16_t>(column_ + step);
       records -= step;
       to_next_ -= step;

@@ -89,7 +89,7 @@ void ReferenceDots(const DotRules& rules, int32_t records, Screen& screen) {
 
 TEST(ProgressDots, CountingInBlocksShowsWhatRecordByRecordCountingShows) {
   // Rhythms that do and do not divide the 16-bit count's wrap; blocks of
-  // one, of a few, of none and of more than the wrap.
+  // one, of a few, of none and of more than the wrap, and single counts.
   for (int16_t every : {2, 3, 4, 7}) {
     const DotRules rules{8, 23, every, 75, 1, 22, 13};
     Screen expected, in_blocks;
@@ -104,6 +104,7 @@ TEST(ProgressDots, CountingInBlocksShowsWhatRecordByRecordCountingShows) {
       blocks.Count(in_blocks, size);
       done += size;
     }
+    for (int32_t single = 0; single < 40000; ++single, ++done) blocks.Count(in_blocks);
     blocks.Count(in_blocks, total - done);
     EXPECT_EQ(in_blocks.VideoMemory(), expected.VideoMemory()) << "every " << every;
     EXPECT_EQ(in_blocks.CursorRow(), expected.CursorRow());
