@@ -243,10 +243,10 @@ TEST(Rows, OneWriteFailureAmongManyIsNeverPublished) {
 }
 
 TEST(Rows, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
-  // A few thousand records of three nodes, an odd block size so slices and
-  // blocks end anywhere, and a torn last record.
+  // Nine thousand records of three nodes (rows past one write block), an
+  // odd block size so slices and blocks end anywhere, and a torn last record.
   std::string history;
-  for (int i = 0; i < 3001; ++i) {
+  for (int i = 0; i < 9001; ++i) {
     history += HistoryBytes({{static_cast<int16_t>(i % 3), static_cast<int16_t>(4000 + i / 3), i,
                               i * 7, i * 11, i * 1000}});
   }
@@ -258,9 +258,12 @@ TEST(Rows, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
       std::string screen;
       BulletinOutcome outcome;
     };
-    auto build = [&](const RowThreads& threads) {
+    auto build = [&](const RowThreads& threads, int failing_write = 0) {
       FakeHost host;
       host.AddFile("Quorvelt.Dat", history);
+      if (failing_write != 0) {
+        host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kNoSpace, failing_write);
+      }
       HeadingLines heading;
       for (int i = 0; i < 7; ++i) heading[i] = "H" + std::to_string(i + 1);
       DosFiles files(host);
@@ -281,8 +284,13 @@ TEST(Rows, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
       EXPECT_EQ(many.screen, one.screen) << style << " " << threads;
       EXPECT_EQ(many.outcome.written, one.outcome.written);
       EXPECT_EQ(many.outcome.console_row, one.outcome.console_row);
+      // A failed write of the rows keeps them from being published.
+      const Built failed = build({1, 333, threads}, 1);
+      EXPECT_FALSE(failed.outcome.written) << style << " " << threads;
+      EXPECT_EQ(failed.outcome.write_error, 61);
+      EXPECT_EQ(failed.screen, one.screen);
     }
-    EXPECT_GT(one.work.size(), 1000u * 80);
+    EXPECT_GT(one.work.size(), size_t{DosFiles::kBlockSize});
   }
 }
 
