@@ -526,8 +526,9 @@ HostError PosixReplacement::Commit(int from) {
   // small one costs less than a thread's start.
   constexpr int64_t kFreedAsideFrom = 16 << 20;
   Descriptor old;
-  if (old_size_ >= kFreedAsideFrom)
+  if (old_size_ >= kFreedAsideFrom) {
     old = Descriptor(open(target_path_.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
+  }
   if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) return LastError(target_path_);
   if (old) host_.CloseAside(std::move(old));
   committed_ = true;
