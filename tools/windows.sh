@@ -16,7 +16,21 @@ cmake --build "$build" >/dev/null
 # program waits seconds for Wine's background processes.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
-trap 'wineserver -k 2>/dev/null || true' EXIT
+# The cases preload the clock library into Wine's loader, which execs, and
+# its server, which outlives them, so the library's shared memory stays
+# behind: what processes of this leg left is removed once they are gone.
+clock_marker=$(mktemp)
+sweep_clock_memory() {
+  local file pid
+  for file in /dev/shm/faketime_shm_*; do
+    [ -e "$file" ] && [ "$file" -nt "$clock_marker" ] || continue
+    pid=${file##*_}
+    kill -0 "$pid" 2>/dev/null && continue
+    rm -f "$file" "/dev/shm/sem.faketime_sem_$pid"
+  done
+  rm -f "$clock_marker"
+}
+trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; sweep_clock_memory' EXIT
 wineserver -p
 wine "$build/quorvelt.exe" --version >/dev/null 2>&1  # warm-up: the prefix is made here
 # The version the golden help case expects, from the build file.
