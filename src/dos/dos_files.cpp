@@ -431,17 +431,22 @@ void DosFiles::SetCreateRefusal(std::string_view name, HostError error) {
   }
 }
 
+// The read-only attribute is honoured even where the host would let the
+// owner truncate or replace the file anyway (root).
+bool DosFiles::RefuseReadOnly(std::string_view name) {
+  HostFileInfo info;
+  if (host_.Info(name, &info) != HostError::kNone || !info.exists || info.is_directory ||
+      !info.read_only) {
+    return false;
+  }
+  SetCode(kCodeReadOnly);
+  return true;
+}
+
 void DosFiles::DosCreateEmpty(std::string_view name, Links links) {
   Clear();
   if (!CheckName(name)) return;
-  // The read-only attribute is honoured even where the host would let the
-  // owner truncate the file anyway (root).
-  HostFileInfo info;
-  if (host_.Info(name, &info) == HostError::kNone && info.exists && !info.is_directory &&
-      info.read_only) {
-    SetCode(kCodeReadOnly);
-    return;
-  }
+  if (RefuseReadOnly(name)) return;
   int fd = -1;
   HostError error = host_.Create(name, HostLinksOf(links), &fd);
   if (error != HostError::kNone) {
@@ -468,14 +473,7 @@ bool DosFiles::DosSameFile(std::string_view a, std::string_view b) {
 
 void DosFiles::ReplaceFrom(int from, std::string_view destination) {
   if (!CheckName(destination)) return;
-  // The read-only attribute is honoured even where the host would let the
-  // owner replace the file anyway (root).
-  HostFileInfo info;
-  if (host_.Info(destination, &info) == HostError::kNone && info.exists && !info.is_directory &&
-      info.read_only) {
-    SetCode(kCodeReadOnly);
-    return;
-  }
+  if (RefuseReadOnly(destination)) return;
   HostError error = HostError::kNone;
   std::unique_ptr<HostReplacement> replacement = host_.BeginReplace(destination, &error);
   if (replacement == nullptr) {

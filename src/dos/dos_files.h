@@ -66,8 +66,7 @@ class DosFiles {
   // Reads records `first` to `first + count - 1` into `buffer` in one go;
   // returns how many came whole (fewer at the end of the file, with "Input
   // past end"). For readers of many records at once.
-  int32_t DosGetRecords(int16_t handle, char* buffer, int32_t first, int32_t count,
-                        int16_t length);
+  int32_t DosGetRecords(int16_t handle, char* buffer, int32_t first, int32_t count, int16_t length);
   void DosPutRecord(int16_t handle, const char* buffer, int32_t record, int16_t length);
   void DosWriteText(int16_t handle, std::string_view text);
   // The size in bytes, or -1 on failure.
@@ -111,6 +110,8 @@ class DosFiles {
   HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
   HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size);
   void SetCreateRefusal(std::string_view name, HostError error);
+  // Sets the read-only error when `name` is an existing read-only file.
+  bool RefuseReadOnly(std::string_view name);
   // The second stage of DosCopy: the destination replaced from `from`.
   void ReplaceFrom(int from, std::string_view destination);
 
