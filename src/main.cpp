@@ -1,7 +1,9 @@
 // Forms the command tail, builds the host pieces and runs one job.
 #include <fcntl.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #ifdef _WIN32
@@ -17,6 +19,7 @@
 #endif
 
 #include "console/terminal.h"
+#include "dos/board_user.h"
 #include "dos/system_clock.h"
 #include "run/command_line.h"
 #include "run/run.h"
@@ -55,12 +58,21 @@ int main(int argc, char** argv) {
   const bool console = isatty(STDOUT_FILENO);
   const char* term = getenv("TERM");
 #endif
+  const char* opt_in = getenv("QUORVELT_EXIT_STATUS");
+  const bool status_opt_in = opt_in != nullptr && std::string_view(opt_in) == "1";
   FdOutput out(1);
   HostRequest request;
   std::string tail = TailFromArguments(argc, argv, &request);
   if (request == HostRequest::kVersion) {
     out.Write(std::string(kVersionLine) + "\n");
     return 0;
+  }
+  // Before any of the board's files is opened, and for the whole run.
+  if (BoardUser user = WorkAsBoardUser("."); user.failed) {
+    std::string line = "quorvelt: not run: cannot work as the owner of the board's folder (" +
+                       user.problem + ")\n";
+    std::fputs(line.c_str(), stderr);
+    return ExitStatus(RunOutcome::kEndedEarly, status_opt_in);
   }
 #ifdef _WIN32
   WindowsHost host;
@@ -78,6 +90,5 @@ int main(int argc, char** argv) {
   } else {
     out.Write(ScreenTranscript(screen));
   }
-  const char* opt_in = getenv("QUORVELT_EXIT_STATUS");
-  return ExitStatus(outcome, opt_in != nullptr && std::string_view(opt_in) == "1");
+  return ExitStatus(outcome, status_opt_in);
 }

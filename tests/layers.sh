@@ -19,7 +19,8 @@ declare -A allowed=(
 failures=0
 while IFS= read -r -d '' file; do
   rel=${file#"$src"/}
-  [ "$rel" = main.cpp ] && continue  # main builds the pieces of every layer
+  # A program's main builds the pieces of every layer.
+  [ "$rel" = main.cpp ] || [[ "$rel" == */*_main.cpp ]] && continue
   layer=${rel%%/*}
   if [ -z "${allowed[$layer]+set}" ]; then
     echo "FAIL: $rel is in no known layer"; failures=$((failures + 1)); continue

@@ -8,9 +8,9 @@
 #include <dirent.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "dates/calcdate.h"
 #include "dates/calendar.h"
 #include "dates/formdate.h"
+#include "dos/board_user.h"
 #include "stats/day_totals.h"
 #include "stats/stats_record.h"
 
@@ -108,6 +109,22 @@ int main(int argc, char** argv) {
   if (days < 0 || nodes < 0) {
     std::fprintf(stderr, "quorvelt-make-board: days and nodes must be 0 or more\n");
     return 2;
+  }
+  {
+    // Run by root, the board is made as the owner of the nearest folder that
+    // exists on the way to it.
+    std::error_code ignored;
+    std::filesystem::path folder = dir;
+    while (!std::filesystem::exists(folder, ignored) && folder.has_parent_path() &&
+           folder.parent_path() != folder) {
+      folder = folder.parent_path();
+    }
+    if (!std::filesystem::exists(folder, ignored)) folder = ".";
+    if (BoardUser user = WorkAsBoardUser(folder.string()); user.failed) {
+      std::fprintf(stderr, "quorvelt-make-board: cannot work as the owner of %s (%s)\n",
+                   folder.string().c_str(), user.problem.c_str());
+      return 1;
+    }
   }
   if (!force) {
     for (const char* name : {"PCBSTATS.DAT", "Quorvelt.cfg", "Quorvelt.Dat"}) {

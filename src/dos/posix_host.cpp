@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "dos/board_user.h"
 
 namespace quorvelt {
 
@@ -597,6 +600,63 @@ std::unique_ptr<HostReplacement> PosixHost::BeginReplace(std::string_view name, 
     return fail(e);
   }
   return replacement;
+}
+
+BoardUser WorkAsBoardUser(std::string_view folder) {
+  BoardUser result;
+  if (geteuid() != 0) return result;
+  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    result.failed = true;
+    result.problem = "cannot see who owns " + path + ": " + strerror(errno);
+    return result;
+  }
+  if (st.st_uid == 0) return result;
+  const uid_t uid = st.st_uid;
+  gid_t gid = st.st_gid;
+  std::vector<gid_t> groups;
+  std::vector<char> text(16384);
+  struct passwd entry, *account = nullptr;
+  if (getpwuid_r(uid, &entry, text.data(), text.size(), &account) == 0 && account != nullptr) {
+    gid = account->pw_gid;
+    int count = 64;
+    for (int tries = 0; tries < 4; ++tries) {
+      groups.resize(static_cast<size_t>(count));
+      int got = count;
+      if (getgrouplist(account->pw_name, gid, groups.data(), &got) >= 0) {
+        groups.resize(static_cast<size_t>(got));
+        break;
+      }
+      count = got > count ? got : count * 4;
+      groups.clear();
+    }
+  }
+  if (groups.empty()) groups.push_back(gid);
+  result.problem = "user " + std::to_string(uid) + ", group " + std::to_string(gid) + ": ";
+  // Groups first, then the group, then the user: once the user is taken the
+  // others can no longer be changed.
+  const char* refused = nullptr;
+  if (setgroups(groups.size(), groups.data()) != 0) {
+    refused = "setgroups";
+  } else if (setresgid(gid, gid, gid) != 0) {
+    refused = "setresgid";
+  } else if (setresuid(uid, uid, uid) != 0) {
+    refused = "setresuid";
+  }
+  if (refused != nullptr) {
+    result.failed = true;
+    result.problem += std::string(refused) + ": " + strerror(errno);
+    return result;
+  }
+  uid_t ruid, euid, suid;
+  if (getresuid(&ruid, &euid, &suid) != 0 || ruid != uid || euid != uid || suid != uid) {
+    result.failed = true;
+    result.problem += "the user did not change";
+    return result;
+  }
+  result.problem.clear();
+  return result;
 }
 
 }  // namespace quorvelt

@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <random>
 
+#include "dos/board_user.h"
+
 namespace quorvelt {
 
 namespace {
@@ -442,5 +444,9 @@ void WindowsHost::ReleaseSignals() {
   if (g_signal_holds.load() == 0) return;
   if (--g_signal_holds == 0 && g_signal_waiting.load()) ExitProcess(STATUS_CONTROL_C_EXIT);
 }
+
+// Windows has no root to step down from: a scheduled task already runs as
+// the account it was given.
+BoardUser WorkAsBoardUser(std::string_view) { return {}; }
 
 }  // namespace quorvelt

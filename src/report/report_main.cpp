@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/board_user.h"
 #include "dos/posix_host.h"
 #include "report/report.h"
 
@@ -34,6 +35,13 @@ int main(int argc, char** argv) {
   // A reader that goes away (head) is a failed write, not a killed process.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Run by root in a board's folder, the report reads and writes as its owner.
+  if (quorvelt::BoardUser user = quorvelt::WorkAsBoardUser("."); user.failed) {
+    std::string line =
+        "quorvelt-report: cannot work as the owner of this folder (" + user.problem + ")\n";
+    (void)!write(STDERR_FILENO, line.data(), line.size());
+    return 1;
+  }
   quorvelt::PosixHost host(quorvelt::DrivesFromEnvironment(environ));
   FdReportOutput out(STDOUT_FILENO), err(STDERR_FILENO);
   return quorvelt::RunReport(arguments, host, out, err);

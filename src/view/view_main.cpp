@@ -15,6 +15,7 @@
 
 #include "base/version.h"
 #include "console/terminal.h"
+#include "dos/board_user.h"
 #include "view/display.h"
 
 namespace {
@@ -153,6 +154,12 @@ int View(int argc, char** argv) {
     }
   }
   if (input.empty()) return Usage("no display file named");
+  // Run by root in a board's folder, the viewer reads and writes as its owner.
+  if (quorvelt::BoardUser user = quorvelt::WorkAsBoardUser("."); user.failed) {
+    std::fprintf(stderr, "quorvelt-view: cannot work as the owner of this folder (%s)\n",
+                 user.problem.c_str());
+    return 1;
+  }
   std::string error;
   std::string bytes = ReadDisplayFile(input, &error);
   if (!error.empty()) {

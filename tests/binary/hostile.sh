@@ -40,7 +40,98 @@ fingerprint() {
   done
 }
 
+# state PATH...: each path's kind, owner, mode and bytes, one a line.
+state() {
+  local f
+  for f in "$@"; do
+    if [ -L "$f" ]; then
+      printf '%s link to %s\n' "$f" "$(readlink "$f")"
+    elif [ -f "$f" ]; then
+      printf '%s %s %s\n' "$f" "$(stat -c '%F %u:%g %a %s' "$f")" "$(md5sum <"$f" | cut -c1-8)"
+    elif [ -e "$f" ]; then
+      printf '%s %s\n' "$f" "$(stat -c '%F %u:%g %a' "$f")"
+    else
+      printf '%s missing\n' "$f"
+    fi
+  done
+}
+# A root-only folder beside the board, with a root-only file in it.
+root_only_beside() {
+  chmod 755 "$scratch"
+  mkdir -m 700 "$scratch/secret"
+  printf 'ROOT ONLY SECRET, twenty bytes or more of it' >"$scratch/secret/target"
+  chmod 600 "$scratch/secret/target"
+}
+
 case "$case_name" in
+  root_in_board)
+    # A root run in a folder owned by another user works as that user: links
+    # planted to a root-only folder reach nothing, what the run makes is the
+    # user's, and a folder owned by root works as root. Each row: what was
+    # planted, what the screen says, the files before -> after.
+    need_root
+    root_only_beside
+    secret_before=$(state ../secret ../secret/*)
+    rows=(
+      # planted name | link target | expected on the screen
+      "PCBSTATS.DAT|../secret/target|         Access denied"
+      "PCBSTATS.DAT|../secret/PCBSTATS.DAT|         Access denied"
+      "Quorvelt.Dat|../secret/target|Error: Access denied"
+      "Quorvelt.Dat|../secret/NEW.DAT|Error: Access denied"
+      "Quorvelt.cfg|../secret/target|Access denied"
+    )
+    for row in "${rows[@]}"; do
+      IFS='|' read -r name target text <<<"$row"
+      rm -rf ./* && board && chown -R 65534:65534 .
+      ln -sf "$target" "$name" && chown -h 65534:65534 "$name"
+      before=$(fingerprint)
+      run
+      shown "$text"
+      [ "$(state ../secret ../secret/*)" = "$secret_before" ] ||
+        fail "$name -> $target: the root-only folder changed: $(state ../secret ../secret/*)"
+      grep -q 'ROOT ONLY' BLT/* Quorvelt.Tmp 2>/dev/null && fail "$name -> $target: secret published"
+      [ "$(fingerprint)" = "$before" ] || fail "$name -> $target: the board changed"
+    done
+    # A first run as root in the user's folder leaves the user's files, which
+    # the user's own next run appends to.
+    rm -rf ./* && board && rm Quorvelt.Dat && chown -R 65534:65534 .
+    chmod 750 .
+    run
+    published
+    for f in Quorvelt.Dat BLT/STATS.BLT; do
+      [ "$(stat -c %u:%g "$f")" = 65534:65534 ] || fail "$f: $(state "$f")"
+    done
+    [ -e Quorvelt.Tmp ] && fail "the work file was left"
+    mkdir -m 755 ../bin && cp "$quorvelt" ../bin/quorvelt
+    setpriv --reuid=65534 --regid=65534 --clear-groups "${fake[@]}" ../bin/quorvelt \
+      >screen.txt 2>&1 </dev/null
+    published
+    [ "$(stat -c %s Quorvelt.Dat)" -eq 120 ] || fail "the user's run did not append: $(state Quorvelt.Dat)"
+    # The board maker, run by root, makes a new board as the folder's owner.
+    "$make_board" NEW/BOARD --days 2 >/dev/null || fail "the board maker failed"
+    [ "$(stat -c %u:%g NEW/BOARD/Quorvelt.Dat)" = 65534:65534 ] ||
+      fail "made by root: $(state NEW/BOARD/Quorvelt.Dat)"
+    # A folder owned by root: the run is root's, as before.
+    rm -rf ./* && board && rm Quorvelt.Dat && chown 0:0 .
+    run
+    published
+    [ "$(stat -c %u Quorvelt.Dat)" = 0 ] || fail "root's own board: $(state Quorvelt.Dat)"
+    ;;
+  root_cannot_step_down)
+    # Where the groups cannot be set (a user namespace that denies it), the
+    # run says so and ends, touching nothing: it never goes on as root.
+    need_root
+    unshare -U -r true 2>/dev/null || skip "no user namespaces here"
+    board
+    chown -R 65534:65534 .
+    before=$(fingerprint)
+    QUORVELT_EXIT_STATUS=1 unshare -U -r "$quorvelt" >screen.txt 2>&1 </dev/null
+    status=$?
+    [ "$status" -eq 2 ] || fail "status $status, not 2"
+    shown "quorvelt: not run: cannot work as the owner of the board's folder (user 65534, group"
+    shown "setgroups: Operation not permitted"
+    [ "$(fingerprint)" = "$before" ] || fail "files changed"
+    ;;
   device_bulletin)
     # A character device takes the bulletin as a stream and stays a device,
     # named directly or through a link.
