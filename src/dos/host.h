@@ -94,7 +94,8 @@ class Host {
                                                                       HostError* error) = 0;
 
   // Takes the current directory for this run, without waiting, and keeps it
-  // until this host is destroyed; kSharing while another run holds it.
+  // until this host is destroyed; kSharing while another run holds it. Any
+  // other failure means the board could not be locked at all.
   virtual HostError LockBoard() = 0;
 
   // Holds off termination signals (nested); they take effect on release.

@@ -23,6 +23,9 @@ namespace quorvelt {
 
 namespace {
 
+// Stands for the board's directory where that cannot be opened to be locked.
+constexpr const char* kBoardLockFile = ".quorvelt-board.lock";
+
 std::string BaseOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -323,6 +326,9 @@ HostError PosixHost::Truncate(int fd, int64_t size) {
 
 PosixHost::~PosixHost() {
   if (closing_.joinable()) closing_.join();
+  // Removed while still locked, so the next run cannot lock a file that is
+  // about to go.
+  if (board_lock_file_) unlink(kBoardLockFile);
 }
 
 void PosixHost::CloseAside(Descriptor fd) {
@@ -334,16 +340,47 @@ void PosixHost::CloseAside(Descriptor fd) {
   }
 }
 
-HostError PosixHost::LockBoard() {
-  if (board_lock_) return HostError::kNone;
-  Descriptor fd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd) return LastError();
-  while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+namespace {
+
+HostError TakeWholeLock(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return HostError::kSharing;
     if (errno != EINTR) return LastError();
   }
-  board_lock_ = std::move(fd);
   return HostError::kNone;
+}
+
+}  // namespace
+
+HostError PosixHost::LockBoard() {
+  if (board_lock_) return HostError::kNone;
+  Descriptor fd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) {
+    if (HostError e = TakeWholeLock(fd.get()); e != HostError::kNone) return e;
+    board_lock_ = std::move(fd);
+    return HostError::kNone;
+  }
+  if (errno != EACCES) return LastError();
+  // A directory the run may write but not read (mode 0300) cannot be opened
+  // to be locked: a lock file stands for it, as on Windows, removed by the
+  // run that holds it. A file its holder removed between this open and this
+  // lock is no longer the lock: the open is made again.
+  for (int tries = 0; tries < 64; ++tries) {
+    Descriptor file(open(kBoardLockFile,
+                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
+    if (!file) return LastError(kBoardLockFile);
+    struct stat held, named;
+    if (fstat(file.get(), &held) != 0) return LastError();
+    if (!S_ISREG(held.st_mode)) return HostError::kAccessDenied;
+    if (HostError e = TakeWholeLock(file.get()); e != HostError::kNone) return e;
+    if (lstat(kBoardLockFile, &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      board_lock_ = std::move(file);
+      board_lock_file_ = true;
+      return HostError::kNone;
+    }
+  }
+  return HostError::kSharing;
 }
 
 HostError PosixHost::Info(std::string_view name, HostFileInfo* info) {

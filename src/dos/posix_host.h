@@ -70,6 +70,7 @@ class PosixHost final : public Host {
   sigset_t saved_signals_{};
   int signal_holds_ = 0;
   Descriptor board_lock_;
+  bool board_lock_file_ = false;  // the board lock is the lock file, removed at the end
   std::thread closing_;
 };
 

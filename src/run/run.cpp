@@ -39,11 +39,12 @@ void ShowBanner(Screen& screen) {
 // Two runs in one board directory would write the same work file: a run
 // started beside another waits for it, but never longer than the publish
 // attempts could take, so a stuck run cannot queue every later one.
-bool TakeBoard(Host& host, Clock& clock) {
+// Any other failure to take it ends the run: it never goes on unlocked.
+HostError TakeBoard(Host& host, Clock& clock) {
   constexpr int kMostTicks = kCopyAttempts * 15 * kTicksPerSecond;
   for (int waited = 0;; ++waited) {
-    if (host.LockBoard() != HostError::kSharing) return true;
-    if (waited == kMostTicks) return false;
+    HostError error = host.LockBoard();
+    if (error != HostError::kSharing || waited == kMostTicks) return error;
     clock.PauseTicks(1);
   }
 }
@@ -94,8 +95,8 @@ RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& 
   const std::string system_date = SystemDateText(today);
   ShowBanner(screen);
   DosFiles files(host);
-  if (!TakeBoard(host, clock)) {
-    screen.PrintLine(DosErrorText(CodeToNumber(kCodeSharingViolation)));
+  if (HostError error = TakeBoard(host, clock); error != HostError::kNone) {
+    screen.PrintLine(DosErrorText(DosFiles::NumberOf(error)));
     return kEnded;
   }
   int16_t config = files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);

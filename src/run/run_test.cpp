@@ -173,6 +173,19 @@ TEST(Run, ABoardBusyWithAnotherRunIsWaitedForAWhileOnly) {
   }
 }
 
+TEST(Run, ABoardThatCannotBeLockedEndsTheRunUntouched) {
+  const std::pair<HostError, std::string> cases[] = {{HostError::kAccessDenied, "Access denied"},
+                                                     {HostError::kTooManyOpen, "Too many handles"},
+                                                     {HostError::kIo, "Device I/O error"}};
+  for (const auto& [error, text] : cases) {
+    Board b;
+    b.host.board_lock_error = error;
+    std::string shown = b.Run("");
+    EXPECT_EQ(shown.find(text), kBanner.size() - 78 * 3 - 1) << shown;
+    EXPECT_EQ(b.host.log, std::vector<std::string>{"lock board"});  // nothing opened
+  }
+}
+
 TEST(Run, ABulletinThatIsOneOfTheRunsOwnFilesIsRefusedUntouched) {
   struct Case {
     const char* tail;

@@ -132,6 +132,42 @@ case "$case_name" in
     shown "setgroups: Operation not permitted"
     [ "$(fingerprint)" = "$before" ] || fail "files changed"
     ;;
+  write_only_board)
+    # A board the run may write but not read (0300): the board lock is a lock
+    # file there. Runs side by side take turns, each appending its block and
+    # publishing; a run that cannot have the lock says so and touches nothing.
+    need_root
+    board --nodes 3000
+    chown -R 65534:65534 .
+    chmod 300 .
+    block=$((3001 * 20))
+    before=$(stat -c %s Quorvelt.Dat)
+    fake_clock "@1991-12-25 10:00:00 x500"
+    for n in 1 2 3 4; do
+      timeout 60 "${fake[@]}" "$quorvelt" >"../screen$n.txt" 2>&1 </dev/null &
+    done
+    wait
+    for n in 1 2 3 4; do
+      grep -qF " Stats Bulletin Created Successfully" "../screen$n.txt" ||
+        fail "run $n: $(grep -a 'Error\|conflict' "../screen$n.txt")"
+    done
+    [ "$(stat -c %s Quorvelt.Dat)" -eq $((before + 4 * block)) ] ||
+      fail "the history grew from $before to $(stat -c %s Quorvelt.Dat), not by 4 blocks"
+    [ "$(state . Quorvelt.Dat BLT/STATS.BLT .quorvelt-board.lock | cut -d' ' -f1-5)" = \
+      "$(printf '%s\n' '. directory 65534:65534 300' \
+        "Quorvelt.Dat regular file 65534:65534 644" \
+        'BLT/STATS.BLT regular file 65534:65534 644' '.quorvelt-board.lock missing')" ] ||
+      fail "after: $(state . Quorvelt.Dat BLT/STATS.BLT .quorvelt-board.lock)"
+    # The lock held by another: Sharing conflict once the wait is over.
+    install -o 65534 -g 65534 -m 600 /dev/null .quorvelt-board.lock
+    exec {held}<>.quorvelt-board.lock
+    flock -x "$held"
+    before=$(fingerprint)
+    run
+    exec {held}>&-
+    shown "Sharing conflict"
+    [ "$(fingerprint)" = "$before" ] || fail "a run without the lock changed files"
+    ;;
   device_bulletin)
     # A character device takes the bulletin as a stream and stays a device,
     # named directly or through a link.

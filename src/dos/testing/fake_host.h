@@ -44,6 +44,8 @@ class FakeHost final : public Host {
   std::vector<std::pair<std::string, std::string>> aliases;
   // LockBoard answers kSharing this many more times.
   int board_busy_for = 0;
+  // Then LockBoard answers this.
+  HostError board_lock_error = HostError::kNone;
   int signal_holds = 0;
   // For each write call, whether termination signals were held then.
   std::vector<bool> writes_held;
@@ -82,7 +84,7 @@ class FakeHost final : public Host {
       --board_busy_for;
       return HostError::kSharing;
     }
-    return HostError::kNone;
+    return board_lock_error;
   }
   void HoldSignals() override { ++signal_holds; }
   void ReleaseSignals() override { --signal_holds; }
