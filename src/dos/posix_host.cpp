@@ -487,12 +487,13 @@ namespace {
 class PosixReplacement final : public HostReplacement {
  public:
   PosixReplacement(PosixHost& host, Descriptor fd, std::string temp_path, std::string target_path,
-                   int64_t old_size)
+                   int64_t old_size, mode_t mode)
       : host_(host),
         fd_(std::move(fd)),
         temp_path_(std::move(temp_path)),
         target_path_(std::move(target_path)),
-        old_size_(old_size) {}
+        old_size_(old_size),
+        mode_(mode) {}
   ~PosixReplacement() override {
     if (!committed_ && !temp_path_.empty()) {
       fd_ = Descriptor();
@@ -520,6 +521,7 @@ class PosixReplacement final : public HostReplacement {
   std::string temp_path_;  // empty for a device written as a stream
   std::string target_path_;
   int64_t old_size_;  // of the file replaced, 0 when there is none
+  mode_t mode_;       // the mode the file is to have
   int64_t written_ = 0;
   bool committed_ = false;
 };
@@ -554,6 +556,9 @@ HostError PosixReplacement::Commit(int from) {
     committed_ = true;
     return close(fd_.Release()) == 0 ? HostError::kNone : LastError();
   }
+  // A write by a process that may not keep them clears the set-id bits: the
+  // mode goes on again once the last byte is written.
+  (void)!fchmod(fd_.get(), mode_);
   struct stat st;
   if (from >= 0 && fstat(from, &st) == 0) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -598,7 +603,7 @@ std::unique_ptr<HostReplacement> PosixHost::BeginReplace(std::string_view name, 
     if (!fd) return fail(LastError(target));
     if (fcntl(fd.get(), F_SETFL, 0) != 0) return fail(LastError(target));
     HoldSignals();
-    return std::make_unique<PosixReplacement>(*this, std::move(fd), std::string(), target, 0);
+    return std::make_unique<PosixReplacement>(*this, std::move(fd), std::string(), target, 0, 0);
   }
   // Only a regular file is ever replaced: never a FIFO, socket, block
   // device or directory.
@@ -622,14 +627,19 @@ std::unique_ptr<HostReplacement> PosixHost::BeginReplace(std::string_view name, 
   }
   // From here the replacement owns the temporary: a failure removes it.
   const int temp_fd = fd.get();
+  mode_t mode = st.st_mode & 07777;
+  if (!exists) {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
   auto replacement = std::make_unique<PosixReplacement>(
-      *this, std::move(fd), pattern.data(), target, exists ? static_cast<int64_t>(st.st_size) : 0);
+      *this, std::move(fd), pattern.data(), target,
+      exists ? static_cast<int64_t>(st.st_size) : 0, mode);
   if (exists) {
     KeepOwnerAndAttributes(temp_fd, target, st);
   } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    (void)!fchmod(temp_fd, 0666 & ~mask);
+    (void)!fchmod(temp_fd, mode);
   }
   // The lock marks the temporary file as in use; one whose run was killed
   // has none and is removed by the next replacement in the directory.

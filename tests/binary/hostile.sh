@@ -168,6 +168,24 @@ case "$case_name" in
     shown "Sharing conflict"
     [ "$(fingerprint)" = "$before" ] || fail "a run without the lock changed files"
     ;;
+  setid_modes)
+    # The bulletin's mode, set-id bits and all, outlives a replacement by its
+    # owner (a root run in the owner's folder works as the owner, who may not
+    # keep set-id bits across a write).
+    need_root
+    board
+    chown -R 65534:65534 .
+    for mode in 4755 2755 6750 640; do
+      printf 'old' >BLT/STATS.BLT
+      chown 65534:65534 BLT/STATS.BLT
+      chmod "$mode" BLT/STATS.BLT
+      run /U=NO
+      published
+      [ "$(stat -c '%a %u:%g' BLT/STATS.BLT)" = "$mode 65534:65534" ] ||
+        fail "mode $mode: $(state BLT/STATS.BLT)"
+      grep -q 'Quorvelt Daily Board Report' BLT/STATS.BLT || fail "mode $mode: not replaced"
+    done
+    ;;
   device_bulletin)
     # A character device takes the bulletin as a stream and stays a device,
     # named directly or through a link.
