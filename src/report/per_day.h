@@ -1,0 +1,49 @@
+// What one reduced day gives each of the days it covers. A day after missed
+// nights holds their activity too: it is spread over its span, the same
+// share each day (the odd units to the latest days, so the sum is exact),
+// and ranked by its activity per day of the span.
+#pragma once
+
+#include <cstdint>
+
+#include "report/counter.h"
+#include "report/series.h"
+
+namespace quorvelt {
+
+// The days a figure looks at, by serial, both ends included.
+struct DayRange {
+  int64_t from = INT64_MIN, to = INT64_MAX;
+  bool Holds(int64_t serial) const { return serial >= from && serial <= to; }
+};
+
+// Calls `each(serial, share)` for every day `day` covers, oldest first, with
+// that day's share of the activity. A node's first day covers none.
+template <typename Each>
+void SpreadOverSpan(const NodeDay& day, Each&& each) {
+  if (day.first || day.span_days < 1) return;
+  const int64_t span = day.span_days;
+  Counters base, odd;
+  for (int i = 0; i < kCounterCount; ++i) {
+    const int64_t a = CounterValue(day.activity, i);
+    CounterValue(base, i) = a / span;
+    CounterValue(odd, i) = a % span;  // the sign of a
+  }
+  for (int64_t k = 0; k < span; ++k) {
+    Counters share = base;
+    const int64_t from_end = span - k;  // 1 for the entry's own day
+    for (int i = 0; i < kCounterCount; ++i) {
+      const int64_t r = CounterValue(odd, i);
+      if (r > 0 && from_end <= r) ++CounterValue(share, i);
+      if (r < 0 && from_end <= -r) --CounterValue(share, i);
+    }
+    each(day.day.serial - span + 1 + k, share);
+  }
+}
+
+// Activity per day of the span.
+double PerDay(const NodeDay& day, int counter);
+// True when `a` had more of `counter` per day of its span than `b`.
+bool BusierThan(const NodeDay& a, const NodeDay& b, int counter);
+
+}  // namespace quorvelt

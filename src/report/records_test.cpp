@@ -1,0 +1,116 @@
+// Records and milestones on the crafted board, against figures worked out
+// by hand.
+#include "report/records.h"
+
+#include <gtest/gtest.h>
+
+#include "report/milestones.h"
+#include "report/testing/crafted_history.h"
+
+namespace quorvelt {
+namespace {
+
+TEST(Records, BusiestDayWeekAndMonthPerCounter) {
+  Records records(0);
+  for (const NodeDay& d : CraftedBoard()) records.Add(d);
+  records.Finish();
+  struct Case {
+    int counter;
+    const char* day;  // the busiest day, by activity per day of its span
+    int64_t day_activity, day_span;
+    const char* week;  // its Monday
+    int64_t week_total;
+    const char* month;
+    int64_t month_total;
+  } cases[] = {
+      // 12/08's 1,200 calls cover four days: 300 a day, below 12/09's 600.
+      // Spread over their days, 600 of them fall in the week of 11/30,
+      // which is then the busier week (2,350 against 1,900).
+      {0, "2026-12-09", 600, 1, "2026-11-30", 2350, "2026-12-01", 3850},
+      {1, "2026-11-30", 35, 1, "2026-11-30", 110, "2026-12-01", 150},
+      // Downloads: a hundredth of the calls' running totals, reset to 2.
+      {2, "2026-12-09", 6, 1, "2026-11-30", 23, "2026-12-01", 38},
+  };
+  for (const Case& c : cases) {
+    const CounterRecords& r = records.Of(c.counter);
+    ASSERT_TRUE(r.day.found && r.week.found && r.month.found) << c.counter;
+    EXPECT_EQ(IsoDate(r.day.day.day), c.day) << c.counter;
+    EXPECT_EQ(CounterValue(r.day.day.activity, c.counter), c.day_activity) << c.counter;
+    EXPECT_EQ(r.day.day.span_days, c.day_span) << c.counter;
+    EXPECT_EQ(IsoDate(r.week.start), c.week) << c.counter;
+    EXPECT_EQ(r.week.total, c.week_total) << c.counter;
+    EXPECT_EQ(IsoDate(r.month.start), c.month) << c.counter;
+    EXPECT_EQ(r.month.total, c.month_total) << c.counter;
+  }
+  // A node with no entry has no records; one with only a first day neither.
+  Records none(7);
+  for (const NodeDay& d : CraftedBoard()) none.Add(d);
+  none.Finish();
+  EXPECT_FALSE(none.Of(0).day.found || none.Of(0).week.found || none.Of(0).month.found);
+}
+
+TEST(Milestones, CrossedInTheRangeAsCallersReadThem) {
+  struct Case {
+    const char* name;
+    DayRange range;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"the whole history",
+       {},
+       {"The 100,000th message came on 11/30/26",
+        // Crossed in the gap that 12/08 covers.
+        "The 1,000,000th call came between 12/05/26 and 12/08/26",
+        "The 10,000th download came between 12/05/26 and 12/08/26",
+        "The 1,000th upload came between 12/05/26 and 12/08/26"}},
+      {"from 1 December",
+       {Serial(2026, 12, 1), INT64_MAX},
+       {"The 1,000,000th call came between 12/05/26 and 12/08/26",
+        "The 10,000th download came between 12/05/26 and 12/08/26",
+        "The 1,000th upload came between 12/05/26 and 12/08/26"}},
+      // The reset on 12/10 loses nothing: the count goes on from 1,001,550.
+      {"after the reset", {Serial(2026, 12, 9), INT64_MAX}, {}},
+      {"up to 30 November",
+       {INT64_MIN, Serial(2026, 11, 30)},
+       {"The 100,000th message came on 11/30/26"}},
+  };
+  for (const Case& c : cases) {
+    Milestones m(0, c.range);
+    for (const NodeDay& d : CraftedBoard()) m.Add(d);
+    std::vector<std::string> lines;
+    for (const Milestone& crossed : m.Crossed()) lines.push_back(MilestoneText(crossed));
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+TEST(Milestones, TheLadderAndTheLatestKept) {
+  struct Case {
+    int64_t count, next;
+  } cases[] = {{-5, 1000},        {0, 1000},          {999, 1000},
+               {1000, 10000},     {99999, 100000},    {100000, 1000000},
+               {999999, 1000000}, {1000000, 2000000}, {2500000, 3000000}};
+  for (const Case& c : cases) EXPECT_EQ(NextMilestone(c.count), c.next) << c.count;
+
+  // Twelve million calls in one day past 999,000: the latest ten are kept.
+  std::vector<NodeDay> days =
+      Reduced({Entry(0, "01/01/27", 999000, 0), Entry(0, "01/02/27", 13000000, 0)});
+  Milestones m(0, {});
+  for (const NodeDay& d : days) m.Add(d);
+  std::vector<Milestone> crossed = m.Crossed();
+  ASSERT_EQ(crossed.size(), Milestones::kKept + 4);  // + two each of downloads and uploads
+  EXPECT_EQ(m.Dropped(0), 3);                        // 1 to 3 million
+  EXPECT_EQ(crossed.front().number, 4000000);
+  EXPECT_EQ(MilestoneText(crossed[9]), "The 13,000,000th call came on 01/02/27");
+
+  // One missed night: the milestone came on one of two days.
+  Milestones gap(0, {});
+  for (const NodeDay& d :
+       Reduced({Entry(0, "01/01/27", 999000, 0), Entry(0, "01/03/27", 1000500, 0)})) {
+    gap.Add(d);
+  }
+  ASSERT_FALSE(gap.Crossed().empty());
+  EXPECT_EQ(MilestoneText(gap.Crossed().front()),
+            "The 1,000,000th call came between 01/02/27 and 01/03/27");
+}
+
+}  // namespace
+}  // namespace quorvelt

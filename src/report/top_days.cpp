@@ -1,0 +1,20 @@
+#include "report/top_days.h"
+
+#include <algorithm>
+
+namespace quorvelt {
+
+void TopDays::Add(const NodeDay& day) {
+  if (day.node != node_ || day.first || !range_.Holds(day.day.serial) || n_ == 0) return;
+  for (int i = 0; i < kCounterCount; ++i) {
+    std::vector<NodeDay>& top = top_[static_cast<size_t>(i)];
+    // Days come in date order: a day goes after every one as busy as it.
+    auto at = std::find_if(top.begin(), top.end(),
+                           [&](const NodeDay& kept) { return BusierThan(day, kept, i); });
+    if (at == top.end() && top.size() >= n_) continue;
+    top.insert(at, day);
+    if (top.size() > n_) top.pop_back();
+  }
+}
+
+}  // namespace quorvelt
