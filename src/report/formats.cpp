@@ -77,87 +77,101 @@ void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
   out += day.reset ? ", \"reset\": true}" : ", \"reset\": false}";
 }
 
-void AppendSummary(std::string& out, const std::vector<PeriodSummary>& periods, Period period,
-                   bool all_nodes, TextFormat format, const SeriesSkips& skips) {
-  char line[256];
+SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, TextFormat format)
+    : out_(out), period_(period), all_nodes_(all_nodes), format_(format) {
   if (format == TextFormat::kCsv) {
     out +=
         "period,node,calls,messages,downloads,uploads,days,calls_per_day,messages_per_day,"
-        "downloads_per_day,uploads_per_day,busiest_day,busiest_calls,resets,gaps\r\n";
+        "downloads_per_day,uploads_per_day,busiest_day,busiest_calls,busiest_span_days,resets,"
+        "gaps\r\n";
   } else if (format == TextFormat::kJson) {
     out += "{\"periods\": [";
   } else {
-    std::snprintf(line, sizeof line, "%-10s %s%9s %9s %9s %9s %5s %8s  %-10s %8s %6s %4s\n",
+    char line[256];
+    std::snprintf(line, sizeof line, "%-10s %s%9s %9s %9s %9s %5s %8s  %-10s %8s %4s %6s %4s\n",
                   "period", all_nodes ? " node " : "", "calls", "messages", "downloads", "uploads",
-                  "days", "calls/d", "busiest", "calls", "resets", "gaps");
+                  "days", "calls/d", "busiest", "calls", "span", "resets", "gaps");
     out += line;
   }
-  bool first = true;
-  for (const PeriodSummary& p : periods) {
-    const std::string name = PeriodName(p.start, period);
-    const bool busy = p.busiest_calls >= 0;
-    const std::string busiest = busy ? IsoDate(p.busiest_day) : "";
-    if (format == TextFormat::kCsv) {
-      out += name + ",";
-      AppendNumber(out, p.node);
-      for (int i = 0; i < 4; ++i) {
-        out += ',';
-        AppendNumber(out, CounterOf(p.activity, i));
-      }
+}
+
+void SummaryWriter::Add(const PeriodSummary& p) {
+  std::string& out = out_;
+  const std::string name = PeriodName(p.start, period_);
+  const bool busy = p.busiest.Known();
+  const std::string busiest = busy ? IsoDate(p.busiest.day) : "";
+  if (format_ == TextFormat::kCsv) {
+    out += name + ",";
+    AppendNumber(out, p.node);
+    for (int i = 0; i < 4; ++i) {
       out += ',';
-      AppendNumber(out, p.days);
-      for (int i = 0; i < 4; ++i) {
-        out += ',';
-        AppendAverage(out, DailyAverage(CounterOf(p.activity, i), p.days));
-      }
-      out += "," + busiest + ",";
-      if (busy) AppendNumber(out, p.busiest_calls);
-      out += ',';
-      AppendNumber(out, p.resets);
-      out += ',';
-      AppendNumber(out, p.gaps);
-      out += "\r\n";
-    } else if (format == TextFormat::kJson) {
-      out += first ? "\n  {" : ",\n  {";
-      out += "\"period\": \"" + name + "\", \"node\": ";
-      AppendNumber(out, p.node);
-      for (int i = 0; i < 4; ++i) {
-        out += std::string(", \"") + kCounterNames[i] + "\": ";
-        AppendNumber(out, CounterOf(p.activity, i));
-      }
-      out += ", \"days\": ";
-      AppendNumber(out, p.days);
-      for (int i = 0; i < 4; ++i) {
-        out += std::string(", \"") + kCounterNames[i] + "_per_day\": ";
-        AppendAverage(out, DailyAverage(CounterOf(p.activity, i), p.days));
-      }
-      out += ", \"busiest_day\": " + (busy ? "\"" + busiest + "\"" : std::string("null"));
-      out += ", \"busiest_calls\": ";
-      if (busy) {
-        AppendNumber(out, p.busiest_calls);
-      } else {
-        out += "null";
-      }
-      out += ", \"resets\": ";
-      AppendNumber(out, p.resets);
-      out += ", \"gaps\": ";
-      AppendNumber(out, p.gaps);
-      out += '}';
-    } else {
-      char node[16] = "";
-      if (all_nodes) std::snprintf(node, sizeof node, "%5d ", p.node);
-      std::snprintf(line, sizeof line,
-                    "%-10s %s%9" PRId64 " %9" PRId64 " %9" PRId64 " %9" PRId64 " %5" PRId64
-                    " %8.1f  %-10s %8s %6" PRId64 " %4" PRId64 "\n",
-                    name.c_str(), node, p.activity.calls, p.activity.messages, p.activity.downloads,
-                    p.activity.uploads, p.days, DailyAverage(p.activity.calls, p.days),
-                    busiest.c_str(), busy ? std::to_string(p.busiest_calls).c_str() : "", p.resets,
-                    p.gaps);
-      out += line;
+      AppendNumber(out, CounterOf(p.activity, i));
     }
-    first = false;
+    out += ',';
+    AppendNumber(out, p.days);
+    for (int i = 0; i < 4; ++i) {
+      out += ',';
+      AppendAverage(out, DailyAverage(CounterOf(p.activity, i), p.days));
+    }
+    out += "," + busiest + ",";
+    if (busy) AppendNumber(out, p.busiest.calls);
+    out += ',';
+    if (busy) AppendNumber(out, p.busiest.span_days);
+    out += ',';
+    AppendNumber(out, p.resets);
+    out += ',';
+    AppendNumber(out, p.gaps);
+    out += "\r\n";
+  } else if (format_ == TextFormat::kJson) {
+    out += first_ ? "\n  {" : ",\n  {";
+    out += "\"period\": \"" + name + "\", \"node\": ";
+    AppendNumber(out, p.node);
+    for (int i = 0; i < 4; ++i) {
+      out += std::string(", \"") + kCounterNames[i] + "\": ";
+      AppendNumber(out, CounterOf(p.activity, i));
+    }
+    out += ", \"days\": ";
+    AppendNumber(out, p.days);
+    for (int i = 0; i < 4; ++i) {
+      out += std::string(", \"") + kCounterNames[i] + "_per_day\": ";
+      AppendAverage(out, DailyAverage(CounterOf(p.activity, i), p.days));
+    }
+    out += ", \"busiest_day\": " + (busy ? "\"" + busiest + "\"" : std::string("null"));
+    out += ", \"busiest_calls\": ";
+    if (busy) {
+      AppendNumber(out, p.busiest.calls);
+    } else {
+      out += "null";
+    }
+    out += ", \"busiest_span_days\": ";
+    if (busy) {
+      AppendNumber(out, p.busiest.span_days);
+    } else {
+      out += "null";
+    }
+    out += ", \"resets\": ";
+    AppendNumber(out, p.resets);
+    out += ", \"gaps\": ";
+    AppendNumber(out, p.gaps);
+    out += '}';
+  } else {
+    char node[16] = "", line[256];
+    if (all_nodes_) std::snprintf(node, sizeof node, "%5d ", p.node);
+    std::snprintf(line, sizeof line,
+                  "%-10s %s%9" PRId64 " %9" PRId64 " %9" PRId64 " %9" PRId64 " %5" PRId64
+                  " %8.1f  %-10s %8s %4s %6" PRId64 " %4" PRId64 "\n",
+                  name.c_str(), node, p.activity.calls, p.activity.messages, p.activity.downloads,
+                  p.activity.uploads, p.days, DailyAverage(p.activity.calls, p.days),
+                  busiest.c_str(), busy ? std::to_string(p.busiest.calls).c_str() : "",
+                  busy ? std::to_string(p.busiest.span_days).c_str() : "", p.resets, p.gaps);
+    out += line;
   }
-  if (format == TextFormat::kJson) {
+  first_ = false;
+}
+
+void SummaryWriter::Finish(const SeriesSkips& skips) {
+  std::string& out = out_;
+  if (format_ == TextFormat::kJson) {
     out += "\n], \"skipped\": {\"replaced\": ";
     AppendNumber(out, skips.replaced);
     out += ", \"out_of_order\": ";
@@ -167,7 +181,8 @@ void AppendSummary(std::string& out, const std::vector<PeriodSummary>& periods, 
     out += ", \"short_record\": ";
     AppendNumber(out, skips.short_record);
     out += "}}\n";
-  } else if (format == TextFormat::kTable && skips.Total() > 0) {
+  } else if (format_ == TextFormat::kTable && skips.Total() > 0) {
+    char line[256];
     std::snprintf(line, sizeof line,
                   "skipped: %" PRId64 " replaced by a later run the same day, %" PRId64
                   " out of order, %" PRId64 " with a bad day, %" PRId64 " short\n",

@@ -21,7 +21,20 @@ void AppendExportCsv(std::string& out, const NodeDay& day);
 // One object of the export's JSON array; `first` leaves out the separator.
 void AppendExportJson(std::string& out, const NodeDay& day, bool first);
 
-void AppendSummary(std::string& out, const std::vector<PeriodSummary>& periods, Period period,
-                   bool all_nodes, TextFormat format, const SeriesSkips& skips);
+// The summary, a period at a time as each closes: the header first, the
+// skipped entries last.
+class SummaryWriter {
+ public:
+  SummaryWriter(std::string& out, Period period, bool all_nodes, TextFormat format);
+  void Add(const PeriodSummary& p);
+  void Finish(const SeriesSkips& skips);
+
+ private:
+  std::string& out_;
+  Period period_;
+  bool all_nodes_;
+  TextFormat format_;
+  bool first_ = true;
+};
 
 }  // namespace quorvelt

@@ -58,7 +58,7 @@ std::string HtmlPage(std::string_view title, const std::vector<HtmlTable>& table
       std::snprintf(average, sizeof average, "<td>%.1f</td>",
                     DailyAverage(p.activity.calls, p.days));
       out += average;
-      out += "<td>" + (p.busiest_calls >= 0 ? IsoDate(p.busiest_day) : std::string()) + "</td>";
+      out += "<td>" + (p.busiest.Known() ? BusiestText(p.busiest, true) : std::string()) + "</td>";
       AppendCell(out, p.resets);
       AppendCell(out, p.gaps);
       out += "</tr>\n";

@@ -11,6 +11,7 @@
 
 #include "dates/calendar.h"
 #include "dos/testing/fake_host.h"
+#include "report/report_day.h"
 #include "stats/testing/test_records.h"
 
 namespace quorvelt {
@@ -21,9 +22,11 @@ using Op = FakeHost::Op;
 struct Captured final : ReportOutput {
   std::string text;
   bool fail = false;
+  int fail_write = 0;  // this write (counted from 1) fails, the others pass
+  int writes = 0;
   bool Write(std::string_view bytes) override {
     text.append(bytes);
-    return !fail;
+    return !fail && ++writes != fail_write;
   }
 };
 
@@ -245,24 +248,318 @@ TEST(Report, FailuresSayWhatAndWhy) {
   }
 }
 
-TEST(Report, EmptyAndGarbageHistoriesAreReadNotFeared) {
-  for (const std::string& bytes :
-       {std::string(), std::string(4000, '\xff'), std::string(333, 'x')}) {
+TEST(Report, NothingToTellIsSaidAndNothingWritten) {
+  const std::string one_entry = HistoryBytes({At(0, "12/22/26", 500)});
+  struct Case {
+    const char* name;
+    std::string history;
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {"an empty history", "", {"summary"}, "no entries for node 0 in Quorvelt.Dat"},
+      {"empty, every node", "", {"summary", "--all-nodes"}, "no entries in Quorvelt.Dat"},
+      {"empty, the export", "", {"export", "--json"}, "no entries in Quorvelt.Dat"},
+      {"a node not held",
+       SmallHistory(),
+       {"chart", "--png", "C.PNG", "--node", "9"},
+       "no entries for node 9 in Quorvelt.Dat"},
+      {"a node not held, exported",
+       SmallHistory(),
+       {"export", "--csv", "--node", "9"},
+       "no entries for node 9 in Quorvelt.Dat"},
+      {"a range with nothing",
+       SmallHistory(),
+       {"bulletin", "B.BLT", "--from", "2026-12-04", "--to", "2026-12-05"},
+       "no entries for node 0 in Quorvelt.Dat from 2026-12-04 to 2026-12-05"},
+      {"garbage of another node",
+       std::string(4000, '\xff'),
+       {"html", "P.HTM"},
+       "no entries for node 0 in Quorvelt.Dat"},
+      {"less than a record",
+       std::string(13, 'x'),
+       {"summary", "--json"},
+       "no entries for node 0 in Quorvelt.Dat"},
+      {"one entry is a day, not a summary",
+       one_entry,
+       {"summary", "--node", "1"},
+       "no entries for node 1 in Quorvelt.Dat"},
+  };
+  for (const Case& c : cases) {
     FakeHost host = Board();
-    host.AddFile("Quorvelt.Dat", bytes);
-    Ran r = Report(host, {"summary", "--json"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("{\"periods\": [", 0), 0u);
-    r = Report(host, {"export", "--csv"});
-    EXPECT_EQ(r.status, 0);
-    r = Report(host, {"bulletin", "B.BLT"});
-    EXPECT_EQ(r.status, 0);
+    host.AddFile("Quorvelt.Dat", c.history);
+    const size_t files_before = host.files.size();
+    Ran r = Report(host, c.args);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err, "quorvelt-report: " + std::string(c.err) + "\n") << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(host.files.size(), files_before) << c.name;
   }
+  // One entry: a picture of one day, and no activity yet.
   FakeHost host = Board();
-  Captured out, err;
-  out.fail = true;  // standard output is a full disk
-  EXPECT_EQ(RunReport({"export", "--csv"}, host, out, err), 1);
-  EXPECT_EQ(err.text, "quorvelt-report: standard output: cannot write\n");
+  host.AddFile("Quorvelt.Dat", one_entry);
+  ASSERT_EQ(Report(host, {"bulletin", "B.BLT"}).status, 0);
+  const std::string& bulletin = host.Bytes("B.BLT");
+  EXPECT_NE(bulletin.find("Calls Each Day, Last 1 Day "), std::string::npos);
+  EXPECT_NE(bulletin.find("12/22/26  (first day: no activity yet)"), std::string::npos);
+  EXPECT_NE(bulletin.find("Busiest day this month: none yet"), std::string::npos);
+  ASSERT_EQ(Report(host, {"chart", "--svg", "C.SVG"}).status, 0);
+  EXPECT_NE(host.Bytes("C.SVG").find("One day so far (2026-12-22): no activity yet"),
+            std::string::npos);
+}
+
+TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
+  // Long enough for several writes of each command's text.
+  std::string history;
+  for (int64_t s = ReportDayFromCivil(2000, 1, 1).serial; s < ReportDayFromCivil(2012, 1, 1).serial;
+       ++s) {
+    const ReportDay d = ReportDayFromSerial(s);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
+    history +=
+        HistoryBytes({At(1, text, static_cast<int32_t>(s)), At(0, text, static_cast<int32_t>(s))});
+  }
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--csv"},
+                                               {"export", "--json"},
+                                               {"summary", "--by", "day", "--all-nodes"}}) {
+    for (int failing : {1, 2, 3}) {
+      FakeHost host = Board();
+      host.AddFile("Quorvelt.Dat", history);
+      Captured out, err;
+      out.fail_write = failing;
+      EXPECT_EQ(RunReport(args, host, out, err), 1) << args[0] << " " << failing;
+      EXPECT_EQ(err.text, "quorvelt-report: standard output: cannot write\n");
+      EXPECT_EQ(out.writes, failing) << "written on after a failure";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
+
+namespace quorvelt {
+namespace {
+
+// What a command line gives: the status, and a text that must (or, with a
+// leading '!', must not) be in the named output: "out", "err" or a file.
+struct Expect {
+  const char* where;
+  const char* text;
+};
+
+void ExpectIn(FakeHost& host, const Ran& r, const Expect& e, const std::string& name) {
+  if (e.where == nullptr) return;
+  const std::string where = e.where;
+  const std::string* in = where == "out" ? &r.out : where == "err" ? &r.err : nullptr;
+  if (in == nullptr) {
+    ASSERT_TRUE(host.files.count(where) > 0) << name << ": no " << where;
+    in = &host.Bytes(where);
+  }
+  std::string text = e.text;
+  const bool absent = !text.empty() && text[0] == '!';
+  if (absent) text.erase(0, 1);
+  EXPECT_EQ(in->find(text) == std::string::npos, absent) << name << ": " << where << " " << text;
+}
+
+TEST(Report, CommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    Expect first, second;
+  } cases[] = {
+      // Options in any order; the file of html and bulletin anywhere after the command.
+      {{"bulletin", "--days", "3", "B.BLT"}, 0, {"B.BLT", "Last 3 Days"}, {}},
+      {{"--days", "3", "bulletin", "B.BLT"}, 0, {"B.BLT", "Last 3 Days"}, {}},
+      {{"html", "--node", "1", "P.HTM"}, 0, {"P.HTM", "<td>2026-12</td><td>185</td>"}, {}},
+      {{"summary", "--history", "OTHER.DAT"}, 0, {"out", "2026-11   "}, {"out", "!2026-12   "}},
+      {{"--history", "OTHER.DAT", "summary"}, 0, {"out", "2026-11   "}, {}},
+      {{"--config", "OTHER.CFG", "bulletin", "B.BLT"}, 0, {"B.BLT", "Another Board"}, {}},
+      {{"bulletin", "B.BLT", "--config", "OTHER.CFG"}, 0, {"B.BLT", "@X0D\xdb\xdb"}, {}},
+      {{"bulletin", "B.BLT"}, 0, {"B.BLT", "@X0E\xdb\xdb"}, {"B.BLT", "The Test Board"}},
+      {{"export", "--csv", "--node", "1"}, 0, {"out", "2026-12-09,1,"}, {"out", "!,0,"}},
+      {{"export", "--json", "--from", "2026-12-06", "--to", "2026-12-07"},
+       0,
+       {"out", "\"2026-12-07\", \"node\": 1"},
+       {"out", "!2026-12-08"}},
+      {{"chart", "--svg", "C.SVG", "--what", "messages,uploads"},
+       0,
+       {"C.SVG", "class=\"line\" fill=\"none\" stroke=\"#d9a600\""},
+       {"C.SVG", "!stroke=\"#0099b3\""}},
+      {{"chart", "--from", "2026-12-06", "--svg", "C.SVG"},
+       0,
+       {"C.SVG", ">2026-12-06</text>"},
+       {"C.SVG", "!>2026-12-03</text>"}},
+      {{"chart", "--to", "2026-12-03", "--days", "2", "--svg", "C.SVG"},
+       0,
+       {"C.SVG", ">2026-12-02</text>"},
+       {"C.SVG", "!>2026-12-01</text>"}},
+      {{"summary", "--", "--odd"}, 2, {"err", "summary takes no '--odd'\n"}, {}},
+      // Options a command does not use.
+      {{"summary", "--days", "5"},
+       2,
+       {"err", "quorvelt-report: summary does not take --days\n"},
+       {}},
+      {{"summary", "--what", "calls"}, 2, {"err", "summary does not take --what\n"}, {}},
+      {{"summary", "--png", "C.PNG"}, 2, {"err", "summary does not take --png\n"}, {}},
+      {{"summary", "--config", "Quorvelt.cfg"}, 2, {"err", "summary does not take --config\n"}, {}},
+      {{"export", "--csv", "--days", "3"}, 2, {"err", "export does not take --days\n"}, {}},
+      {{"export", "--csv", "--by", "week"}, 2, {"err", "export does not take --by\n"}, {}},
+      {{"export", "--csv", "--all-nodes"}, 2, {"err", "export does not take --all-nodes\n"}, {}},
+      {{"chart", "--png", "C.PNG", "--by", "day"}, 2, {"err", "chart does not take --by\n"}, {}},
+      {{"chart", "--png", "C.PNG", "--csv"}, 2, {"err", "chart does not take --csv\n"}, {}},
+      {{"html", "P.HTM", "--png", "C.PNG"}, 2, {"err", "html does not take --png\n"}, {}},
+      {{"bulletin", "B.BLT", "--what", "calls"}, 2, {"err", "bulletin does not take --what\n"}, {}},
+      {{"bulletin", "B.BLT", "--all-nodes"},
+       2,
+       {"err", "bulletin does not take --all-nodes\n"},
+       {}},
+      {{"summary", "extra"}, 2, {"err", "summary takes no 'extra'\n"}, {}},
+      {{"bulletin", "B.BLT", "C.BLT"}, 2, {"err", "bulletin takes no 'C.BLT'\n"}, {}},
+      // Contradictions and repeats.
+      {{"summary", "--all-nodes", "--node", "2"},
+       2,
+       {"err", "--all-nodes and --node together: give one\n"},
+       {}},
+      {{"summary", "--to", "2026-12-01", "--from", "2026-12-05"},
+       2,
+       {"err", "--from 2026-12-05 is after --to 2026-12-01\n"},
+       {}},
+      {{"export", "--csv", "--json"}, 2, {"err", "--csv and --json together: give one\n"}, {}},
+      {{"chart", "--png", "C.PNG", "--svg", "C.SVG"},
+       2,
+       {"err", "--png and --svg together: give one\n"},
+       {}},
+      {{"chart", "--png", "C.PNG", "--days", "5", "--from", "2026-12-01"},
+       2,
+       {"err", "--days and --from together: give one\n"},
+       {}},
+      {{"summary", "--node", "1", "--node", "2"}, 2, {"err", "--node given twice\n"}, {}},
+      // Values.
+      {{"chart", "--png", "C.PNG", "--what", "bogus"},
+       2,
+       {"err", "--what takes a list of calls, messages, downloads, uploads, not 'bogus'\n"},
+       {}},
+      {{"chart", "--png", "C.PNG", "--what", "calls,"}, 2, {"err", "not 'calls,'\n"}, {}},
+      {{"chart", "--png", "C.PNG", "--days", "0"}, 2, {"err", "--days takes 1 to 100000"}, {}},
+      {{"summary", "--node", "65536"}, 2, {"err", "--node takes 0 to 65535"}, {}},
+      {{"summary", "--from", "2026-1-05"}, 2, {"err", "not '2026-1-05'"}, {}},
+      {{"summary", "--node"}, 2, {"err", "option '--node' needs a value\n"}, {}},
+      {{"chart", "--days", "3"}, 2, {"err", "chart needs --png FILE or --svg FILE\n"}, {}},
+      {{"html"}, 2, {"err", "'html' needs an output file\n"}, {}},
+      {{"summary", "--bogus"}, 2, {"err", "unknown option '--bogus'\n"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& a : c.args) name += a + " ";
+    FakeHost host = Board();
+    // Another history (node 0 in November only) and another configuration.
+    host.AddFile("OTHER.DAT", HistoryBytes({At(0, "11/01/26", 10), At(0, "11/02/26", 30)}));
+    host.AddFile("OTHER.CFG",
+                 "PCBSTATS.DAT\r\nBLT\\STATS.BLT\r\nAnother Board\r\n@X0B\r\n@X0D\r\n@X0F\r\n"
+                 "GREENBAR\r\n");
+    Ran r = Report(host, c.args);
+    EXPECT_EQ(r.status, c.status) << name << r.err;
+    if (c.status == 2) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name << r.err;
+      EXPECT_EQ(r.out, "") << name;
+    }
+    ExpectIn(host, r, c.first, name);
+    ExpectIn(host, r, c.second, name);
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
+
+namespace quorvelt {
+namespace {
+
+// Node 0 from 1 November 2026 to `last` of December (0: 30 November), a run
+// every night but those of December in [gap_from, gap_to]; each night adds
+// 100 + the day of the month calls. `as_of`: the day of December the
+// figures are expected for (0: the last).
+struct Nights {
+  int last, gap_from = 0, gap_to = -1, as_of = 0;
+};
+
+// The history, and the week's and the month's calls as of the day: the
+// activity of the entries dated in each period, their gaps' too.
+std::string NightsHistory(const Nights& n, int64_t* week, int64_t* month) {
+  std::string h;
+  *week = *month = 0;
+  auto day_of = [](int december) {
+    return december > 0 ? ReportDayFromCivil(2026, 12, december) : ReportDayFromCivil(2026, 11, 30);
+  };
+  const ReportDay end = day_of(n.last), as_of = day_of(n.as_of > 0 ? n.as_of : n.last);
+  const int64_t week_start = as_of.serial - Weekday(as_of);
+  const int64_t month_start = ReportDayFromCivil(as_of.year, as_of.month, 1).serial;
+  int32_t previous = -1, calls = 5000;
+  for (int64_t s = ReportDayFromCivil(2026, 11, 1).serial; s <= end.serial; ++s) {
+    const ReportDay d = ReportDayFromSerial(s);
+    calls += 100 + d.day;
+    if (d.month == 12 && d.day >= n.gap_from && d.day <= n.gap_to) continue;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
+    h += HistoryBytes({At(0, text, calls)});
+    if (previous >= 0 && s <= as_of.serial) {
+      if (s >= week_start) *week += calls - previous;
+      if (s >= month_start) *month += calls - previous;
+    }
+    previous = calls;
+  }
+  return h;
+}
+
+// The calls of the summary's last period.
+int64_t LastPeriodCalls(FakeHost& host, const char* by, const std::vector<std::string>& options) {
+  std::vector<std::string> args = {"summary", "--by", by, "--csv"};
+  args.insert(args.end(), options.begin(), options.end());
+  Ran r = Report(host, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const size_t end = r.out.rfind("\r\n", r.out.size() - 3);
+  const std::string line = r.out.substr(end + 2);  // period,node,calls,...
+  const size_t a = line.find(',', line.find(',') + 1);
+  return std::stoll(line.substr(a + 1));
+}
+
+TEST(Report, TheBulletinsWeekAndMonthAreTheSummarysWholePeriods) {
+  struct Case {
+    const char* name;
+    Nights nights;
+    std::vector<std::string> options;
+    const char* as_of;
+  } cases[] = {
+      {"a 31st with the default days", {31}, {}, "12/31/26"},
+      {"two days shown", {22}, {"--days", "2"}, "12/22/26"},
+      {"a gap inside the month", {22, 9, 12}, {}, "12/22/26"},
+      {"a gap over the week's start", {22, 18, 21}, {"--days", "3"}, "12/22/26"},
+      {"the first day of a month", {1}, {"--days", "5"}, "12/01/26"},
+      {"the last day of a month", {0}, {"--days", "1"}, "11/30/26"},
+      {"as of an earlier day", {31, 0, -1, 15}, {"--to", "2026-12-15"}, "12/15/26"},
+  };
+  auto grouped = [](int64_t n) {
+    std::string d = std::to_string(n);
+    for (int i = static_cast<int>(d.size()) - 3; i > 0; i -= 3)
+      d.insert(static_cast<size_t>(i), ",");
+    return d;
+  };
+  for (const Case& c : cases) {
+    int64_t week = 0, month = 0;
+    FakeHost host = Board();
+    host.AddFile("Quorvelt.Dat", NightsHistory(c.nights, &week, &month));
+    std::vector<std::string> args = {"bulletin", "B.BLT"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Ran r = Report(host, args);
+    ASSERT_EQ(r.status, 0) << c.name << r.err;
+    std::vector<std::string> to;
+    if (!c.options.empty() && c.options[0] == "--to") to = c.options;
+    EXPECT_EQ(LastPeriodCalls(host, "week", to), week) << c.name;
+    EXPECT_EQ(LastPeriodCalls(host, "month", to), month) << c.name;
+    const std::string line = std::string("As of ") + c.as_of + ": this week " + grouped(week) +
+                             " calls, this month " + grouped(month) + " calls";
+    EXPECT_NE(host.Bytes("B.BLT").find(line), std::string::npos)
+        << c.name << ": no '" << line << "' in\n"
+        << host.Bytes("B.BLT");
+  }
 }
 
 }  // namespace

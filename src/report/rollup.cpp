@@ -1,5 +1,6 @@
 #include "report/rollup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quorvelt {
@@ -45,14 +46,42 @@ double DailyAverage(int64_t total, int64_t days) {
   return days > 0 ? static_cast<double>(total) / static_cast<double>(days) : 0.0;
 }
 
+bool BusiestDay::BeatenBy(const NodeDay& d) const {
+  if (d.first) return false;
+  if (!Known()) return true;
+  // calls / span against the other's, without rounding.
+  return static_cast<__int128>(d.activity.calls) * span_days >
+         static_cast<__int128>(calls) * d.span_days;
+}
+
+std::string BusiestText(const BusiestDay& busiest, bool iso) {
+  std::string text = iso ? IsoDate(busiest.day) : BulletinDate(busiest.day);
+  char figures[64];
+  if (busiest.span_days > 1) {
+    std::snprintf(figures, sizeof figures, " (%lld days, %.0f a day)",
+                  static_cast<long long>(busiest.span_days),
+                  DailyAverage(busiest.calls, busiest.span_days));
+  } else {
+    std::snprintf(figures, sizeof figures, " (%lld)", static_cast<long long>(busiest.calls));
+  }
+  return text + figures;
+}
+
 void Rollup::Add(const NodeDay& day) {
   if (!all_nodes_ && day.node != node_) return;
   if (day.day.serial < from_ || day.day.serial > to_) return;
   const ReportDay start = PeriodStart(day.day, period_);
-  PeriodSummary& p = periods_[{day.node, start.serial}];
+  if (start.serial != open_start_) {
+    CloseOpen();
+    open_start_ = start.serial;
+  }
+  const size_t node = static_cast<size_t>(day.node);
+  if (node >= open_.size()) open_.resize(node + 1);
+  PeriodSummary& p = open_[node];
   if (p.entries == 0) {
     p.start = start;
     p.node = day.node;
+    open_nodes_.push_back(day.node);
   }
   ++p.entries;
   if (day.first) return;
@@ -63,17 +92,25 @@ void Rollup::Add(const NodeDay& day) {
   p.days += day.span_days;
   if (day.reset) ++p.resets;
   if (day.span_days > 1) ++p.gaps;
-  if (day.activity.calls > p.busiest_calls) {
-    p.busiest_calls = day.activity.calls;
-    p.busiest_day = day.day;
-  }
+  if (p.busiest.BeatenBy(day)) p.busiest = {day.day, day.activity.calls, day.span_days};
 }
 
-std::vector<PeriodSummary> Rollup::Periods() const {
-  std::vector<PeriodSummary> out;
-  out.reserve(periods_.size());
-  for (const auto& [key, summary] : periods_) out.push_back(summary);
-  return out;
+void Rollup::CloseOpen() {
+  // Days come in date order, then node order, so the nodes opened in node
+  // order; a night's nodes may come in any order only within one period.
+  bool sorted = true;
+  for (size_t i = 1; i < open_nodes_.size(); ++i)
+    sorted = sorted && open_nodes_[i - 1] < open_nodes_[i];
+  if (!sorted) std::sort(open_nodes_.begin(), open_nodes_.end());
+  for (int node : open_nodes_) {
+    PeriodSummary& p = open_[static_cast<size_t>(node)];
+    sink_(p);
+    ++handed_;
+    p = PeriodSummary{};
+  }
+  open_nodes_.clear();
 }
+
+void Rollup::Finish() { CloseOpen(); }
 
 }  // namespace quorvelt

@@ -1,9 +1,11 @@
-// Activity rolled up by day, week (Monday to Sunday), month or year, for one
-// node at a time.
+// Activity rolled up by day, week (Monday to Sunday), month or year. The
+// reduced days come in date order, so a period is finished once a day of a
+// later period comes: each is handed on as it closes, and memory grows with
+// the nodes, not the history.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,28 @@ ReportDay PeriodStart(const ReportDay& day, Period period);
 // ISO week), 2026-12 or 2026.
 std::string PeriodName(const ReportDay& start, Period period);
 
+// The busiest day of a period: the entry with the most calls a day of its
+// span, so an entry that covers missed nights does not win by adding them up.
+struct BusiestDay {
+  ReportDay day;
+  int64_t calls = -1;  // the entry's calls, over `span_days`; -1: no day with activity yet
+  int64_t span_days = 1;
+  bool Known() const { return calls >= 0; }
+  // True when `day` had more calls a day; a tie keeps the earlier day.
+  bool BeatenBy(const NodeDay& day) const;
+};
+
+// "12/17/26 (276)" or, over a span, "12/17/26 (3 days, 92 a day)"; ISO dates
+// when `iso`.
+std::string BusiestText(const BusiestDay& busiest, bool iso);
+
 struct PeriodSummary {
   ReportDay start;
   int node = 0;
   Counters activity;
   int64_t days = 0;     // days the activity covers (gaps included)
   int64_t entries = 0;  // days with an entry
-  ReportDay busiest_day;
-  int64_t busiest_calls = -1;  // -1: no day with activity yet
+  BusiestDay busiest;
   int64_t resets = 0;
   int64_t gaps = 0;  // days with an entry after days without one
 };
@@ -34,21 +50,36 @@ struct PeriodSummary {
 // Average per day of one counter over the days covered; 0 when none are.
 double DailyAverage(int64_t total, int64_t days);
 
-// Collects the periods of the selected nodes from the reduced days.
+// Rolls up the selected nodes' days (one node, or all) between two day
+// serials, handing on each period when it closes: in date order, then node
+// order.
 class Rollup {
  public:
-  Rollup(Period period, int node, bool all_nodes, int64_t from_serial, int64_t to_serial)
-      : period_(period), node_(node), all_nodes_(all_nodes), from_(from_serial), to_(to_serial) {}
+  using Sink = std::function<void(const PeriodSummary&)>;
+  Rollup(Period period, int node, bool all_nodes, int64_t from_serial, int64_t to_serial, Sink sink)
+      : period_(period),
+        node_(node),
+        all_nodes_(all_nodes),
+        from_(from_serial),
+        to_(to_serial),
+        sink_(std::move(sink)) {}
   void Add(const NodeDay& day);
-  // By node, then by period.
-  std::vector<PeriodSummary> Periods() const;
+  // Hands on the periods still open.
+  void Finish();
+  int64_t Handed() const { return handed_; }
 
  private:
+  void CloseOpen();
+
   Period period_;
   int node_;
   bool all_nodes_;
   int64_t from_, to_;
-  std::map<std::pair<int, int64_t>, PeriodSummary> periods_;
+  Sink sink_;
+  int64_t open_start_ = INT64_MIN;   // the one period open, for every node
+  std::vector<PeriodSummary> open_;  // by node
+  std::vector<int> open_nodes_;      // in the order they opened: node order, as days come
+  int64_t handed_ = 0;
 };
 
 }  // namespace quorvelt

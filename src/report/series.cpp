@@ -1,7 +1,9 @@
 #include "report/series.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "base/bytes.h"
 #include "dos/error_table.h"
 
 namespace quorvelt {
@@ -18,39 +20,56 @@ int64_t Activity(int64_t now, int64_t before, bool* reset) {
 
 }  // namespace
 
-void SeriesReducer::Add(const DayTotals& entry) {
-  if (only_node_ >= 0 && static_cast<uint16_t>(entry.sourceIndex) != only_node_) return;
+bool SeriesReducer::Night(DayStamp stamp) {
   // A night's block shares one day: it is worked out once.
-  if (entry.day != cached_stamp_ || !stamp_cached_) {
-    cached_valid_ = ReportDayOf(entry.day, &cached_day_);
-    cached_stamp_ = entry.day;
+  if (stamp != cached_stamp_ || !stamp_cached_) {
+    cached_valid_ = ReportDayOf(stamp, &cached_day_);
+    cached_stamp_ = stamp;
     stamp_cached_ = true;
+    if (cached_valid_ && cached_day_.serial > frontier_) {
+      FlushPending();
+      frontier_ = cached_day_.serial;
+    }
   }
-  if (!cached_valid_) {
+  return cached_valid_;
+}
+
+void SeriesReducer::AddRecord(const char* record) {
+  const int node = static_cast<uint16_t>(GetLe16(record));
+  if (only_node_ >= 0 && node != only_node_) {
+    (void)Night(GetLe16(record + 2));
+    return;
+  }
+  AddFollowed(DecodeDayTotals(record));
+}
+
+void SeriesReducer::Add(const DayTotals& entry) {
+  if (only_node_ >= 0 && static_cast<uint16_t>(entry.sourceIndex) != only_node_) {
+    (void)Night(entry.day);
+    return;
+  }
+  AddFollowed(entry);
+}
+
+void SeriesReducer::AddFollowed(const DayTotals& entry) {
+  if (!Night(entry.day)) {
     ++skips_.bad_day;
     return;
   }
   const ReportDay& day = cached_day_;
-  if (day.serial > frontier_) {
-    FlushPending();
-    frontier_ = day.serial;
+  if (day.serial < frontier_) {
+    ++skips_.out_of_order;
+    return;
   }
   const size_t node = static_cast<uint16_t>(entry.sourceIndex);
   if (node >= nodes_.size()) nodes_.resize(node + 1);
   NodeState& state = nodes_[node];
   const Counters totals{entry.calls, entry.messages, entry.downloads, entry.uploads};
-  if (state.pending && day.serial == state.day.day.serial) {
+  if (state.pending) {  // the same night again: the later run counts
     ++skips_.replaced;
     state.day.totals = totals;
     return;
   }
-  const int64_t latest = state.pending ? state.day.day.serial : state.previous_serial;
-  if (state.seen && day.serial <= latest) {
-    ++skips_.out_of_order;
-    return;
-  }
-  if (state.pending) Emit(state);  // only for a node's first entries that lag the frontier
-  state.seen = true;
   state.pending = true;
   state.day = NodeDay{};
   state.day.day = day;
@@ -107,15 +126,20 @@ int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReduce
     return number;
   }
   const int32_t records = size / DayTotals::kSize;
-  char bytes[DayTotals::kSize];
-  for (int32_t n = 1; n <= records; ++n) {
-    files.DosGetRecord(handle, bytes, n, DayTotals::kSize);
-    if (files.DosFailed()) {
-      int16_t number = files.DosErrorNumber();
+  // Blocks of the file read at once, straight into one buffer.
+  constexpr int32_t kBlockRecords = 32 * 1024;
+  std::vector<char> block(static_cast<size_t>(std::min(records, kBlockRecords)) * DayTotals::kSize);
+  for (int32_t first = 1; first <= records; first += kBlockRecords) {
+    const int32_t count = std::min(kBlockRecords, records - first + 1);
+    const int32_t got = files.DosGetRecords(handle, block.data(), first, count, DayTotals::kSize);
+    if (files.DosFailed() || got != count) {
+      int16_t number = files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeInputPastEnd);
       files.DosClose(handle);
       return number;
     }
-    reducer.Add(DecodeDayTotals(bytes));
+    for (int32_t i = 0; i < got; ++i) {
+      reducer.AddRecord(block.data() + static_cast<size_t>(i) * DayTotals::kSize);
+    }
   }
   if (size % DayTotals::kSize != 0) reducer.AddShortRecord();
   files.DosClose(handle);

@@ -4,9 +4,10 @@
 // - A node is a statistics record's place: node 0 is PCBSTATS.DAT's record 1
 //   (the whole board), node N record N + 1: the history's sourceIndex.
 // - An entry for the same day as the node's previous one replaces it (the
-//   job ran twice that night: the later one counts); an entry for an earlier
-//   day is out of order and skipped; one whose day is out of range, or a
-//   short last record, is skipped. Every skip is counted.
+//   job ran twice that night: the later one counts); an entry for a night
+//   the file had already moved past (any node's later night) is out of
+//   order and skipped, so the days come out in date order; one whose day is
+//   out of range, or a short last record, is skipped. Every skip is counted.
 // - A day's activity is each counter less the same counter on the node's
 //   previous day; a counter lower than before was reset, so its activity is
 //   its new value and the day is marked. A node's first day has none.
@@ -41,14 +42,14 @@ struct NodeDay {
 
 struct SeriesSkips {
   int64_t replaced = 0;      // same day as the node's previous entry: the later one counts
-  int64_t out_of_order = 0;  // an earlier day than the node's previous entry
+  int64_t out_of_order = 0;  // a night earlier than one the file had reached
   int64_t bad_day = 0;       // a day the history cannot hold
   int64_t short_record = 0;  // the file ends in part of a record
   int64_t Total() const { return replaced + out_of_order + bad_day + short_record; }
 };
 
 // Takes history records in file order and hands on the reduced days in date
-// order, then node order. Blocks come night by night, so a node's day is
+// order, then node order. Blocks come night by night, so a night's days are
 // handed on once the file has moved on to a later night; a later entry for
 // a night already handed on is out of order. Memory grows with the nodes,
 // not the history.
@@ -56,10 +57,13 @@ class SeriesReducer {
  public:
   using Sink = std::function<void(const NodeDay&)>;
   explicit SeriesReducer(Sink sink) : sink_(std::move(sink)) {}
-  // Follows one node only (the others pass unread, their skips uncounted).
+  // Follows one node only: the others only move the night on, their skips
+  // uncounted.
   void FollowOnly(int node) { only_node_ = node; }
 
   void Add(const DayTotals& entry);
+  // One record of the file as it lies on disk: what a block read hands on.
+  void AddRecord(const char* record);
   void AddShortRecord() { ++skips_.short_record; }
   // Hands on every day still held.
   void Finish();
@@ -67,7 +71,6 @@ class SeriesReducer {
 
  private:
   struct NodeState {
-    bool seen = false;
     bool pending = false;  // `day` waits: a same-night entry may still replace it
     NodeDay day;
     Counters previous;
@@ -76,6 +79,9 @@ class SeriesReducer {
   };
   void Emit(NodeState& state);
   void FlushPending();
+  // The night of `stamp`, worked out once a block; false when out of range.
+  bool Night(DayStamp stamp);
+  void AddFollowed(const DayTotals& entry);
 
   Sink sink_;
   std::vector<NodeState> nodes_;  // by node number
@@ -89,9 +95,10 @@ class SeriesReducer {
   SeriesSkips skips_;
 };
 
-// Reads the history named `name` through `files` in one pass, whole records
-// only (a run appending at that moment neither blocks it nor is blocked),
-// into `reducer`. Returns the DOS error number, 0 on success.
+// Reads the history named `name` through `files` in one pass, in blocks of
+// records, whole records only (a run appending at that moment neither blocks
+// it nor is blocked), into `reducer`. Returns the DOS error number, 0 on
+// success.
 int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer);
 
 }  // namespace quorvelt

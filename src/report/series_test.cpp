@@ -23,12 +23,18 @@ struct Reduced {
   SeriesSkips skips;
 };
 
-Reduced Reduce(const std::string& history) {
+// The export's rows, of every node or only of `follow`'s (when the reducer
+// follows it alone, or when the rows of every node are filtered).
+enum class Only : uint8_t { kFollowed, kFiltered };
+Reduced Reduce(const std::string& history, int follow = -1, Only only = Only::kFollowed) {
   FakeHost host;
   host.AddFile("Quorvelt.Dat", history);
   DosFiles files(host);
   Reduced r;
-  SeriesReducer reducer([&](const NodeDay& day) { AppendExportCsv(r.csv, day); });
+  SeriesReducer reducer([&](const NodeDay& day) {
+    if (follow < 0 || day.node == follow) AppendExportCsv(r.csv, day);
+  });
+  if (follow >= 0 && only == Only::kFollowed) reducer.FollowOnly(follow);
   EXPECT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
   r.skips = reducer.Skips();
   for (size_t at; (at = r.csv.find("\r\n")) != std::string::npos;) r.csv.replace(at, 2, "|");
@@ -80,6 +86,26 @@ TEST(Series, WhatSmallHistoriesGive) {
        "2000-02-28,0,1,2,3,4,,,,,,0|2000-02-29,0,2,3,4,5,1,1,1,1,1,0|"
        "2079-12-31,0,3,4,5,6,1,1,1,1,29160,0|",
        {0, 1, 0, 0}},
+      {"a night listed in ascending node order keeps node order",
+       HistoryBytes({At(0, "12/01/26", 100), At(1, "12/01/26", 10), At(2, "12/01/26", 1),
+                     At(0, "12/02/26", 108), At(1, "12/02/26", 14), At(2, "12/02/26", 2)}),
+       "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-01,1,10,11,12,13,,,,,,0|"
+       "2026-12-01,2,1,2,3,4,,,,,,0|2026-12-02,0,108,109,110,111,8,8,8,8,1,0|"
+       "2026-12-02,1,14,15,16,17,4,4,4,4,1,0|2026-12-02,2,2,3,4,5,1,1,1,1,1,0|",
+       {}},
+      {"a lone entry for a night the file had moved past is skipped, whatever its node",
+       HistoryBytes({At(1, "12/02/26", 10), At(0, "12/02/26", 100), At(0, "12/04/26", 120),
+                     At(1, "12/03/26", 12), At(1, "12/05/26", 15), At(0, "12/05/26", 130)}),
+       "2026-12-02,0,100,101,102,103,,,,,,0|2026-12-02,1,10,11,12,13,,,,,,0|"
+       "2026-12-04,0,120,121,122,123,20,20,20,20,2,0|2026-12-05,0,130,131,132,133,10,10,10,10,1,0|"
+       "2026-12-05,1,15,16,17,18,5,5,5,5,3,0|",
+       {0, 1, 0, 0}},
+      {"a rerun of an earlier night after a later one is skipped whole",
+       HistoryBytes({At(0, "12/01/26", 100), At(0, "12/02/26", 110), At(0, "12/01/26", 101),
+                     At(0, "12/03/26", 120)}),
+       "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-02,0,110,111,112,113,10,10,10,10,1,0|"
+       "2026-12-03,0,120,121,122,123,10,10,10,10,1,0|",
+       {0, 1, 0, 0}},
       {"nothing at all", "", "", {}},
   };
   for (const Case& c : cases) {
@@ -89,6 +115,54 @@ TEST(Series, WhatSmallHistoriesGive) {
     EXPECT_EQ(r.skips.out_of_order, c.skips.out_of_order) << c.name;
     EXPECT_EQ(r.skips.bad_day, c.skips.bad_day) << c.name;
     EXPECT_EQ(r.skips.short_record, c.skips.short_record) << c.name;
+    // Following one node gives its days as the whole file does.
+    for (int node = 0; node < 3; ++node) {
+      EXPECT_EQ(Reduce(c.history, node).csv, Reduce(c.history, node, Only::kFiltered).csv)
+          << c.name << ", node " << node;
+    }
+  }
+}
+
+TEST(Series, TheBusiestDayIsTheMostCallsADay) {
+  struct Case {
+    const char* name;
+    std::string history;
+    const char* day;
+    int64_t calls, span_days;
+    const char* text;
+  } cases[] = {
+      {"a gap's sum does not win",
+       HistoryBytes({At(0, "12/01/26", 0), At(0, "12/02/26", 100), At(0, "12/05/26", 376)}),
+       "2026-12-02", 100, 1, "12/02/26 (100)"},
+      {"a gap's calls a day can win",
+       HistoryBytes({At(0, "12/01/26", 0), At(0, "12/02/26", 90), At(0, "12/05/26", 366)}),
+       "2026-12-05", 276, 3, "12/05/26 (3 days, 92 a day)"},
+      {"a tie names the earlier day",
+       HistoryBytes({At(0, "12/01/26", 0), At(0, "12/02/26", 50), At(0, "12/03/26", 100)}),
+       "2026-12-02", 50, 1, "12/02/26 (50)"},
+      {"a tie with a gap names the earlier day",
+       HistoryBytes({At(0, "12/01/26", 0), At(0, "12/03/26", 100), At(0, "12/04/26", 150)}),
+       "2026-12-03", 100, 2, "12/03/26 (2 days, 50 a day)"},
+      {"a reset's day counts its new value",
+       HistoryBytes({At(0, "12/01/26", 500), At(0, "12/02/26", 520), At(0, "12/03/26", 30)}),
+       "2026-12-03", 30, 1, "12/03/26 (30)"},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", c.history);
+    DosFiles files(host);
+    std::vector<PeriodSummary> periods;
+    Rollup rollup(Period::kMonth, 0, false, INT64_MIN, INT64_MAX,
+                  [&](const PeriodSummary& p) { periods.push_back(p); });
+    SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
+    ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
+    rollup.Finish();
+    ASSERT_EQ(periods.size(), 1u) << c.name;
+    const BusiestDay& b = periods[0].busiest;
+    EXPECT_EQ(IsoDate(b.day), c.day) << c.name;
+    EXPECT_EQ(b.calls, c.calls) << c.name;
+    EXPECT_EQ(b.span_days, c.span_days) << c.name;
+    EXPECT_EQ(BusiestText(b, false), c.text) << c.name;
   }
 }
 
@@ -110,10 +184,12 @@ TEST(Series, RollUpsByPeriod) {
   };
   for (const Case& c : cases) {
     DosFiles files(host);
-    Rollup rollup(c.period, 0, false, INT64_MIN, INT64_MAX);
+    std::vector<PeriodSummary> periods;
+    Rollup rollup(c.period, 0, false, INT64_MIN, INT64_MAX,
+                  [&](const PeriodSummary& p) { periods.push_back(p); });
     SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
     ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
-    std::vector<PeriodSummary> periods = rollup.Periods();
+    rollup.Finish();
     ASSERT_EQ(periods.size(), c.rows.size());
     for (size_t i = 0; i < periods.size(); ++i) {
       const auto& [name, calls, days, resets, gaps] = c.rows[i];

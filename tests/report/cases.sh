@@ -48,7 +48,7 @@ case "$case_name" in
     grep -q '<table>' activity.html || fail "no table"
     printf 'old' >BLT/ACTIVITY.BLT
     expect 0 bulletin 'BLT\ACTIVITY.BLT' --days 20
-    [ "$(grep -c $'\r$' BLT/ACTIVITY.BLT)" -eq $((6 + 20)) ] || fail "the bulletin's lines"
+    [ "$(grep -c $'\r$' BLT/ACTIVITY.BLT)" -eq $((7 + 20)) ] || fail "the bulletin's lines"
     if [ -x "$view" ]; then
       "$view" BLT/ACTIVITY.BLT | grep -q 'Calls Each Day, Last 20 Days' || fail "the viewer cannot show it"
     fi

@@ -1,0 +1,41 @@
+// quorvelt-report's command line: a command and its options in any order,
+// each option checked against the commands that use it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "report/chart.h"
+#include "report/formats.h"
+#include "report/rollup.h"
+
+namespace quorvelt {
+
+enum class ReportCommand : uint8_t { kNone, kSummary, kExport, kChart, kHtml, kBulletin };
+
+struct ReportOptions {
+  std::string history = "Quorvelt.Dat";
+  std::string config = "Quorvelt.cfg";
+  ReportCommand command = ReportCommand::kNone;
+  std::string file;  // html, bulletin
+  std::string png, svg;
+  Period by = Period::kMonth;
+  int node = 0;
+  bool node_given = false;
+  bool all_nodes = false;
+  int64_t from = INT64_MIN, to = INT64_MAX;  // day serials; the extremes when not given
+  TextFormat format = TextFormat::kTable;
+  long days = -1;  // -1: the command's own default
+  ChartCounters what = {true, true, true, true};
+  bool help = false, version = false;
+};
+
+// Fills `options` from the arguments (without the program's name); returns
+// the one-line reason the command line is wrong, empty when it is right.
+std::string ParseReportOptions(const std::vector<std::string>& arguments, ReportOptions* options);
+
+// The days of the chart, the page and the bulletin when --days is not given.
+long DefaultDays(const ReportOptions& options);
+
+}  // namespace quorvelt
