@@ -1,11 +1,13 @@
 // A few worker threads that run the parts of one job at a time, while the
-// caller does other work (Start, then Wait), or with the caller taking part
-// 0 itself (Run). Made once, used for every block of a long job, so no
-// thread is started per block.
+// caller does other work (Start, then Wait). Made once, used for every block
+// of a long job, so no thread is started per block; a job of fewer parts
+// wakes only as many threads, and threads are started only when a job first
+// needs them.
 #pragma once
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,32 +16,37 @@ namespace quorvelt {
 
 class TaskPool {
  public:
-  explicit TaskPool(unsigned threads) {
-    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
-  }
+  // Starts `threads` threads now; Start may start more.
+  explicit TaskPool(unsigned threads = 0) { Grow(threads); }
   ~TaskPool() {
     {
       std::lock_guard<std::mutex> hold(mutex_);
       stopping_ = true;
     }
-    start_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
+    for (auto& worker : workers_) worker->wake.notify_one();
+    for (auto& worker : workers_) worker->thread.join();
   }
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
   unsigned Threads() const { return static_cast<unsigned>(workers_.size()); }
 
-  // Has thread i run part(i), for every thread, and returns at once; `part`
+  // Has thread i run part(i) for every thread, and returns at once; `part`
   // must outlive the matching Wait.
-  void Start(const std::function<void(unsigned)>& part) {
+  void Start(const std::function<void(unsigned)>& part) { Start(part, Threads()); }
+
+  // The same for parts 0 to `parts` - 1 only, starting threads up to that
+  // many; the others sleep on.
+  void Start(const std::function<void(unsigned)>& part, unsigned parts) {
+    Grow(parts);
     {
       std::lock_guard<std::mutex> hold(mutex_);
       job_ = &part;
-      pending_ = static_cast<unsigned>(workers_.size());
+      pending_ = parts;
       ++generation_;
+      for (unsigned i = 0; i < parts; ++i) workers_[i]->wanted = generation_;
     }
-    start_.notify_all();
+    for (unsigned i = 0; i < parts; ++i) workers_[i]->wake.notify_one();
   }
 
   // Returns once every part of the last Start is done.
@@ -50,15 +57,31 @@ class TaskPool {
   }
 
  private:
-  void Work(unsigned index) {
+  struct Worker {
+    std::thread thread;
+    std::condition_variable wake;
+    unsigned long long wanted = 0;  // the generation this thread is to run
+  };
+
+  void Grow(unsigned threads) {
+    while (workers_.size() < threads) {
+      auto worker = std::make_unique<Worker>();
+      Worker& w = *worker;
+      const unsigned index = Threads();
+      workers_.push_back(std::move(worker));
+      w.thread = std::thread([this, &w, index] { Work(w, index); });
+    }
+  }
+
+  void Work(Worker& self, unsigned index) {
     unsigned long long seen = 0;
     for (;;) {
       const std::function<void(unsigned)>* job;
       {
         std::unique_lock<std::mutex> hold(mutex_);
-        start_.wait(hold, [&] { return stopping_ || generation_ != seen; });
+        self.wake.wait(hold, [&] { return stopping_ || self.wanted != seen; });
         if (stopping_) return;
-        seen = generation_;
+        seen = self.wanted;
         job = job_;
       }
       (*job)(index);
@@ -67,9 +90,9 @@ class TaskPool {
     }
   }
 
-  std::vector<std::thread> workers_;
+  std::vector<std::unique_ptr<Worker>> workers_;
   std::mutex mutex_;
-  std::condition_variable start_, done_;
+  std::condition_variable done_;
   const std::function<void(unsigned)>* job_ = nullptr;
   unsigned pending_ = 0;
   unsigned long long generation_ = 0;

@@ -25,6 +25,29 @@ TEST(TaskPool, EveryPartRunsOncePerJobAndWaitWaitsForAll) {
   }
 }
 
+TEST(TaskPool, AJobOfFewerPartsRunsOnlyThoseAndThreadsStartWhenFirstNeeded) {
+  TaskPool pool;
+  EXPECT_EQ(pool.Threads(), 0u);
+  std::vector<int> runs(5, 0);
+  std::function<void(unsigned)> part = [&](unsigned p) { ++runs[p]; };
+  // Parts asked for per job, and the runs each part has had after it.
+  const struct {
+    unsigned parts, threads_after;
+    std::vector<int> runs_after;
+  } jobs[] = {
+      {2, 2, {1, 1, 0, 0, 0}},
+      {1, 2, {2, 1, 0, 0, 0}},
+      {5, 5, {3, 2, 1, 1, 1}},
+      {3, 5, {4, 3, 2, 1, 1}},
+  };
+  for (const auto& job : jobs) {
+    pool.Start(part, job.parts);
+    pool.Wait();
+    EXPECT_EQ(pool.Threads(), job.threads_after);
+    EXPECT_EQ(runs, job.runs_after) << job.parts;
+  }
+}
+
 TEST(TaskPool, EndsWithoutAJob) {
   TaskPool pool(3);  // its threads are stopped and joined unused
 }

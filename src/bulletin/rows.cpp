@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
+#include <optional>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/task_pool.h"
 #include "bulletin/colour_codes.h"
 #include "console/cp437.h"
@@ -68,12 +69,19 @@ void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::s
 
 namespace {
 
-unsigned ThreadsFor(const RowThreads& threads) {
-  unsigned n = threads.threads != 0 ? threads.threads : std::thread::hardware_concurrency();
-  return std::clamp(n, 1u, 8u);
-}
+// Fewer rows than this are formatted in less time than the block after them
+// takes to read, so another thread would only be woken for nothing.
+constexpr int32_t kRowsPerWorker = 2048;
+constexpr unsigned kMostWorkers = 8;
 
 }  // namespace
+
+unsigned RowWorkers(int32_t rows, unsigned cpus) {
+  if (cpus <= 1) return 0;
+  const unsigned wanted = static_cast<unsigned>(std::max<int32_t>(rows, 1) + kRowsPerWorker - 1) /
+                          static_cast<unsigned>(kRowsPerWorker);
+  return std::clamp(wanted, 1u, std::min(cpus - 1, kMostWorkers));
+}
 
 BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
                               const RunSettings& settings, const RowThreads& threads) {
@@ -118,26 +126,35 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   ProgressDots dots({row, 23, 4, 75, 1, kLastDotRow, kAttribute});
   RowFormatter formatter(settings);
   bool any_record_read = false;
-  const unsigned parts = ThreadsFor(threads);
-  if (count >= threads.min_records && parts > 1) {
-    // Blocks of records, newest first, one read each. While the threads
-    // format one block's rows in `parts` slices, this thread writes the
-    // rows of the block before it and reads, and counts the dots of, the
-    // block after, so the screen ends the same and the bytes come out in
-    // the same order.
-    TaskPool pool(parts);
+  if (count >= threads.min_records && threads.threads != 1) {
+    // Blocks of records, newest first, one read each. While the workers
+    // format one block's rows in slices, this thread writes the rows of the
+    // block before it and reads, and counts the dots of, the block after,
+    // so the screen ends the same and the bytes come out in the same order.
+    // Each block gets as many workers as the rows of the one before call
+    // for (the first block's are counted here); with one CPU this thread
+    // formats them itself.
+    const unsigned cpus = threads.threads != 0 ? 0 : files.UsableCpus();
+    const unsigned most = threads.threads != 0 ? threads.threads : RowWorkers(INT32_MAX, cpus);
+    auto workers_for = [&](int32_t rows) {
+      return threads.threads != 0 ? threads.threads : RowWorkers(rows, cpus);
+    };
+    std::optional<TaskPool> pool;  // started when a block first needs a worker
     const int32_t block = std::max<int32_t>(threads.block_records, 1);
     struct Records {
       std::vector<char> raw;
       int32_t low = 0, high = 0, whole = 0;
+      unsigned parts = 1;             // the slices its rows are formatted in
+      std::vector<std::string> rows;  // one per slice
+      std::vector<int32_t> yielded;   // rows per slice
     };
     Records records[2];
-    std::vector<std::string> rows[2];
-    for (int i = 0; i < 2; ++i) {
-      records[i].raw.resize(static_cast<size_t>(block) * DayTotals::kSize);
-      rows[i].resize(parts);
+    for (Records& r : records) {
+      r.raw.resize(static_cast<size_t>(block) * DayTotals::kSize);
+      r.rows.resize(std::max(most, 1u));
+      r.yielded.resize(std::max(most, 1u));
     }
-    std::vector<RowFormatter> formatters(parts, formatter);
+    std::vector<RowFormatter> formatters(std::max(most, 1u), formatter);
     write_out();
     auto read_block = [&](Records& b, int32_t high) {
       b.high = high;
@@ -147,25 +164,35 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
       dots.Count(screen, b.high - b.low + 1);
       if (b.whole > 0) any_record_read = true;
     };
+    // A record makes a row when it came whole and from PCBSTATS.DAT record 1.
+    auto is_row = [](const Records& b, int32_t n) {
+      return n - b.low < b.whole &&
+             GetLe16(b.raw.data() + static_cast<size_t>(n - b.low) * DayTotals::kSize) == 0;
+    };
     int which = 0;  // the block being formatted
-    std::function<void(unsigned)> format = [&](unsigned p) {
-      const Records& b = records[which];
-      std::string& out = rows[which][p];
+    auto format_slice = [&](unsigned p) {
+      Records& b = records[which];
+      std::string& out = b.rows[p];
       out.clear();
       const int32_t span = b.high - b.low + 1;
-      const int32_t per = (span + static_cast<int32_t>(parts) - 1) / static_cast<int32_t>(parts);
+      const int32_t parts = static_cast<int32_t>(b.parts);
+      const int32_t per = (span + parts - 1) / parts;
       const int32_t top = b.high - static_cast<int32_t>(p) * per;
       const int32_t bottom = std::max(b.low, top - per + 1);
+      int32_t yielded = 0;
       for (int32_t n = top; n >= bottom; --n) {
-        // A record that did not come whole yields no row.
-        if (n - b.low >= b.whole) continue;
+        if (!is_row(b, n)) continue;
         const DayTotals record =
             DecodeDayTotals(b.raw.data() + static_cast<size_t>(n - b.low) * DayTotals::kSize);
-        if (record.sourceIndex == 0) formatters[p].Append(record, n, out);
+        formatters[p].Append(record, n, out);
+        ++yielded;
       }
+      b.yielded[p] = yielded;
     };
-    auto write_rows = [&](std::vector<std::string>& slices) {
-      for (std::string& slice : slices) {
+    const std::function<void(unsigned)> format = format_slice;
+    auto write_rows = [&](Records& b) {
+      for (unsigned p = 0; p < b.parts; ++p) {
+        std::string& slice = b.rows[p];
         if (slice.empty()) continue;
         files.DosWriteText(work, slice);
         if (files.DosFailed() && outcome.write_error == 0) {
@@ -175,16 +202,34 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
       }
     };
     read_block(records[which], count);
+    int32_t first_rows = 0;
+    if (threads.threads == 0) {
+      const Records& b = records[which];
+      for (int32_t n = b.high; n >= b.low; --n) first_rows += is_row(b, n) ? 1 : 0;
+    }
+    unsigned workers = workers_for(first_rows);
+    records[1 - which].parts = 0;  // nothing before the first block
     for (;;) {
-      pool.Start(format);
-      write_rows(rows[1 - which]);  // the block before, empty at the first
-      const int32_t next = records[which].low - 1;
-      if (next >= 1) read_block(records[1 - which], next);
-      pool.Wait();
+      Records& current = records[which];
+      Records& other = records[1 - which];
+      current.parts = std::max(workers, 1u);
+      if (workers == 0) {
+        format_slice(0);
+      } else {
+        if (!pool) pool.emplace();
+        pool->Start(format, workers);
+      }
+      write_rows(other);
+      const int32_t next = current.low - 1;
+      if (next >= 1) read_block(other, next);
+      if (workers != 0) pool->Wait();
       if (next < 1) {
-        write_rows(rows[which]);
+        write_rows(current);
         break;
       }
+      int32_t rows = 0;
+      for (unsigned p = 0; p < current.parts; ++p) rows += current.yielded[p];
+      workers = workers_for(rows);
       which = 1 - which;
     }
   } else {

@@ -53,14 +53,22 @@ struct BulletinOutcome {
 };
 
 // How a long history's rows are shared out: blocks of `block_records`
-// records read at once and formatted by `threads` threads (0: one per core,
-// at most 8) once the history holds `min_records`; a shorter one is worked
-// through record by record on one thread. Either way the bytes are the same.
+// records read at once once the history holds `min_records`, a shorter one
+// worked through record by record. `threads` fixes how many threads format
+// each block (1: the record-by-record path whatever the length); 0 sizes
+// them block by block with RowWorkers, by the CPUs the run may use. Either
+// way the bytes are the same.
 struct RowThreads {
   int32_t min_records = 1 << 17;
   int32_t block_records = 1 << 16;
   unsigned threads = 0;
 };
+
+// The worker threads for a block that yields `rows` rows, on `cpus` CPUs:
+// one per so many rows, at most one fewer than the CPUs (the run's own
+// thread reads and writes meanwhile) and at most eight; 0 when one CPU
+// formats them itself.
+unsigned RowWorkers(int32_t rows, unsigned cpus);
 
 // Builds the work file from the heading and the history. Failures to create
 // or open a file print their message and end the run.

@@ -294,5 +294,54 @@ TEST(Rows, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
   }
 }
 
+TEST(Rows, WorkersGoByTheRowsOfABlockAndTheCpusTheRunMayUse) {
+  const struct {
+    int32_t rows;
+    unsigned cpus, workers;
+  } cases[] = {
+      {1000000, 1, 0},  // one CPU formats the rows itself
+      {0, 2, 1},        {2048, 15, 1},   {2049, 15, 2},   {13107, 15, 7},
+      {1000000, 15, 8}, {1000000, 2, 1}, {1000000, 4, 3}, {650, 4, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RowWorkers(c.rows, c.cpus), c.workers) << c.rows << " rows, " << c.cpus << " CPUs";
+  }
+}
+
+TEST(Rows, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
+  // Every record a row at the newest end and one in forty further back, so
+  // blocks of 5,000 call for several workers and then for one.
+  std::string history;
+  for (int i = 0; i < 12000; ++i) {
+    const int16_t node = static_cast<int16_t>(i >= 7000 ? 0 : i % 40);
+    history += HistoryBytes({{node, static_cast<int16_t>(4000 + i / 3), i, i * 3, i * 5, i * 9}});
+  }
+  auto build = [&](const RowThreads& threads, unsigned cpus, int* lookups) {
+    FakeHost host;
+    host.cpus = cpus;
+    host.AddFile("Quorvelt.Dat", history);
+    HeadingLines heading;
+    DosFiles files(host);
+    Screen screen;
+    screen.Clear();
+    (void)WriteBulletin(files, screen, heading, Settings("GREENBAR"), threads);
+    *lookups = host.cpu_lookups;
+    std::string shown;
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c) shown += static_cast<char>(screen.Char(r, c));
+    }
+    return host.Bytes("Quorvelt.Tmp") + shown;
+  };
+  int lookups = 0;
+  const std::string one = build({INT32_MAX, 1 << 16, 0}, 4, &lookups);
+  EXPECT_EQ(lookups, 0) << "a short history";
+  EXPECT_EQ(build({1, 5000, 3}, 4, &lookups), one);
+  EXPECT_EQ(lookups, 0) << "threads given";
+  for (unsigned cpus : {1u, 2u, 3u, 15u}) {
+    EXPECT_EQ(build({1, 5000, 0}, cpus, &lookups), one) << cpus << " CPUs";
+    EXPECT_EQ(lookups, 1) << cpus << " CPUs";
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -34,15 +34,31 @@ class ProgressDots {
   }
 
   // Counts `records` records: the same dots at the same places as that many
-  // single counts, with no remainder worked out per record.
+  // single counts, worked out a stretch at a time rather than per record or
+  // per dot. Once the dots only go round a row that shows them all already,
+  // nothing is drawn: the cursor is placed where the last one stands.
   void Count(Screen& screen, int32_t records) {
     while (records > 0) {
-      const int32_t step = std::min(records, to_next_);
-      count_ = static_cast<int16_t>(count_ + step);
-      column_ = static_cast<int16_t>(column_ + step);
-      records -= step;
-      to_next_ -= step;
-      if (to_next_ == 0) Dot(screen);
+      if (records < to_next_) {
+        count_ = static_cast<int16_t>(count_ + records);
+        column_ = static_cast<int16_t>(column_ + records);
+        to_next_ -= records;
+        return;
+      }
+      records -= to_next_;
+      count_ = static_cast<int16_t>(count_ + to_next_);
+      column_ = static_cast<int16_t>(column_ + to_next_);
+      Dot(screen);
+      if (to_next_ != rules_.every) continue;
+      // Dots a whole `every` apart, each a cell on from the last, for as
+      // long as the 16-bit count does not wrap.
+      const int32_t regular =
+          std::min(records / rules_.every, (INT16_MAX - int32_t{count_}) / rules_.every);
+      if (regular <= 0) continue;
+      Advance(screen, regular);
+      count_ = static_cast<int16_t>(count_ + regular * rules_.every);
+      records -= regular * rules_.every;
+      to_next_ = RecordsToNextDot();
     }
   }
 
@@ -51,6 +67,12 @@ class ProgressDots {
  private:
   void Dot(Screen& screen) {
     column_ = static_cast<int16_t>(column_ - (rules_.every - 1));
+    Show(screen);
+    to_next_ = RecordsToNextDot();
+  }
+
+  // The dot at column_, or where it wraps to.
+  void Show(Screen& screen) {
     if (column_ >= rules_.wrap_at) {
       column_ = rules_.wrap_to;
       if (row_ < rules_.last_row) ++row_;
@@ -58,10 +80,35 @@ class ProgressDots {
     screen.PlaceCursor(row_, column_);
     // Millions of dots land on cells that show one already: those change
     // nothing a renderer could show.
-    if (screen.Char(row_, column_) != '.' || screen.Attribute(row_, column_) != rules_.attribute) {
-      screen.PrintAt(".", rules_.attribute, 0);
+    if (!Shows(screen, column_)) screen.PrintAt(".", rules_.attribute, 0);
+  }
+
+  bool Shows(const Screen& screen, int column) const {
+    return screen.Char(row_, column) == '.' && screen.Attribute(row_, column) == rules_.attribute;
+  }
+
+  // `dots` more dots, each a cell on from the one before.
+  void Advance(Screen& screen, int32_t dots) {
+    const int32_t round = rules_.wrap_at - rules_.wrap_to;  // the cells a wrapping row goes round
+    while (dots > 0) {
+      if (column_ == rules_.wrap_to && row_ >= rules_.last_row && round > 0 &&
+          rules_.wrap_at - 1 <= Screen::kColumns && RowShowsEveryDot(screen)) {
+        // Round and round a row that is all dots: only the cursor moves.
+        column_ = static_cast<int16_t>(rules_.wrap_to + dots % round);
+        screen.PlaceCursor(row_, column_);
+        return;
+      }
+      ++column_;
+      Show(screen);
+      --dots;
     }
-    to_next_ = RecordsToNextDot();
+  }
+
+  bool RowShowsEveryDot(const Screen& screen) const {
+    for (int column = rules_.wrap_to; column < rules_.wrap_at; ++column) {
+      if (!Shows(screen, column)) return false;
+    }
+    return true;
   }
 
   // Records until the 16-bit count is next a multiple of `every`: a whole

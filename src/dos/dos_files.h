@@ -82,6 +82,9 @@ class DosFiles {
   // True when both names are one file on disk (or would be once created).
   [[nodiscard]] bool DosSameFile(std::string_view a, std::string_view b);
 
+  // How many CPUs the run may use; asked of the host each time.
+  [[nodiscard]] unsigned UsableCpus() { return host_.UsableCpus(); }
+
   // Termination signals wait while file work must be finished whole.
   void HoldSignals() { host_.HoldSignals(); }
   void ReleaseSignals() { host_.ReleaseSignals(); }

@@ -15,20 +15,20 @@ namespace quorvelt {
 // host-to-DOS mapping.
 enum class [[nodiscard]] HostError : uint8_t{
     kNone,
-    kNotFound,      // the file is missing but its directory exists
-    kPathNotFound,  // a directory on the path is missing or not a directory
-    kTooManyOpen,   // EMFILE, ENFILE
-    kAccessDenied,  // EACCES, EPERM, a directory where a file was expected
-    kBadHandle,     // EBADF
-    kCrossDevice,   // EXDEV
-    kNameTooLong,   // ENAMETOOLONG
-    kNoSpace,       // ENOSPC, EDQUOT, EFBIG on a write
-    kSharing,       // a conflicting lock is held elsewhere
-    kReadOnlyFs,    // EROFS
-    kIo,            // EIO
-    kNoDevice,      // ENXIO, ENODEV
-    kInvalidDrive,  // a drive letter with no directory mapped to it
-  kLockViolation,  // a region of the file is locked by another process
+    kNotFound,       // the file is missing but its directory exists
+    kPathNotFound,   // a directory on the path is missing or not a directory
+    kTooManyOpen,    // EMFILE, ENFILE
+    kAccessDenied,   // EACCES, EPERM, a directory where a file was expected
+    kBadHandle,      // EBADF
+    kCrossDevice,    // EXDEV
+    kNameTooLong,    // ENAMETOOLONG
+    kNoSpace,        // ENOSPC, EDQUOT, EFBIG on a write
+    kSharing,        // a conflicting lock is held elsewhere
+    kReadOnlyFs,     // EROFS
+    kIo,             // EIO
+    kNoDevice,       // ENXIO, ENODEV
+    kInvalidDrive,   // a drive letter with no directory mapped to it
+    kLockViolation,  // a region of the file is locked by another process
     kOther,
 };
 
@@ -97,6 +97,10 @@ class Host {
   // until this host is destroyed; kSharing while another run holds it. Any
   // other failure means the board could not be locked at all.
   virtual HostError LockBoard() = 0;
+
+  // How many CPUs this process may run on at once (its affinity, lowered
+  // to a CPU quota set on it); at least 1. Looked up on each call.
+  virtual unsigned UsableCpus() = 0;
 
   // Holds off termination signals (nested); they take effect on release.
   virtual void HoldSignals() = 0;

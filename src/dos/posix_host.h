@@ -32,6 +32,14 @@ struct DriveMap {
 };
 DriveMap DrivesFromEnvironment(char** environment);
 
+// The CPUs a process may use: `affinity` (the CPUs of its mask) lowered to
+// the quota of its control group and of every group above it (cgroup v2
+// "cpu.max": "QUOTA PERIOD", or "max" for none), a quota rounded up to whole
+// CPUs. `cgroup_root` is where the control groups are mounted and
+// `self_cgroup` the process's /proc/self/cgroup. At least 1.
+unsigned CpusWithin(unsigned affinity, const std::string& cgroup_root,
+                    std::string_view self_cgroup);
+
 class PosixHost final : public Host {
  public:
   explicit PosixHost(DriveMap drives = {}) : drives_(std::move(drives)) {}
@@ -49,6 +57,7 @@ class PosixHost final : public Host {
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
   std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
   HostError LockBoard() override;
+  unsigned UsableCpus() override;
   void HoldSignals() override;
   void ReleaseSignals() override;
 

@@ -438,6 +438,14 @@ HostError WindowsHost::LockBoard() {
   return HostError::kNone;
 }
 
+unsigned WindowsHost::UsableCpus() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+  unsigned cpus = 0;
+  for (; process != 0; process &= process - 1) ++cpus;
+  return cpus > 0 ? cpus : 1;
+}
+
 void WindowsHost::HoldSignals() { ++g_signal_holds; }
 
 void WindowsHost::ReleaseSignals() {

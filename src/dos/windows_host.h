@@ -36,6 +36,7 @@ class WindowsHost final : public Host {
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
   std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
   HostError LockBoard() override;
+  unsigned UsableCpus() override;
   void HoldSignals() override;
   void ReleaseSignals() override;
 

@@ -47,6 +47,9 @@ class FakeHost final : public Host {
   // Then LockBoard answers this.
   HostError board_lock_error = HostError::kNone;
   int signal_holds = 0;
+  // What UsableCpus answers, and how often it was asked.
+  unsigned cpus = 1;
+  int cpu_lookups = 0;
   // For each write call, whether termination signals were held then.
   std::vector<bool> writes_held;
 
@@ -85,6 +88,10 @@ class FakeHost final : public Host {
       return HostError::kSharing;
     }
     return board_lock_error;
+  }
+  unsigned UsableCpus() override {
+    ++cpu_lookups;
+    return cpus;
   }
   void HoldSignals() override { ++signal_holds; }
   void ReleaseSignals() override { --signal_holds; }
