@@ -246,6 +246,27 @@ bool DosFiles::DosAtEnd(int16_t handle) {
   return got == 0;
 }
 
+bool DosFiles::DosSkipMark(int16_t handle, std::string_view mark) {
+  Clear();
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    SetCode(kCodeBadHandle);
+    return false;
+  }
+  std::string head(mark.size(), '\0');
+  size_t got = 0;
+  // Through the block cache, so a FIFO's bytes that are not the mark stay
+  // there for the reads that follow.
+  HostError error = ReadAt(*file, file->position, head.data(), head.size(), &got);
+  if (error != HostError::kNone) {
+    SetHostError(error);
+    return false;
+  }
+  if (got != mark.size() || head != mark) return false;
+  file->position += static_cast<int64_t>(mark.size());
+  return true;
+}
+
 std::string_view DosFiles::DosReadLine(int16_t handle, std::string& buffer) {
   Clear();
   if (buffer.empty()) {

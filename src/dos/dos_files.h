@@ -59,6 +59,9 @@ class DosFiles {
   void DosClose(int16_t handle);
   // True at the end of the file or on failure.
   [[nodiscard]] bool DosAtEnd(int16_t handle);
+  // Moves the read position past `mark` when the bytes there are `mark`;
+  // returns whether it did. Nothing moves otherwise.
+  bool DosSkipMark(int16_t handle, std::string_view mark);
   // Reads at most buffer.size() bytes; the line is a view into `buffer`.
   std::string_view DosReadLine(int16_t handle, std::string& buffer);
   // Record numbers count from 1. A short read leaves the rest of `buffer` as it was.

@@ -4,6 +4,9 @@ namespace quorvelt {
 
 void ReadConfiguration(DosFiles& files, int16_t handle, std::string& line_buffer,
                        RunSettings& settings) {
+  // An editor on Windows may start the file with UTF-8's byte-order mark:
+  // it is no part of the first line.
+  (void)files.DosSkipMark(handle, "\xEF\xBB\xBF");
   if (files.DosAtEnd(handle)) return;
   std::string* fields[] = {&settings.StatsFile,   &settings.BulletinFile, &settings.HeadingTitle,
                            &settings.FrameColor,  &settings.TitleColor,   &settings.RowColor,

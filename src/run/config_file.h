@@ -13,7 +13,8 @@ namespace quorvelt {
 constexpr size_t kLineBufferSize = 82;
 
 // Reads lines 1 to 7 of the open file into `settings` through `line_buffer`
-// and leaves DosErrorState as the last read left it.
+// (after a UTF-8 byte-order mark at the very start, which is skipped) and
+// leaves DosErrorState as the last read left it.
 void ReadConfiguration(DosFiles& files, int16_t handle, std::string& line_buffer,
                        RunSettings& settings);
 

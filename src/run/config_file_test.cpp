@@ -63,6 +63,15 @@ TEST(ConfigFile, LinesFillTheFieldsByPosition) {
        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + l81 + "\r\n",
        {"1", "2", "3", "4", "5", "6", "7"},
        0},
+      // A byte-order mark at the very start only is skipped; a line of 81
+      // after it is still whole.
+      {"byte-order mark", "\xEF\xBB\xBF" + l81 + "\r\nB\r\n", {l81, "B", "", "", "", "", ""}, 0},
+      {"byte-order mark alone", "\xEF\xBB\xBF", {"", "", "", "", "", "", ""}, 0},
+      {"a mark cut short stays", "\xEF\xBBS\r\n", {"\xEF\xBBS", "", "", "", "", "", ""}, 0},
+      {"a mark on line 2 stays",
+       "S\r\n\xEF\xBB\xBF" "B\r\n",
+       {"S", "\xEF\xBB\xBF" "B", "", "", "", "", ""},
+       0},
       {"a long line 8 stops the reading",
        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + l82 + "\r\nX\r\n",
        {"1", "2", "3", "4", "5", "6", "7"},

@@ -66,6 +66,20 @@ case "$case_name" in
     shown " Stats Bulletin Created Successfully"
     cmp -s BLT/STATS.BLT crlf.blt || fail "the bulletin differs from the CR LF one"
     ;;
+  bom_config)
+    # A configuration an editor on Windows saved with a UTF-8 byte-order mark
+    # reads as the one without; a mark anywhere but at the start stays.
+    "$make_board" . --days 3 --end 12-23-1991 >/dev/null
+    run -- /U=NO
+    cp BLT/STATS.BLT plain.blt
+    { printf '\xef\xbb\xbf'; cat Quorvelt.cfg; } >bom.cfg && mv bom.cfg Quorvelt.cfg
+    run -- /U=NO
+    shown " Stats Bulletin Created Successfully"
+    cmp -s BLT/STATS.BLT plain.blt || fail "the bulletin differs from the one without the mark"
+    { printf 'PCBSTATS.DAT\r\n\xef\xbb\xbf'; tail -n +2 Quorvelt.cfg; } >mid.cfg
+    run -- /C=mid.cfg /U=NO
+    shown "The Error Message is: Path not found"
+    ;;
   exit_status)
     # Always 0 unless QUORVELT_EXIT_STATUS=1: then 0 published, 1 not
     # published, 2 ended before publishing; help stays 0.
