@@ -633,9 +633,9 @@ std::unique_ptr<HostReplacement> PosixHost::BeginReplace(std::string_view name, 
     umask(mask);
     mode = 0666 & ~mask;
   }
-  auto replacement = std::make_unique<PosixReplacement>(
-      *this, std::move(fd), pattern.data(), target,
-      exists ? static_cast<int64_t>(st.st_size) : 0, mode);
+  auto replacement =
+      std::make_unique<PosixReplacement>(*this, std::move(fd), pattern.data(), target,
+                                         exists ? static_cast<int64_t>(st.st_size) : 0, mode);
   if (exists) {
     KeepOwnerAndAttributes(temp_fd, target, st);
   } else {

@@ -30,7 +30,7 @@ std::vector<std::string> Fields(const RunSettings& s) {
 }
 
 TEST(ConfigFile, LinesFillTheFieldsByPosition) {
-  const std::string l81(81, 'a'), l82(82, 'b');
+  const std::string l81(81, 'a'), l82(82, 'b'), mark = "\xEF\xBB\xBF";
   struct Case {
     const char* name;
     std::string bytes;
@@ -65,12 +65,12 @@ TEST(ConfigFile, LinesFillTheFieldsByPosition) {
        0},
       // A byte-order mark at the very start only is skipped; a line of 81
       // after it is still whole.
-      {"byte-order mark", "\xEF\xBB\xBF" + l81 + "\r\nB\r\n", {l81, "B", "", "", "", "", ""}, 0},
-      {"byte-order mark alone", "\xEF\xBB\xBF", {"", "", "", "", "", "", ""}, 0},
+      {"byte-order mark", mark + l81 + "\r\nB\r\n", {l81, "B", "", "", "", "", ""}, 0},
+      {"byte-order mark alone", mark, {"", "", "", "", "", "", ""}, 0},
       {"a mark cut short stays", "\xEF\xBBS\r\n", {"\xEF\xBBS", "", "", "", "", "", ""}, 0},
       {"a mark on line 2 stays",
-       "S\r\n\xEF\xBB\xBF" "B\r\n",
-       {"S", "\xEF\xBB\xBF" "B", "", "", "", "", ""},
+       "S\r\n" + mark + "B\r\n",
+       {"S", mark + "B", "", "", "", "", ""},
        0},
       {"a long line 8 stops the reading",
        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + l82 + "\r\nX\r\n",
