@@ -60,6 +60,16 @@ bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock, const Bullet
     screen.PrintLine(" Quorvelt Bulletin Was NOT Created Successfully");
     screen.PrintText("The Error Message is: ");
     screen.PrintLine(DosErrorText(error));
+    // A work file the disk had no room for holds only part of the bulletin:
+    // nothing of it can be published, and it would keep the disk full.
+    if (bulletin.write_error == CodeToNumber(kCodeDiskFull)) {
+      files.DosErase(kWorkFile);
+      if (files.DosFailed()) {
+        PrintFailureLine(screen, "", DosErrorText(files.DosErrorNumber()));
+      } else {
+        screen.PrintLine(kWorkFileRemoved);
+      }
+    }
   }
   return published;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/clock.h"
 #include "bulletin/rows.h"
@@ -13,6 +14,8 @@
 namespace quorvelt {
 
 constexpr int kCopyAttempts = 8;
+// Shown below the reason when a full disk cut the work file short.
+constexpr std::string_view kWorkFileRemoved = "The Work File Quorvelt.Tmp Was Removed";
 
 // Shows the wait after a failed copy on rows `row` and `row` + 1.
 void ShowRetryWait(Screen& screen, Clock& clock, int row);

@@ -103,10 +103,28 @@ TEST(Publish, OtherOutcomes) {
     EXPECT_EQ(p.host.Bytes("BLT/STATS.BLT"), "old");
     EXPECT_TRUE(p.host.Has("Quorvelt.Tmp"));
   }
-  {  // A failed write of the work file names its own error.
-    Published p;
-    Publish(p, false, 61);
-    EXPECT_EQ(RowText(p.screen, 10), "The Error Message is: Disk is full");
+  {  // A failed write of the work file names its own error. Only a full
+     // disk removes the work file, and says so; a removal that fails says why.
+    struct Case {
+      int16_t write_error;
+      HostError removal;
+      bool kept;
+      std::string row10, row11;
+    } cases[] = {
+        {61, HostError::kNone, false, "Disk is full", "The Work File Quorvelt.Tmp Was Removed"},
+        {61, HostError::kAccessDenied, true, "Disk is full", "Error: Access denied"},
+        {57, HostError::kNone, true, "Device I/O error", ""},
+        {0, HostError::kNone, true, "Undefined error", ""},
+    };
+    for (const Case& c : cases) {
+      Published p;
+      if (c.removal != HostError::kNone) p.host.FailOn(Op::kRemove, "Quorvelt.Tmp", c.removal);
+      Publish(p, false, c.write_error);
+      EXPECT_EQ(RowText(p.screen, 9), " Quorvelt Bulletin Was NOT Created Successfully");
+      EXPECT_EQ(RowText(p.screen, 10), "The Error Message is: " + c.row10);
+      EXPECT_EQ(RowText(p.screen, 11), c.row11) << c.write_error;
+      EXPECT_EQ(p.host.Has("Quorvelt.Tmp"), c.kept) << c.write_error;
+    }
   }
   {  // A read-only bulletin keeps its bytes.
     Published p;

@@ -186,6 +186,31 @@ case "$case_name" in
       grep -q 'Quorvelt Daily Board Report' BLT/STATS.BLT || fail "mode $mode: not replaced"
     done
     ;;
+  disk_full_work_file)
+    # A work file the disk has no room for cannot be published: it is
+    # removed (it would keep the disk full) and the screen says so; the old
+    # bulletin and the history stay. A small tmpfs in a private namespace.
+    need_root
+    unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m)"
+    fake_clock "@1991-12-25 10:00:00 x500"
+    unshare -m bash -c '
+      mount -t tmpfs -o size=64k tmpfs . || exit 3
+      cd . && "$1" . --days 400 --nodes 0 --seed 7 --end 12-23-1991 >/dev/null
+      printf "old" >BLT/STATS.BLT
+      head -c 1M /dev/zero >filler 2>/dev/null
+      truncate -s -8K filler
+      find . -path ./filler -prune -o -type f -print0 | sort -z | xargs -0 md5sum >../before.txt
+      shift
+      timeout 60 "$@" /U=NO >../screen.txt 2>&1 </dev/null
+      find . -path ./filler -prune -o -type f -print0 | sort -z | xargs -0 md5sum >../after.txt
+      ls -A >../left.txt' _ "$make_board" "${fake[@]}" "$quorvelt"
+    [ $? -eq 3 ] && skip "cannot mount a tmpfs"
+    cp ../screen.txt screen.txt
+    shown "The Error Message is: Disk is full"
+    shown "The Work File Quorvelt.Tmp Was Removed"
+    grep -q Quorvelt.Tmp ../left.txt && fail "the work file was left: $(cat ../left.txt)"
+    cmp -s ../before.txt ../after.txt || fail "files changed: $(diff ../before.txt ../after.txt)"
+    ;;
   device_bulletin)
     # A character device takes the bulletin as a stream and stays a device,
     # named directly or through a link.
