@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dates/formdate.h"
 #include "dos/testing/fake_host.h"
 #include "stats/testing/test_records.h"
@@ -340,6 +342,57 @@ TEST(Rows, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
   for (unsigned cpus : {1u, 2u, 3u, 15u}) {
     EXPECT_EQ(build({1, 5000, 0}, cpus, &lookups), one) << cpus << " CPUs";
     EXPECT_EQ(lookups, 1) << cpus << " CPUs";
+  }
+}
+
+// The last block of a long history: whole, one record short of whole, and
+// record 1 alone, each of them the very bytes and screen of one thread. A
+// run that never reached its end would fill the fake disk, which ends the
+// test program rather than hang it.
+TEST(Rows, TheLastBlockIsWrittenWhateverItHolds) {
+  struct Case {
+    int32_t records, block;
+    unsigned threads;
+  } cases[] = {
+      {1, 64, 2},   {64, 64, 2},    {63, 64, 3},   {65, 64, 2},    {128, 64, 3},
+      {127, 64, 8}, {129, 64, 2},   {129, 64, 8},  {193, 64, 3},   {191, 64, 2},
+      {192, 64, 8}, {1000, 333, 3}, {999, 333, 2}, {1001, 333, 8}, {3 * 7 + 1, 7, 3},
+  };
+  auto history_of = [](int32_t records) {
+    std::string history;
+    for (int32_t i = 0; i < records; ++i) {
+      history += HistoryBytes({{static_cast<int16_t>(i % 5 == 4), static_cast<int16_t>(4000 + i),
+                                i + 1, 2 * i, 3 * i, 4 * i}});
+    }
+    return history;
+  };
+  for (const char* style : {"SINGLE", "GREENBAR"}) {
+    auto build = [&](const std::string& history, const RowThreads& threads, size_t limit) {
+      FakeHost host;
+      host.size_limit = limit;
+      host.AddFile("Quorvelt.Dat", history);
+      HeadingLines heading;
+      DosFiles files(host);
+      Screen screen;
+      screen.Clear();
+      BulletinOutcome outcome = WriteBulletin(files, screen, heading, Settings(style), threads);
+      std::string seen = host.Bytes("Quorvelt.Tmp");
+      for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80; ++c) seen += static_cast<char>(screen.Char(r, c));
+      }
+      EXPECT_TRUE(outcome.written);
+      return seen;
+    };
+    for (const Case& c : cases) {
+      const std::string history = history_of(c.records);
+      const std::string one = build(history, {INT32_MAX, 1 << 16, 1}, SIZE_MAX);
+      const std::string many = build(history, {1, c.block, c.threads}, 4 * one.size());
+      // Where they part, if they do: the strings themselves are too long to read.
+      const auto parted = std::mismatch(many.begin(), many.end(), one.begin(), one.end());
+      EXPECT_TRUE(many == one) << style << ": " << c.records << " records, blocks of " << c.block
+                               << ", " << c.threads << " threads: " << many.size() << " bytes, not "
+                               << one.size() << ", from byte " << (parted.first - many.begin());
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include "dos/testing/fake_host.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/ascii.h"
@@ -133,6 +135,11 @@ HostError FakeHost::WriteAt(int fd, int64_t offset, const char* data, size_t siz
   if (HostError e = Injected(Op::kWrite, name); e != HostError::kNone) return e;
   std::string& bytes = files[name].bytes;
   size_t n = std::min(size, write_limit);
+  if (static_cast<size_t>(offset) + n > size_limit) {
+    std::fprintf(stderr, "FakeHost: %s would pass %zu bytes: a run that never ends\n", name.c_str(),
+                 size_limit);
+    std::abort();
+  }
   if (bytes.size() < static_cast<size_t>(offset) + n) bytes.resize(static_cast<size_t>(offset) + n);
   std::memcpy(bytes.data() + offset, data, n);
   *put = n;

@@ -39,6 +39,10 @@ class FakeHost final : public Host {
   std::vector<std::string> log;
   // At most this many bytes go through one write call (a short write).
   size_t write_limit = SIZE_MAX;
+  // A write that would take a file past this many bytes ends the test
+  // program: a run that never ends (and would fill any disk) fails its test
+  // instead of hanging it.
+  size_t size_limit = SIZE_MAX;
   int next_fd = 100;
   // Pairs of names that are one file on disk.
   std::vector<std::pair<std::string, std::string>> aliases;
