@@ -340,13 +340,28 @@ case "$case_name" in
     # A history whose size a record number cannot address, or past 2 GiB, is
     # not written at all (sparse files, no disk used).
     board
-    for size in 2147483640 3221225472; do
+    for size in 2147483600 2147483640 3221225472; do
       truncate -s "$size" Quorvelt.Dat
       before=$(fingerprint)
       run
       shown "Reading PCBSTATS.DAT  Error: Disk is full"
       [ "$(fingerprint)" = "$before" ] || fail "a history of $size bytes changed"
       [ -e Quorvelt.Tmp ] && fail "the work file was made"
+    done
+    # The last block that fits: its three records end at 2147483640, the last
+    # whole record below 2^31 - 1 (the work file, a directory, stops the run
+    # before the bulletin's hundred million rows).
+    truncate -s 0 Quorvelt.Dat
+    run
+    tail -c 60 Quorvelt.Dat >../block.bin
+    mkdir Quorvelt.Tmp
+    for size in 2147483580 2147483599; do
+      truncate -s "$size" Quorvelt.Dat
+      run
+      shown "Reading PCBSTATS.DAT  Error: Access denied"
+      [ "$(stat -c %s Quorvelt.Dat)" -eq 2147483640 ] ||
+        fail "a history of $size bytes became $(stat -c %s Quorvelt.Dat)"
+      cmp -s <(tail -c 60 Quorvelt.Dat) ../block.bin || fail "a history of $size bytes: not the block"
     done
     ;;
   signals_during_append)
