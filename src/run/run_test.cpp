@@ -153,6 +153,32 @@ TEST(Run, SwitchesOverrideTheConfiguration) {
   EXPECT_EQ(c.clock.paused_ticks, 8 * 15 * 18);
 }
 
+// Line 7 names the style in any letter case.
+TEST(Run, TheStyleInAnyLetterCase) {
+  const std::string row = "      12/24/91         101            100            103            102";
+  const std::string separator = "\r\n@X0F" + std::string(79, '\xc4') + "@X00\r\n";
+  const struct {
+    const char* line;
+    std::string last_row;
+  } cases[] = {
+      {"double", "@X0F" + row + "        @X00" + separator},
+      {"Double", "@X0F" + row + "        @X00" + separator},
+      {"greenbar", "@X78" + row + "        @X00\r\n"},
+      {"gREENBAR", "@X78" + row + "        @X00\r\n"},
+      {"Single", "@X0F" + row + "        @X00\r\n"},
+  };
+  for (const auto& c : cases) {
+    Board b;
+    std::string config = kConfig;
+    config.replace(config.find("single"), 6, c.line);
+    b.host.AddFile("Quorvelt.cfg", config);
+    b.Run("");
+    const std::string& bulletin = b.host.Bytes("BLT/STATS.BLT");
+    ASSERT_GE(bulletin.size(), c.last_row.size()) << c.line;
+    EXPECT_EQ(bulletin.substr(bulletin.size() - c.last_row.size()), c.last_row) << c.line;
+  }
+}
+
 TEST(Run, ABoardBusyWithAnotherRunIsWaitedForAWhileOnly) {
   constexpr int kMostTicks = 8 * 15 * 18;
   struct Case {
