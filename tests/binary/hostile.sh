@@ -309,14 +309,23 @@ case "$case_name" in
     printf 'old' >BLT/STATS.BLT
     chown 65534:65534 BLT/STATS.BLT
     chmod 640 BLT/STATS.BLT
-    python3 -c 'import os,sys; os.setxattr(sys.argv[1], "user.board", b"main")' BLT/STATS.BLT \
+    # Several attributes, of names and values of different lengths: each is kept.
+    attributes() {
+      python3 -c 'import os,sys; print(sorted((n, os.getxattr(sys.argv[1], n))
+        for n in os.listxattr(sys.argv[1]) if n.startswith("user.")))' "$1"
+    }
+    python3 -c 'import os,sys
+for name, value in (("user.board", b"main"), ("user.x", b"\0\1\2"),
+                    ("user.a.much.longer.name", b"v" * 40)):
+    os.setxattr(sys.argv[1], name, value)' BLT/STATS.BLT \
       2>/dev/null || skip "no user extended attributes on this file system"
+    before=$(attributes BLT/STATS.BLT)
     run
     published
     [ "$(stat -c '%u:%g %a' BLT/STATS.BLT)" = "65534:65534 640" ] ||
       fail "owner or mode lost: $(stat -c '%u:%g %a' BLT/STATS.BLT)"
-    [ "$(python3 -c 'import os,sys; print(os.getxattr(sys.argv[1], "user.board").decode())' \
-      BLT/STATS.BLT)" = main ] || fail "the extended attribute was lost"
+    [ "$(attributes BLT/STATS.BLT)" = "$before" ] ||
+      fail "extended attributes lost: $(attributes BLT/STATS.BLT), not $before"
     grep -q 'Quorvelt Daily Board Report' BLT/STATS.BLT || fail "not replaced"
     ;;
   locked_bulletin)
