@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
@@ -334,10 +335,9 @@ TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {
   drives.roots['C' - 'A'] = dir_ + "/srv";
   PosixHost host(drives);
   DosFiles files(host);
-  const std::pair<const char*, const char*> found[] = {{"C:\\PCB\\STATS.DAT", "deep"},
-                                                       {"c:\\pcb\\stats.dat", "deep"},
-                                                       {"C:ROOT.DAT", "root"},
-                                                       {"C:/root.dat", "root"}};
+  const std::pair<const char*, const char*> found[] = {
+      {"C:\\PCB\\STATS.DAT", "deep"}, {"c:\\pcb\\stats.dat", "deep"}, {"C:ROOT.DAT", "root"},
+      {"C:/root.dat", "root"},        {"C:PCB/STATS.DAT", "deep"},    {"C:PCB\\STATS.DAT", "deep"}};
   for (const auto& [name, bytes] : found) {
     int16_t h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
     ASSERT_GE(h, 5) << name;
@@ -360,6 +360,52 @@ TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {
   DriveMap from_environment = DrivesFromEnvironment(environment);
   EXPECT_EQ(from_environment.roots['C' - 'A'], "/srv/bbs");
   EXPECT_EQ(from_environment.roots['D' - 'A'], "");
+}
+
+// Every letter from A to Z is a drive, in either case; the characters just
+// outside them are no drive letters but parts of a plain name.
+TEST_F(PosixHostTest, DriveLettersFromAToZ) {
+  const struct {
+    char letter;
+    bool drive;
+  } cases[] = {{'A', true}, {'a', true},  {'B', true},  {'M', true},  {'Y', true},  {'Z', true},
+               {'z', true}, {'@', false}, {'[', false}, {'`', false}, {'{', false}, {'0', false}};
+  DriveMap drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string root = dir_ + "/drive" + letter;
+    ASSERT_EQ(mkdir(root.c_str(), 0777), 0);
+    Write(root + "/X.DAT", std::string("on ") + letter);
+    drives.roots[static_cast<size_t>(letter - 'A')] = root;
+  }
+  PosixHost host(drives);
+  DosFiles files(host);
+  for (const auto& c : cases) {
+    const std::string name = std::string(1, c.letter) + ":X.DAT";
+    // A name that is no drive's is a file of that name in the working directory.
+    if (!c.drive) Write(name, "plain " + name);
+    int16_t h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
+    ASSERT_GE(h, 5) << name;
+    std::string buffer(82, ' ');
+    const char upper = static_cast<char>(c.letter & ~0x20);
+    EXPECT_EQ(files.DosReadLine(h, buffer), c.drive ? std::string("on ") + upper : "plain " + name)
+        << name;
+    files.DosClose(h);
+  }
+  // The environment names every drive from A to Z, in either case, and no other.
+  std::vector<std::string> settings;
+  for (const auto& c : cases) {
+    settings.push_back(std::string("QUORVELT_DRIVE_") + c.letter + "=/" + c.letter);
+  }
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  const DriveMap from_environment = DrivesFromEnvironment(environment.data());
+  int mapped = 0;
+  for (const std::string& root : from_environment.roots) mapped += !root.empty();
+  EXPECT_EQ(mapped, 5);  // A, B, M, Y and Z; a and z, later in the list, win
+  EXPECT_EQ(from_environment.roots[0], "/a");
+  EXPECT_EQ(from_environment.roots[25], "/z");
+  EXPECT_EQ(from_environment.roots['M' - 'A'], "/M");
 }
 
 }  // namespace
