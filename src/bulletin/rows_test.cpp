@@ -185,6 +185,15 @@ TEST(Rows, FailuresToOpenEndTheRun) {
       {"work file open",
        [](FakeHost& h) { h.FailOn(Op::kOpen, "Quorvelt.Tmp", HostError::kTooManyOpen); },
        "Error: Too many handles"},
+      // Where the work file goes, a directory: read-only, it is that conflict.
+      {"a directory as the work file", [](FakeHost& h) { h.AddDirectory("Quorvelt.Tmp"); },
+       "Error: Access denied"},
+      {"a read-only directory as the work file",
+       [](FakeHost& h) {
+         h.AddDirectory("Quorvelt.Tmp");
+         h.files["Quorvelt.Tmp"].read_only = true;
+       },
+       "Error: Read-only conflict"},
   };
   for (const Case& c : cases) {
     FakeHost host;
