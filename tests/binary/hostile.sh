@@ -462,20 +462,28 @@ for name, value in (("user.board", b"main"), ("user.x", b"\0\1\2"),
     published
     ;;
   messages)
-    # A link loop is "Path not found"; a create the system refuses for want
-    # of permission is "Access denied", not "Directory is full".
+    # A link loop, as the statistics file or as the bulletin, is "Path not
+    # found"; a create the system refuses for want of permission is "Access
+    # denied", not "Directory is full".
     board
     ln -s LOOP LOOP
     run /S=LOOP
     shown "Path not found"
+    run /B=LOOP /U=NO
+    shown "The Error Message is: Path not found"
+    [ -L LOOP ] || fail "the looping link was replaced"
     command -v setpriv >/dev/null || skip "setpriv is not installed"
     need_root
-    chmod 755 "$scratch" .
+    # The user without privileges runs a copy of the program in the scratch
+    # folder: the checkout may lie where only root can reach (root's home).
+    mkdir "$scratch/bin"
+    cp "$quorvelt" "$scratch/bin/quorvelt"
+    chmod 755 "$scratch" "$scratch/bin" "$scratch/bin/quorvelt" .
     chmod 644 ./*.DAT Quorvelt.cfg
     rm Quorvelt.Dat
     fake_clock "@1991-12-25 10:00:00"
-    setpriv --reuid=65534 --regid=65534 --clear-groups "${fake[@]}" "$quorvelt" >screen.txt 2>&1 \
-      </dev/null
+    setpriv --reuid=65534 --regid=65534 --clear-groups "${fake[@]}" "$scratch/bin/quorvelt" \
+      >screen.txt 2>&1 </dev/null
     shown "Reading PCBSTATS.DAT  Error: Access denied"
     ;;
   *)
