@@ -118,6 +118,23 @@ case "$case_name" in
     [ "$(cat b/QUORVELT.CFG)" = "$before" ] || fail "the configuration was overwritten"
     "$make_board" b --days 3 --force >/dev/null || fail "--force did not make the board"
     [ "$(size b/Quorvelt.Dat)" -eq 180 ] || fail "--force left the history at $(size b/Quorvelt.Dat)"
+    # Any number of nodes from 0 on: the whole board's record and one a node,
+    # in the statistics file and in each day of the history; a board of no
+    # nodes publishes like any other.
+    for nodes in 0 1 3; do
+      "$make_board" "n$nodes" --days 3 --nodes "$nodes" >out.txt 2>&1 ||
+        fail "--nodes $nodes refused: $(cat out.txt)"
+      [ "$(size "n$nodes/PCBSTATS.DAT")" -eq $(( (nodes + 1) * 77 )) ] ||
+        fail "--nodes $nodes: PCBSTATS.DAT of $(size "n$nodes/PCBSTATS.DAT") bytes"
+      [ "$(size "n$nodes/Quorvelt.Dat")" -eq $(( 3 * (nodes + 1) * 20 )) ] ||
+        fail "--nodes $nodes: a history of $(size "n$nodes/Quorvelt.Dat") bytes"
+    done
+    (cd n0 && at "@1991-12-25 10:00:00" "$quorvelt" >screen.txt </dev/null)
+    grep -q ' Stats Bulletin Created Successfully' n0/screen.txt ||
+      fail "a board of no nodes: $(cat n0/screen.txt)"
+    "$make_board" neg --days 3 --nodes -1 >out.txt 2>&1
+    [ $? -eq 2 ] || fail "--nodes -1 did not give status 2"
+    [ -e neg ] && fail "--nodes -1 made a board"
     ;;
   *)
     echo "unknown case $case_name"
