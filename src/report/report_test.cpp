@@ -119,6 +119,18 @@ TEST(Report, TheActivityBulletinIsPublishedWhole) {
     EXPECT_LE(line.size(), 79u) << line;
   }
   EXPECT_NE(bulletin.find("The Test Board"), std::string::npos);
+  // The 6th covers three days (130 calls): no spike, but a shaded bar of its
+  // 43 calls a day against the 65 of the busiest, and the month's busiest
+  // day is the 9th; the reset of the 7th is marked.
+  EXPECT_NE(bulletin.find("@X0F  12/06/26  @X0E" + std::string(34, '\xb1') +
+                          "@X0F 130 (3 days, 43 a day)@X00\r\n"),
+            std::string::npos);
+  EXPECT_NE(bulletin.find("@X0F  12/09/26  @X0E" + std::string(50, '\xdb') + "@X0F 65@X00\r\n"),
+            std::string::npos);
+  EXPECT_NE(bulletin.find("12/07/26  @X0E" + std::string(15, '\xdb') + "\xdd@X0F 20 (reset)"),
+            std::string::npos);
+  EXPECT_NE(bulletin.find("Busiest day this month: 12/09/26 (65)"), std::string::npos);
+  EXPECT_NE(bulletin.find("\xb1@X0F nights without a run"), std::string::npos);
   // A failure keeps the old one whole.
   host.AddFile("BLT/ACTIVITY.BLT", "old bulletin");
   host.FailOn(Op::kWrite, "BLT/ACTIVITY.BLT", HostError::kNoSpace);
