@@ -1,0 +1,35 @@
+#include "report/figures.h"
+
+namespace quorvelt {
+
+Figures::Figures(const FigureRequest& request)
+    : request_(request),
+      records_(request.node),
+      milestones_(request.node, request.range),
+      top_(request.node, request.range, request.top),
+      weekdays_(request.node, request.range),
+      continuity_(request.node, request.range),
+      trends_(request.node, request.trend_period, request.range,
+              [this](const TrendRow& row) {
+                trend_rows_.push_back(row);
+                if (trend_rows_.size() > request_.trend_rows) trend_rows_.pop_front();
+              }),
+      nodes_(request.range) {}
+
+void Figures::Add(const NodeDay& day) {
+  nodes_.Add(day);
+  if (day.node != request_.node) return;
+  records_.Add(day);
+  milestones_.Add(day);
+  top_.Add(day);
+  weekdays_.Add(day);
+  continuity_.Add(day);
+  trends_.Add(day);
+}
+
+void Figures::Finish() {
+  records_.Finish();
+  trends_.Finish();
+}
+
+}  // namespace quorvelt

@@ -1,0 +1,59 @@
+// One computation of what a sysop asks of the history for one node and a
+// range: records, milestones, the busiest days, the days of the week, runs
+// and gaps, the recent periods beside earlier ones, and the nodes side by
+// side. The summary, the page and the activity bulletin all draw from it,
+// so they tell the same figures. Fed every node's days in date order;
+// memory grows with the nodes, not the history.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "report/continuity.h"
+#include "report/milestones.h"
+#include "report/node_table.h"
+#include "report/records.h"
+#include "report/rollup.h"
+#include "report/top_days.h"
+#include "report/trends.h"
+#include "report/weekdays.h"
+
+namespace quorvelt {
+
+struct FigureRequest {
+  int node = 0;
+  DayRange range;
+  int top = 5;  // busiest days per counter
+  Period trend_period = Period::kMonth;
+  size_t trend_rows = 13;  // the latest periods kept beside earlier ones
+};
+
+class Figures {
+ public:
+  explicit Figures(const FigureRequest& request);
+  void Add(const NodeDay& day);
+  void Finish();
+
+  const FigureRequest& Request() const { return request_; }
+  const Records& AllTime() const { return records_; }
+  const Milestones& Crossed() const { return milestones_; }
+  const TopDays& Top() const { return top_; }
+  const Weekdays& Week() const { return weekdays_; }
+  ContinuityFigures Steadiness() const { return continuity_.Figures(); }
+  // The latest periods of the range, oldest first.
+  const std::deque<TrendRow>& Trend() const { return trend_rows_; }
+  const NodeTable& Nodes() const { return nodes_; }
+
+ private:
+  FigureRequest request_;
+  Records records_;
+  Milestones milestones_;
+  TopDays top_;
+  Weekdays weekdays_;
+  Continuity continuity_;
+  std::deque<TrendRow> trend_rows_;
+  Trends trends_;
+  NodeTable nodes_;
+};
+
+}  // namespace quorvelt
