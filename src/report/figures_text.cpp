@@ -166,7 +166,7 @@ void AppendJsonDay(std::string& out, const NodeDay& d, int counter) {
          ", \"span_days\": " + std::to_string(d.span_days) + "}";
 }
 
-std::string JsonNumber(double v) { return Fixed(v, "%.4g"); }
+std::string JsonNumber(double v, const char* format = "%.1f") { return Fixed(v, format); }
 
 }  // namespace
 
@@ -193,6 +193,26 @@ void AppendFiguresText(std::string& out, const Figures& f, uint8_t sections) {
   section(FigureSections::kWeekdays, AppendWeekdays);
   section(FigureSections::kSteadiness, AppendSteadiness);
   section(FigureSections::kTrends, AppendTrends);
+}
+
+void AppendNodesCsv(std::string& out, const Figures& f) {
+  out +=
+      "node,calls,messages,downloads,uploads,days,share,busiest_day,busiest_calls,busiest_span\r\n";
+  for (const NodeRow& row : f.Nodes().Rows()) {
+    const double share = f.Nodes().CallShare(row);
+    out += std::to_string(row.node);
+    for (int i = 0; i < kCounterCount; ++i)
+      out += "," + std::to_string(CounterValue(row.activity, i));
+    out +=
+        "," + std::to_string(row.days) + "," + (share < 0 ? "" : JsonNumber(share, "%.4f")) + ",";
+    if (row.busy) {
+      out += IsoDate(row.busiest.day) + "," + std::to_string(row.busiest.activity.calls) + "," +
+             std::to_string(row.busiest.span_days);
+    } else {
+      out += ",,";
+    }
+    out += "\r\n";
+  }
 }
 
 void AppendFiguresJson(std::string& out, const Figures& f, uint8_t sections) {
@@ -251,8 +271,8 @@ void AppendFiguresJson(std::string& out, const Figures& f, uint8_t sections) {
       out += std::string(w > 0 ? ", " : "") + "{\"weekday\": \"" + kWeekdayNames[w] +
              "\", \"days\": " + std::to_string(f.Week().DaysCovered(w));
       for (int i = 0; i < kCounterCount; ++i) {
-        out +=
-            std::string(", \"") + kCounterPlural[i] + "\": " + JsonNumber(f.Week().Average(w, i));
+        out += std::string(", \"") + kCounterPlural[i] +
+               "\": " + (f.Week().DaysCovered(w) > 0 ? JsonNumber(f.Week().Average(w, i)) : "null");
       }
       out += "}";
     }
@@ -304,7 +324,8 @@ void AppendFiguresJson(std::string& out, const Figures& f, uint8_t sections) {
       const double share = f.Nodes().CallShare(row);
       out += std::string(first ? "" : ", ") + "{\"node\": " + std::to_string(row.node) +
              ", \"calls\": " + std::to_string(row.activity.calls) +
-             ", \"share\": " + (share < 0 ? "null" : JsonNumber(share)) + ", \"busiest_day\": ";
+             ", \"share\": " + (share < 0 ? "null" : JsonNumber(share, "%.4f")) +
+             ", \"busiest_day\": ";
       if (row.busy) {
         AppendJsonDay(out, row.busiest, 0);
       } else {

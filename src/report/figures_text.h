@@ -26,6 +26,8 @@ inline bool Has(uint8_t sections, FigureSections s) {
 std::string DayText(const NodeDay& day, int counter);
 
 void AppendFiguresText(std::string& out, const Figures& figures, uint8_t sections);
+// The nodes side by side as CSV (RFC 4180, CR LF).
+void AppendNodesCsv(std::string& out, const Figures& figures);
 // `"figures": {...}` for the summary's JSON object (no separator before it).
 void AppendFiguresJson(std::string& out, const Figures& figures, uint8_t sections);
 

@@ -169,7 +169,7 @@ void SummaryWriter::Add(const PeriodSummary& p) {
   first_ = false;
 }
 
-void SummaryWriter::Finish(const SeriesSkips& skips) {
+void SummaryWriter::Finish(const SeriesSkips& skips, const std::string& more_json) {
   std::string& out = out_;
   if (format_ == TextFormat::kJson) {
     out += "\n], \"skipped\": {\"replaced\": ";
@@ -180,7 +180,9 @@ void SummaryWriter::Finish(const SeriesSkips& skips) {
     AppendNumber(out, skips.bad_day);
     out += ", \"short_record\": ";
     AppendNumber(out, skips.short_record);
-    out += "}}\n";
+    out += '}';
+    if (!more_json.empty()) out += ", " + more_json;
+    out += "}\n";
   } else if (format_ == TextFormat::kTable && skips.Total() > 0) {
     char line[256];
     std::snprintf(line, sizeof line,

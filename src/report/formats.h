@@ -27,7 +27,8 @@ class SummaryWriter {
  public:
   SummaryWriter(std::string& out, Period period, bool all_nodes, TextFormat format);
   void Add(const PeriodSummary& p);
-  void Finish(const SeriesSkips& skips);
+  // `more_json`: further members of the JSON object ("name": value, ...).
+  void Finish(const SeriesSkips& skips, const std::string& more_json = "");
 
  private:
   std::string& out_;

@@ -9,6 +9,8 @@
 #include "dos/error_table.h"
 #include "report/activity_bulletin.h"
 #include "report/chart.h"
+#include "report/figures.h"
+#include "report/figures_text.h"
 #include "report/formats.h"
 #include "report/html_page.h"
 #include "report/report_options.h"
@@ -26,7 +28,7 @@ constexpr const char* kUsage =
     "Tells what the Quorvelt history holds: each day's activity (the running totals less\n"
     "those of the node's day before), rolled up, charted and exported.\n"
     "\n"
-    "  summary [--by day|week|month|year] [--node N | --all-nodes]\n"
+    "  summary [--by day|week|month|year|node] [--node N | --all-nodes] [--top N]\n"
     "          [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--csv | --json]\n"
     "  export --csv | --json [--node N] [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
     "  chart --png FILE | --svg FILE [--node N] [--days N | --from YYYY-MM-DD]\n"
@@ -137,7 +139,17 @@ class Report {
     return Emit(text, true) ? kReportOk : Fail("standard output", "cannot write");
   }
 
+  FigureRequest Request() const {
+    FigureRequest request;
+    request.node = o_.node;
+    request.range = {o_.from, o_.to};
+    request.top = o_.top;
+    request.trend_period = o_.by == Period::kDay ? Period::kWeek : o_.by;
+    return request;
+  }
+
   int Summary() {
+    if (o_.by_node) return NodesSide();
     std::string text;
     bool ok = true;
     SummaryWriter writer(text, o_.by, o_.all_nodes, o_.format);
@@ -146,13 +158,50 @@ class Report {
       writer.Add(p);
       ok = Emit(text, false);
     });
-    SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
+    // The node's figures beside its periods; every node's have the periods alone.
+    const bool figures_wanted = !o_.all_nodes && o_.format != TextFormat::kCsv;
+    uint8_t sections = kDefaultSections;
+    if (o_.top > 0) sections |= static_cast<uint8_t>(FigureSections::kTop);
+    Figures figures(Request());
+    SeriesReducer reducer([&](const NodeDay& day) {
+      rollup.Add(day);
+      if (figures_wanted) figures.Add(day);
+    });
     if (!o_.all_nodes) reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     rollup.Finish();
+    figures.Finish();
     if (!ok) return Fail("standard output", "cannot write");
     if (rollup.Handed() == 0) return NoEntries(o_.all_nodes);
-    writer.Finish(reducer.Skips());
+    std::string more;
+    if (figures_wanted && o_.format == TextFormat::kJson)
+      AppendFiguresJson(more, figures, sections);
+    writer.Finish(reducer.Skips(), more);
+    if (figures_wanted && o_.format == TextFormat::kTable) {
+      AppendFiguresText(text, figures, sections);
+    }
+    return Emit(text, true) ? kReportOk : Fail("standard output", "cannot write");
+  }
+
+  // summary --by node: every node of the range side by side.
+  int NodesSide() {
+    Figures figures(Request());
+    SeriesReducer reducer([&](const NodeDay& day) { figures.Add(day); });
+    if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
+    figures.Finish();
+    if (figures.Nodes().Rows().empty()) return NoEntries(true);
+    std::string text;
+    const uint8_t nodes = static_cast<uint8_t>(FigureSections::kNodes);
+    if (o_.format == TextFormat::kCsv) {
+      AppendNodesCsv(text, figures);
+    } else if (o_.format == TextFormat::kJson) {
+      text = "{";
+      AppendFiguresJson(text, figures, nodes);
+      text += "}\n";
+    } else {
+      AppendFiguresText(text, figures, nodes);
+      text.erase(0, 1);  // no blank line before the only section
+    }
     return Emit(text, true) ? kReportOk : Fail("standard output", "cannot write");
   }
 

@@ -41,6 +41,7 @@ const OptionUse kOptions[] = {
      {Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin}},
     {"--config", true, {Command::kHtml, Command::kBulletin}},
     {"--by", true, {Command::kSummary}},
+    {"--top", true, {Command::kSummary}},
     {"--node",
      true,
      {Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin}},
@@ -112,6 +113,7 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
   } else if (option == "--config") {
     o->config = value;
   } else if (option == "--by") {
+    o->by_given = true;
     if (value == "day") {
       o->by = Period::kDay;
     } else if (value == "week") {
@@ -120,9 +122,15 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
       o->by = Period::kMonth;
     } else if (value == "year") {
       o->by = Period::kYear;
+    } else if (value == "node") {
+      o->by_node = true;
     } else {
-      return "--by takes day, week, month or year, not '" + value + "'";
+      return "--by takes day, week, month, year or node, not '" + value + "'";
     }
+  } else if (option == "--top") {
+    long v = 0;
+    if (!ParseCount(value, 1, 1000, &v)) return "--top takes 1 to 1000, not '" + value + "'";
+    o->top = static_cast<int>(v);
   } else if (option == "--node") {
     long v = 0;
     if (!ParseCount(value, 0, 65535, &v)) return "--node takes 0 to 65535, not '" + value + "'";
@@ -222,6 +230,14 @@ std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptio
   if (both("--png", "--svg")) return "--png and --svg together: give one";
   if (both("--all-nodes", "--node")) return "--all-nodes and --node together: give one";
   if (both("--days", "--from")) return "--days and --from together: give one";
+  if (o->by_node && o->command != Command::kSummary) return command + " does not take --by node";
+  if (o->by_node && seen.count("--node") > 0) return "--by node and --node together: give one";
+  if (o->by_node && o->all_nodes) return "--by node and --all-nodes together: give one";
+  if (o->top > 0 && o->format == TextFormat::kCsv) return "--top and --csv together: give one";
+  if (o->top > 0 && (o->by_node || o->all_nodes)) {
+    return std::string("--top and ") + (o->by_node ? "--by node" : "--all-nodes") +
+           " together: give one";
+  }
   if (o->from > o->to) return "--from " + values["--from"] + " is after --to " + values["--to"];
   if (o->command == Command::kExport && o->format == TextFormat::kTable) {
     return "export needs --csv or --json";

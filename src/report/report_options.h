@@ -21,6 +21,9 @@ struct ReportOptions {
   std::string file;  // html, bulletin
   std::string png, svg;
   Period by = Period::kMonth;
+  bool by_given = false;  // chart and html choose their period themselves without it
+  bool by_node = false;   // --by node: the nodes side by side
+  int top = 0;            // --top N: the N busiest days; 0 when not asked
   int node = 0;
   bool node_given = false;
   bool all_nodes = false;
