@@ -13,7 +13,7 @@ declare -A allowed=(
   [stats]="base dos console dates stats"
   [bulletin]="base dos console dates settings stats bulletin"
   [run]="base dos console dates settings stats bulletin run"
-  [view]="base console view"
+  [view]="base dos console dates settings stats bulletin run view"
   [report]="base dos console dates settings stats bulletin run report"
 )
 failures=0

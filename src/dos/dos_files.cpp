@@ -66,6 +66,7 @@ constexpr HostToDos kHostToDos[] = {
     {true, kCriticalUnknownUnit},    // kNoDevice
     {false, kCodeInvalidDrive},      // kInvalidDrive
     {false, kCodeLockViolation},     // kLockViolation
+    {false, kCodeOther},             // kBrokenPipe
     {false, kCodeOther},             // kOther
 };
 static_assert(std::size(kHostToDos) == static_cast<size_t>(HostError::kOther) + 1);

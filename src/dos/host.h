@@ -29,6 +29,7 @@ enum class [[nodiscard]] HostError : uint8_t{
     kNoDevice,       // ENXIO, ENODEV
     kInvalidDrive,   // a drive letter with no directory mapped to it
     kLockViolation,  // a region of the file is locked by another process
+    kBrokenPipe,     // EPIPE: the reader of a pipe has gone
     kOther,
 };
 
@@ -42,7 +43,10 @@ struct HostFileInfo {
   bool exists = false;
   bool is_directory = false;
   bool read_only = false;  // the owner may not write it
+  bool regular = false;    // a regular file: no directory, device, FIFO or socket
 };
+
+enum class HostStream : uint8_t { kOutput, kError };
 
 // A file being replaced: written under a temporary name beside its target,
 // then renamed over it. Destroyed without a successful Commit, it removes its
@@ -92,6 +96,10 @@ class Host {
   // Termination signals are held from here until the replacement is gone.
   [[nodiscard]] virtual std::unique_ptr<HostReplacement> BeginReplace(std::string_view name,
                                                                       HostError* error) = 0;
+
+  // Writes all of `bytes` to the process's standard output or error, as a
+  // stream; a reader that has gone is kBrokenPipe.
+  virtual HostError WriteStandard(HostStream stream, std::string_view bytes) = 0;
 
   // Takes the current directory for this run, without waiting, and keeps it
   // until this host is destroyed; kSharing while another run holds it. Any

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,6 +82,8 @@ HostError FromErrno(int error, const std::string& path) {
     case ENXIO:
     case ENODEV:
       return HostError::kNoDevice;
+    case EPIPE:
+      return HostError::kBrokenPipe;
     default:
       return HostError::kOther;
   }
@@ -340,6 +343,24 @@ void PosixHost::CloseAside(Descriptor fd) {
   }
 }
 
+HostError PosixHost::WriteStandard(HostStream stream, std::string_view bytes) {
+  const int fd = stream == HostStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // A descriptor another program left non-blocking: wait until it takes more.
+      struct pollfd ready = {fd, POLLOUT, 0};
+      (void)!poll(&ready, 1, -1);
+      continue;
+    }
+    if (n < 0) return LastError();
+    if (n == 0) return HostError::kNoSpace;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return HostError::kNone;
+}
+
 namespace {
 
 HostError TakeWholeLock(int fd) {
@@ -392,6 +413,7 @@ HostError PosixHost::Info(std::string_view name, HostFileInfo* info) {
   info->exists = true;
   info->is_directory = S_ISDIR(st.st_mode);
   info->read_only = (st.st_mode & S_IWUSR) == 0;
+  info->regular = S_ISREG(st.st_mode);
   return HostError::kNone;
 }
 

@@ -56,6 +56,7 @@ class PosixHost final : public Host {
   HostError Remove(std::string_view name) override;
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
   std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
+  HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   HostError LockBoard() override;
   unsigned UsableCpus() override;
   void HoldSignals() override;

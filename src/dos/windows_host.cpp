@@ -42,6 +42,8 @@ constexpr WindowsToHost kWindowsErrors[] = {
     {ERROR_DIRECTORY, HostError::kPathNotFound},  // 267: a file where a directory was meant
     {ERROR_CANT_RESOLVE_FILENAME, HostError::kPathNotFound},  // 1921: a loop of links
     {ERROR_IO_DEVICE, HostError::kIo},                        // 1117
+    {ERROR_BROKEN_PIPE, HostError::kBrokenPipe},              // 109
+    {ERROR_NO_DATA, HostError::kBrokenPipe},                  // 232: the pipe is being closed
 };
 
 std::wstring Wide(std::string_view text) {
@@ -333,6 +335,20 @@ HostError WindowsHost::Info(std::string_view name, HostFileInfo* info) {
   info->exists = true;
   info->is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   info->read_only = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info->regular = !info->is_directory && (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  return HostError::kNone;
+}
+
+HostError WindowsHost::WriteStandard(HostStream stream, std::string_view bytes) {
+  HANDLE h = GetStdHandle(stream == HostStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return HostError::kBadHandle;
+  while (!bytes.empty()) {
+    DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD done = 0;
+    if (!WriteFile(h, bytes.data(), chunk, &done, nullptr)) return LastError();
+    if (done == 0) return HostError::kNoSpace;
+    bytes.remove_prefix(done);
+  }
   return HostError::kNone;
 }
 

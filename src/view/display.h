@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,45 @@ using DisplayRow = std::vector<DisplayCell>;  // at most 80 cells
 // (background digit first, foreground second; 8 to F blink or brighten);
 // "@XFF" saves the current attribute and "@X00" restores the saved one.
 // A Ctrl-Z ends the file; lines wrap at 80 columns.
+//
+// The file comes in pieces as it is read, cut anywhere (inside a colour
+// code too); each row goes to the sink once it is whole, so memory holds
+// one row whatever the file's size.
+class DisplayReader {
+ public:
+  using RowSink = std::function<void(const DisplayRow&)>;
+  explicit DisplayReader(RowSink sink) : sink_(std::move(sink)) {}
+  void Feed(std::string_view bytes);
+  // The end of the file: what is held is laid out, the last row handed on.
+  void Finish();
+  // A Ctrl-Z was met: nothing after it counts.
+  bool ended() const { return ended_; }
+
+ private:
+  void Take(uint8_t c);
+  void Put(uint8_t c);
+  void PutHeld();
+
+  RowSink sink_;
+  DisplayRow row_;
+  uint8_t attribute_ = 7;
+  int saved_ = -1;
+  uint8_t held_[3] = {};  // the start of a colour code: "@", "X", a digit
+  size_t held_size_ = 0;
+  bool ended_ = false;
+};
+
+// The whole file at once, for tests and small files.
 std::vector<DisplayRow> LayOutDisplayFile(std::string_view bytes);
+
+// One row each, as the renderings below put them.
+void AppendAnsiTerminalRow(std::string& out, const DisplayRow& row);
+void AppendPlainTextRow(std::string& out, const DisplayRow& row);
+void AppendHtmlRow(std::string& out, const DisplayRow& row);
+void AppendAnsiArtRow(std::string& out, const DisplayRow& row);
+// The web page before its rows and after them.
+std::string DisplayHtmlHead(std::string_view title);
+constexpr std::string_view kDisplayHtmlTail = "</pre></body></html>\n";
 
 // The rows for a terminal: ANSI colours (as the main program's screen), UTF-8.
 std::string DisplayAsAnsiTerminal(const std::vector<DisplayRow>& rows);
@@ -38,9 +77,9 @@ constexpr size_t kMostPictureRows = 1000;
 // bulletin rows); what is not a regular file is refused.
 constexpr int64_t kMostDisplayBytes = 64 * 1024 * 1024;
 
-// Draws the first kMostPictureRows rows as a PNG with an 80-column PC font
-// into `path` (the caller makes it a temporary); returns an error text,
-// empty on success.
-std::string WriteDisplayPng(const std::vector<DisplayRow>& rows, const std::string& path);
+// Draws ANSI art (DisplayAsAnsiArt's, at most kMostPictureRows rows) as a
+// PNG with an 80-column PC font into `png`; empty art is an empty picture.
+// Returns an error text, empty on success.
+std::string DrawDisplayPng(std::string_view art, std::string* png);
 
 }  // namespace quorvelt

@@ -1,16 +1,15 @@
 #include <ansilove.h>
 
-#include <cstring>
 #include <vector>
 
 #include "view/display.h"
 
 namespace quorvelt {
 
-std::string WriteDisplayPng(const std::vector<DisplayRow>& rows, const std::string& path) {
-  std::string art = rows.size() > kMostPictureRows
-                        ? DisplayAsAnsiArt({rows.begin(), rows.begin() + kMostPictureRows})
-                        : DisplayAsAnsiArt(rows);
+std::string DrawDisplayPng(std::string_view art, std::string* png) {
+  // The renderer refuses nothing at all: an empty file is one blank row.
+  constexpr std::string_view kEmpty = "\x1b[0m";
+  if (art.empty()) art = kEmpty;
   struct ansilove_ctx ctx;
   struct ansilove_options options;
   if (ansilove_init(&ctx, &options) != 0) return "cannot start the renderer";
@@ -24,8 +23,10 @@ std::string WriteDisplayPng(const std::vector<DisplayRow>& rows, const std::stri
   options.dos = true;
   options.icecolors = false;
   std::string error;
-  if (ansilove_ansi(&ctx, &options) != 0 || ansilove_savefile(&ctx, path.c_str()) != 0) {
+  if (ansilove_ansi(&ctx, &options) != 0 || ctx.png.buffer == nullptr || ctx.png.length <= 0) {
     error = ansilove_error(&ctx) ? ansilove_error(&ctx) : "cannot draw the picture";
+  } else {
+    png->assign(reinterpret_cast<const char*>(ctx.png.buffer), static_cast<size_t>(ctx.png.length));
   }
   // The buffer is ours, not the library's to free.
   ctx.buffer = nullptr;

@@ -1,7 +1,6 @@
 // The PNG picture of a bulletin: its size and the colours of a few cells.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -20,10 +19,10 @@ struct Picture {
   }
 };
 
-Picture Read(const std::string& path) {
+Picture Read(const std::string& png) {
   Picture p;
   p.image.version = PNG_IMAGE_VERSION;
-  EXPECT_TRUE(png_image_begin_read_from_file(&p.image, path.c_str()));
+  EXPECT_TRUE(png_image_begin_read_from_memory(&p.image, png.data(), png.size()));
   p.image.format = PNG_FORMAT_RGB;
   p.rgb.resize(PNG_IMAGE_SIZE(p.image));
   EXPECT_TRUE(png_image_finish_read(&p.image, nullptr, p.rgb.data(), 0, nullptr));
@@ -45,10 +44,9 @@ TEST(DisplayPng, TheSampleBulletinAsAPcScreen) {
   ASSERT_TRUE(in);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<DisplayRow> rows = LayOutDisplayFile(bytes);
-  std::string path = "/tmp/quorvelt-view-" + std::to_string(getpid()) + ".png";
-  ASSERT_EQ(WriteDisplayPng(rows, path), "");
-  Picture p = Read(path);
-  unlink(path.c_str());
+  std::string png;
+  ASSERT_EQ(DrawDisplayPng(DisplayAsAnsiArt(rows), &png), "");
+  Picture p = Read(png);
   EXPECT_EQ(p.image.width, 80u * 9);  // 80 columns of the 9-pixel PC font
   EXPECT_GE(p.image.height, 14u * 16);
   const std::array<uint8_t, 3> light_cyan{0x55, 0xff, 0xff}, cyan{0x00, 0xaa, 0xaa},
@@ -64,6 +62,35 @@ TEST(DisplayPng, TheSampleBulletinAsAPcScreen) {
   EXPECT_GT(first, title);
   EXPECT_GT(second, first);
   EXPECT_EQ(p.At(0, first), cyan);  // the row's colour from its first column
+}
+
+// Whether any pixel of the text cell at `column`, `row` has the colour.
+bool CellHas(const Picture& p, int column, int row, std::array<uint8_t, 3> colour) {
+  const int height = static_cast<int>(p.image.height) / std::max(1, row + 1);
+  for (int y = row * height; y < (row + 1) * height; ++y) {
+    for (int x = column * 9; x < column * 9 + 9; ++x) {
+      if (p.At(x, y) == colour) return true;
+    }
+  }
+  return false;
+}
+
+TEST(DisplayPng, ALineEndingInABlankAndOneCharacterShowsBoth) {
+  std::string png;
+  ASSERT_EQ(DrawDisplayPng(DisplayAsAnsiArt(LayOutDisplayFile("@X0FA B\r\n")), &png), "");
+  Picture p = Read(png);
+  const std::array<uint8_t, 3> white{0xff, 0xff, 0xff};
+  EXPECT_TRUE(CellHas(p, 0, 0, white));
+  EXPECT_FALSE(CellHas(p, 1, 0, white));
+  EXPECT_TRUE(CellHas(p, 2, 0, white)) << "the last character was dropped";
+}
+
+TEST(DisplayPng, NothingToShowIsAnEmptyPicture) {
+  std::string png;
+  ASSERT_EQ(DrawDisplayPng("", &png), "");
+  Picture p = Read(png);
+  EXPECT_EQ(p.image.width, 80u * 9);
+  EXPECT_FALSE(CellHas(p, 0, 0, {0xaa, 0xaa, 0xaa}));
 }
 
 }  // namespace

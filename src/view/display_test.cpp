@@ -73,3 +73,37 @@ TEST(DisplayFile, AWebPageOfOneLinePerRow) {
 
 }  // namespace
 }  // namespace quorvelt
+
+namespace quorvelt {
+namespace {
+
+TEST(DisplayFile, PiecesCutAnywhereLayOutAsTheWholeFile) {
+  const std::string bytes =
+      "@X0FA B\r\n@x1e@XFFC@X4CD@X00E@X@X1\r\n\r\n" + std::string(170, 'w') + "@X0\x1atail";
+  const std::vector<DisplayRow> whole = LayOutDisplayFile(bytes);
+  ASSERT_EQ(whole.size(), 6u);
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    for (size_t second = cut; second <= std::min(bytes.size(), cut + 4); ++second) {
+      std::vector<DisplayRow> rows;
+      DisplayReader reader([&rows](const DisplayRow& row) { rows.push_back(row); });
+      reader.Feed(std::string_view(bytes).substr(0, cut));
+      reader.Feed(std::string_view(bytes).substr(cut, second - cut));
+      reader.Feed(std::string_view(bytes).substr(second));
+      reader.Finish();
+      ASSERT_EQ(rows.size(), whole.size()) << cut << " " << second;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(Cells(rows[i]), Cells(whole[i])) << cut << " " << second << " row " << i;
+      }
+    }
+  }
+}
+
+TEST(DisplayFile, ALineEndingInABlankAndOneCharacterKeepsBoth) {
+  const std::vector<DisplayRow> rows = LayOutDisplayFile("A B\r\n");
+  EXPECT_EQ(DisplayAsPlainText(rows), "A B\n");
+  EXPECT_EQ(DisplayAsAnsiTerminal(rows), "\x1b[0;37;40mA B\x1b[0m\n");
+  EXPECT_EQ(DisplayAsAnsiArt(rows), "\x1b[0;37;40mA B\x1b[0m\r\n");
+}
+
+}  // namespace
+}  // namespace quorvelt

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # quorvelt-view as a program: every input gives a clear message and status,
 # pictures are capped, and output files are replaced whole or not at all.
-#   cases.sh CASE QUORVELT_VIEW BULLETIN
+#   cases.sh CASE QUORVELT_VIEW BULLETIN MAKE_BOARD HOLD_LOCK
 #   cases.sh --list
 set -uo pipefail
 # --list, and the helpers: fail, skip, need, the clock.
 source "$(dirname "$0")/../lib/common.sh"
+source "$(dirname "$0")/../lib/outputs.sh"
 case_name=$1
-view=$(realpath "$2") bulletin=$(realpath "$3")
+view=$(realpath "$2") bulletin=$(realpath "$3") make_board=$(realpath "$4") hold_lock=$(realpath "$5")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-view-XXXXXX")
 trap 'cd /; rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -33,7 +34,8 @@ case "$case_name" in
     truncate -s 65M BIG.BLT
     expect 1 "quorvelt-view: DIR: is a directory" DIR
     expect 1 "quorvelt-view: FIFO: not a regular file" FIFO
-    expect 1 "quorvelt-view: NONE.BLT: No such file or directory" NONE.BLT
+    expect 1 "quorvelt-view: NONE.BLT: File not found" NONE.BLT
+    expect 1 "quorvelt-view: NODIR/X.BLT: Path not found" NODIR/X.BLT
     expect 1 "quorvelt-view: BIG.BLT: larger than 64 MiB" BIG.BLT
     if [ "$(id -u)" -eq 0 ]; then
       mknod ZERO c 1 5
@@ -47,8 +49,81 @@ case "$case_name" in
     expect 2 "option '--png' needs a file name" "$bulletin" --png
     expect 2 "no display file named"
     expect 2 "'two' is a second" "$bulletin" two
+    for top in "" -5 x 2x; do
+      expect 2 "option '--top' needs a number of lines" "$bulletin" --top $top
+    done
+    expect 2 "one output only can be '-'" --png - --html - "$bulletin"
     expect 0 "" --help
     grep -q '^usage: quorvelt-view' out.txt || fail "--help printed no usage"
+    expect 0 "" --version
+    [ "$(cat out.txt)" = "quorvelt-view $QUORVELT_VERSION" ] || fail "version: $(cat out.txt)"
+    ;;
+  layout)
+    # What a caller sees, line by line, as plain text.
+    check() {
+      printf "$1" >IN.BLT
+      expect 0 "" --plain IN.BLT
+      [ "$(cat out.txt)" = "$(printf "$2")" ] || fail "'$1' shows '$(cat out.txt)', not '$2'"
+    }
+    check 'A' 'A'
+    check 'A B\r\n' 'A B'
+    check '@X0FA B\r\n@X1EC D  \r\n' 'A B\nC D'
+    check 'one\r\ntwo\r\n\x1athree\r\n' 'one\ntwo'
+    check '@X@X0Fx@X0G' '@Xx@X0G'
+    check 'x@X' 'x@X'
+    for _ in $(seq 1 5); do printf 'line\r\n'; done >FIVE.BLT
+    expect 0 "" FIVE.BLT --top 2
+    [ "$(wc -l <out.txt)" -eq 2 ] || fail "--top 2 showed $(wc -l <out.txt) lines"
+    expect 0 "" --top 0 FIVE.BLT
+    [ -s out.txt ] && fail "--top 0 showed lines"
+    ;;
+  empty)
+    # No lines, or colour codes only: an empty picture and page, no error.
+    : >EMPTY.BLT
+    printf '@X0F@X1E' >CODES.BLT
+    for input in EMPTY.BLT CODES.BLT; do
+      expect 0 "" --png "$input.png" --html "$input.html" "$input"
+      [ -s err.txt ] && fail "$input: $(cat err.txt)"
+      head -c 8 "$input.png" | od -c | grep -q 'P   N   G' || fail "$input: no picture"
+      grep -q '<pre></pre>' "$input.html" || fail "$input: the page is not empty"
+    done
+    ;;
+  standard_output)
+    # "-" is standard output for either output, byte for byte the file's.
+    expect 0 "" --png pic.png --html page.html "$bulletin"
+    timeout 20 "$view" --png - "$bulletin" >pic.out 2>err.txt || fail "--png -: status $?"
+    cmp -s pic.png pic.out || fail "--png - is not the picture"
+    timeout 20 "$view" --html - "$bulletin" >page.out 2>err.txt || fail "--html -: status $?"
+    cmp -s page.html page.out || fail "--html - is not the page"
+    [ -e ./- ] && fail "a file named - was written"
+    # A reader that goes away ends the viewer quietly, as SIGPIPE would.
+    for _ in $(seq 1 20000); do printf 'line\r\n'; done >LONG.BLT
+    timeout 20 "$view" --plain LONG.BLT 2>err.txt | head -c 10 >/dev/null
+    status=${PIPESTATUS[0]}
+    [ "$status" -eq 141 ] || fail "a closed pipe gave status $status"
+    [ -s err.txt ] && fail "a closed pipe said: $(cat err.txt)"
+    ;;
+  refusals)
+    # Neither output replaces the input, the board's own files (by any
+    # name, case or link), a read-only or locked file, nor what is no file.
+    "$make_board" board --days 3 --nodes 1 >/dev/null
+    cd board
+    cp "$bulletin" STATS.BLT
+    refused_outputs "$hold_lock" STATS.BLT
+    for option in --png --html; do
+      for target in "${refused[@]}"; do
+        before=$(snapshot)
+        expect 1 "quorvelt-view: $target: " $option "$target" STATS.BLT
+        [ "$(snapshot)" = "$before" ] || fail "$option $target changed the board: $(diff <(echo "$before") <(snapshot))"
+      done
+    done
+    expect 1 "quorvelt-view: QUORVELT.DAT: Access denied" --html QUORVELT.DAT STATS.BLT
+    expect 1 "quorvelt-view: STATS.BLT.hard: Access denied" --png STATS.BLT.hard STATS.BLT
+    expect 1 "quorvelt-view: ro.out: Read-only conflict" --png ro.out STATS.BLT
+    expect 1 "quorvelt-view: locked.out: Sharing conflict" --html locked.out STATS.BLT
+    release_lock
+    # The two outputs one file: the page does not go over the picture.
+    expect 1 "quorvelt-view: SAME.PNG: Access denied" --png same.png --html SAME.PNG STATS.BLT
     ;;
   png_cap)
     # 3,000 lines: the picture holds the first 1,000 and says so.
@@ -64,6 +139,78 @@ case "$case_name" in
     expect 0 "" --png short.png "$bulletin"
     [ -s err.txt ] && fail "a short bulletin gave a note: $(cat err.txt)"
     [ "$(png_height short.png)" -ge 224 ] || fail "the short picture is $(png_height short.png) high"
+    ;;
+  dos_names)
+    # A drive letter as the board's emulator maps it, as quorvelt-report takes it.
+    mkdir -p drive/PCB/GEN
+    cp "$bulletin" drive/PCB/GEN/BLT3
+    export QUORVELT_DRIVE_C=$scratch/drive
+    expect 0 "" --plain 'C:\pcb\gen\blt3'
+    grep -q 'Quorvelt Daily Board Report' out.txt || fail "the DOS name was not shown"
+    expect 0 "" --html 'C:\PCB\page.htm' 'c:pcb\GEN\BLT3'
+    grep -q '<html' drive/PCB/page.htm || fail "no page under the drive"
+    expect 1 "quorvelt-view: C:\PCB\GEN\blt3: Access denied" --png 'C:\PCB\GEN\blt3' 'C:\PCB\GEN\BLT3'
+    expect 1 "quorvelt-view: D:\X.BLT: Invalid drive spec" 'D:\X.BLT'
+    ;;
+  kinds_and_owners)
+    # What stands under an output's name decides how it is written.
+    need_root
+    mknod null.dev c 1 3
+    mknod full.dev c 1 7
+    for option in --png --html; do
+      expect 0 "" $option null.dev "$bulletin"
+      [ -c null.dev ] || fail "$option: the device was replaced"
+      expect 1 "quorvelt-view: full.dev: Disk is full" $option full.dev "$bulletin"
+      [ -c full.dev ] || fail "$option: the full device was replaced"
+    done
+    # A link is followed to its target, never replaced by a file; a dangling one makes it.
+    printf 'old' >target.png
+    ln -s target.png link.png
+    ln -s null.dev link.dev
+    ln -s made.html dangling.html
+    expect 0 "" --png link.png --html dangling.html "$bulletin"
+    [ -L link.png ] && [ -L dangling.html ] || fail "a link was replaced"
+    head -c 8 target.png | od -c | grep -q 'P   N   G' || fail "the link's target was not replaced"
+    grep -q '<html' made.html || fail "the dangling link's target was not made"
+    expect 0 "" --html link.dev "$bulletin"
+    [ -L link.dev ] && [ -c null.dev ] || fail "the link to a device was replaced"
+    # Another user's 0600 file keeps its owner and mode; a new file the umask's.
+    printf 'theirs' >theirs.png
+    chown 65534:65534 theirs.png
+    chmod 600 theirs.png
+    expect 0 "" --png theirs.png "$bulletin"
+    [ "$(stat -c '%u:%g %a' theirs.png)" = "65534:65534 600" ] ||
+      fail "another user's file became $(stat -c '%u:%g %a' theirs.png)"
+    (umask 027 && "$view" --html new.html "$bulletin") || fail "a new page: status $?"
+    [ "$(stat -c %a new.html)" = 640 ] || fail "a new page under umask 027 is $(stat -c %a new.html)"
+    ;;
+  full_disk)
+    # A disk that fills as the output is written keeps the old file whole.
+    need_root
+    unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m)"
+    for _ in $(seq 1 400); do cat "$bulletin"; done >BIG.BLT
+    unshare -m bash -c '
+      mkdir -p disk && mount -t tmpfs -o size=64k tmpfs disk || exit 3
+      printf "good picture" >disk/pic.png
+      printf "good page" >disk/page.html
+      head -c 1M /dev/zero >disk/filler 2>/dev/null
+      "$0" --png disk/pic.png BIG.BLT 2>err.png.txt; echo $? >status.png.txt
+      "$0" --html disk/page.html BIG.BLT 2>err.html.txt; echo $? >status.html.txt
+      cat disk/pic.png >pic.after; cat disk/page.html >page.after
+      ls -A disk >left.txt' "$view"
+    [ $? -eq 3 ] && skip "cannot mount a tmpfs"
+    for kind in png html; do
+      [ "$(cat status.$kind.txt)" = 1 ] || fail "--$kind on a full disk: status $(cat status.$kind.txt)"
+      grep -q 'Disk is full' err.$kind.txt || fail "--$kind: $(cat err.$kind.txt)"
+    done
+    [ "$(cat pic.after)" = "good picture" ] || fail "the old picture was lost"
+    [ "$(cat page.after)" = "good page" ] || fail "the old page was lost"
+    [ "$(sort left.txt | tr '\n' ' ')" = "filler page.html pic.png " ] || fail "left behind: $(cat left.txt)"
+    # Standard output on a full device names the system's reason.
+    mknod full.dev c 1 7
+    timeout 20 "$view" --plain "$bulletin" >full.dev 2>err.txt
+    [ $? -eq 1 ] || fail "standard output on a full device: status not 1"
+    grep -qx 'quorvelt-view: standard output: No space left on device' err.txt || fail "$(cat err.txt)"
     ;;
   outputs)
     # Replaced through a rename: a hard link to the old picture keeps it.

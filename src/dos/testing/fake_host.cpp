@@ -176,6 +176,16 @@ HostError FakeHost::Info(std::string_view raw, HostFileInfo* info) {
   info->exists = true;
   info->is_directory = it->second.is_directory;
   info->read_only = it->second.read_only;
+  info->regular = !it->second.is_directory;
+  return HostError::kNone;
+}
+
+HostError FakeHost::WriteStandard(HostStream stream, std::string_view bytes) {
+  const bool output = stream == HostStream::kOutput;
+  if (HostError e = Injected(Op::kStandard, output ? "stdout" : "stderr"); e != HostError::kNone) {
+    return e;
+  }
+  (output ? standard_output : standard_error).append(bytes);
   return HostError::kNone;
 }
 

@@ -24,7 +24,8 @@ class FakeHost final : public Host {
     kRemove,
     kReplace,
     kCopy,
-    kCommit
+    kCommit,
+    kStandard  // names "stdout" and "stderr"
   };
 
   struct File {
@@ -56,6 +57,8 @@ class FakeHost final : public Host {
   int cpu_lookups = 0;
   // For each write call, whether termination signals were held then.
   std::vector<bool> writes_held;
+  // What went to standard output and standard error.
+  std::string standard_output, standard_error;
 
   void AddFile(std::string name, std::string bytes, bool read_only = false);
   void AddDirectory(std::string name);
@@ -81,6 +84,7 @@ class FakeHost final : public Host {
   // `aliases` ties them together (a link).
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
   std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
+  HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   // The name an open descriptor stands for; empty when it is not open.
   std::string NameOfOpen(int fd) const { return NameOf(fd); }
   // Whether an injected failure is due for this call (and counts the call).

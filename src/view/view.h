@@ -1,0 +1,23 @@
+// quorvelt-view: its command line, the display file read as a stream, and
+// each output written through the shared output rules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+
+namespace quorvelt {
+
+// Draws ANSI art as a PNG picture into `png`; returns an error text, empty
+// on success (DrawDisplayPng, or a test's stand-in).
+using PictureDrawer = std::string (*)(std::string_view art, std::string* png);
+
+// Runs one command line (without the program's name); returns the exit
+// status: 0, 1 when a file could not be read or written, 2 for a wrong
+// command line, kStatusBrokenPipe when standard output's reader went away.
+// `colour` is whether standard output is a terminal that shows colour.
+int RunView(const std::vector<std::string>& arguments, Host& host, bool colour,
+            PictureDrawer draw);
+
+}  // namespace quorvelt
