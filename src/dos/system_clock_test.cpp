@@ -34,5 +34,19 @@ TEST(SystemClock, MonotonicMillisFollowTheSteadyClock) {
   }
 }
 
+// A pause lasts at least its ticks of the PC timer (65536 / 1193182 s
+// each) by the steady clock; a busy machine can only make it longer.
+TEST(SystemClock, APauseLastsItsTicks) {
+  SystemClock clock;
+  for (int ticks : {0, 1, 3}) {
+    const auto start = std::chrono::steady_clock::now();
+    clock.PauseTicks(ticks);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(took).count(),
+              static_cast<int64_t>(ticks) * 65536 * 1000000 / 1193182)
+        << ticks << " ticks";
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -236,25 +236,19 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     grep -qa 'Quorvelt Version' BLT/STATS.BLT Quorvelt.Dat && fail "the screen went into a file"
     ;;
   terminal)
-    # The live renderer under a real pseudo-terminal, read back with its colours.
+    # The live renderer under a real pseudo-terminal, read back with its
+    # colours, and the bytes it sent, recorded from the start: the run waits
+    # until the recording is on, and the test until the run has ended.
     need tmux
     lib=$(faketime_library) || skip "libfaketime is not installed"
     board
     sock="$scratch/tmux.sock"
     tmux -S "$sock" new-session -d -x 80 -y 25 \
-      "FAKETIME='@1991-12-25 10:00:00 x20' LD_PRELOAD='$lib' '$quorvelt' '/B=NODIR\\X.BLT'; sleep 30"
-    shown=""
-    for _ in $(seq 1 100); do
-      sleep 0.1
-      shown=$(tmux -S "$sock" capture-pane -p -e -t 0)
-      grep -q 'Waiting 15 Seconds For Another Attempt' <<<"$shown" && break
-    done
-    sleep 1
-    ticking=$(tmux -S "$sock" capture-pane -p -t 0)
-    for _ in $(seq 1 150); do
-      sleep 0.2
-      grep -q 'The Error Message is: Path not found' <<<"$(tmux -S "$sock" capture-pane -p -t 0)" && break
-    done
+      "tmux -S '$sock' wait-for go; FAKETIME='@1991-12-25 10:00:00 x20' LD_PRELOAD='$lib' \
+       '$quorvelt' '/B=NODIR\\X.BLT'; tmux -S '$sock' wait-for -S done; sleep 60"
+    tmux -S "$sock" pipe-pane -o -t 0 "cat >'$scratch/sent'"
+    tmux -S "$sock" wait-for -S go
+    timeout 120 tmux -S "$sock" wait-for done || fail "the run did not end"
     final=$(tmux -S "$sock" capture-pane -p -e -t 0)
     plain=$(tmux -S "$sock" capture-pane -p -t 0)
     tmux -S "$sock" kill-server 2>/dev/null
@@ -265,8 +259,14 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     colour 95 'Creating New Bulletin'
     colour 96 'Error Writing Stats Bulletin File'
     colour 93 ' 10'
-    grep -q 'Waiting 15 Seconds For Another Attempt  \.\.\.\.' <<<"$ticking" ||
-      fail "the seconds did not tick: $ticking"
+    # Each second of the wait reaches the terminal as it passes: the four dots
+    # before " 5" come a frame each, never two side by side in one, whatever
+    # the machine's load.
+    sent=$(tr -d '\000' <"$scratch/sent")
+    ticks=${sent#*Waiting 15 Seconds For Another Attempt}
+    ticks=${ticks%%" 5"*}
+    [ "$(tr -cd . <<<"$ticks" | wc -c)" -eq 4 ] && ! grep -qF '..' <<<"$ticks" ||
+      fail "the seconds did not tick: $(cat -v <<<"$ticks")"
     grep -q 'The Error Message is: Path not found' <<<"$plain" || fail "no outcome: $plain"
     ;;
   *)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Kills quorvelt with SIGKILL at random moments of runs on a large board and
-# checks after each kill: the history that existed before is unchanged (a
-# torn last record aside, which the next run writes over) and grew by
-# nothing, by the run's whole block, or by a first part of it: the kernel
-# stops a write that a SIGKILL meets at a page, and no program can prevent
-# that. The bulletin is exactly the old one or exactly the new one; no
+# checks after each kill: the history's whole records are unchanged, and the
+# run wrote nothing, its whole block, or a first part of it from the last
+# whole record on (the kernel stops a write that a SIGKILL meets at a page,
+# and no program can prevent that), over whatever torn bytes an earlier kill
+# left there. The bulletin is exactly the old one or exactly the new one; no
 # temporary file is left beside it. A normal run afterwards succeeds.
 #   crash.sh QUORVELT MAKE_BOARD [KILLS]
 set -uo pipefail
@@ -34,8 +34,9 @@ for i in $(seq 1 "$kills"); do
     days=$((days + 1))
   fi
   # A torn record left by an earlier kill is written over: only whole ones must stay.
-  before=$(( $(stat -c %s Quorvelt.Dat) / 20 * 20 ))
-  head -c "$before" Quorvelt.Dat >"$scratch/before.dat"
+  size=$(stat -c %s Quorvelt.Dat)
+  before=$(( size / 20 * 20 ))
+  cp Quorvelt.Dat "$scratch/before.dat"
   cp BLT/STATS.BLT "$scratch/before.blt"
   "$quorvelt" >/dev/null </dev/null &
   pid=$!
@@ -50,21 +51,37 @@ for i in $(seq 1 "$kills"); do
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   after=$(stat -c %s Quorvelt.Dat)
-  if ! cmp -s <(head -c "$before" Quorvelt.Dat) "$scratch/before.dat"; then
+  if ! cmp -s <(head -c "$before" Quorvelt.Dat) <(head -c "$before" "$scratch/before.dat"); then
     echo "kill $i: the history's earlier bytes changed"; failures=$((failures + 1))
   fi
-  grown=$((after - before))
-  [ "$grown" -eq "$block" ] && days=$((days + 1))
-  if [ "$grown" -gt 0 ] && [ "$grown" -lt "$block" ]; then
-    if cmp -s <(tail -c +"$((before + 1))" Quorvelt.Dat) <(head -c "$grown" "$scratch/block.bin"); then
-      torn=$((torn + 1))
-    else
-      echo "kill $i: the history grew by $grown bytes not of the block"; failures=$((failures + 1))
-    fi
-  elif [ "$grown" -ne 0 ] && [ "$grown" -ne "$block" ]; then
-    echo "kill $i: the history grew by $grown bytes"; failures=$((failures + 1))
+  # The run writes its block from the last whole record on: beyond that the
+  # file must hold the block's first `written` bytes, then what an earlier
+  # torn write left past them, for one `written` from 0 to the whole block.
+  # Grown past its old size, the file says how much was written; not grown,
+  # the run wrote at most the torn bytes over, perhaps nothing.
+  if [ "$after" -gt "$size" ]; then
+    lengths=$((after - before))
+  else
+    lengths=$(seq "$((size - before))" -1 0)
   fi
-  if [ "$after" -le "$before" ]; then
+  written=-1
+  for length in $lengths; do
+    [ "$length" -le "$block" ] || break
+    if cmp -s <(tail -c +"$((before + 1))" Quorvelt.Dat) \
+      <(head -c "$length" "$scratch/block.bin"; tail -c +"$((before + length + 1))" "$scratch/before.dat"); then
+      written=$length
+      break
+    fi
+  done
+  if [ "$written" -lt 0 ]; then
+    echo "kill $i: $size bytes became $after, not the block's first bytes from $before on"
+    failures=$((failures + 1))
+  elif [ "$written" -eq "$block" ]; then
+    days=$((days + 1))
+  elif [ "$written" -gt 0 ]; then
+    torn=$((torn + 1))
+  fi
+  if [ "$written" -lt "$block" ]; then
     untouched=$((untouched + 1))
   elif cmp -s BLT/STATS.BLT "$scratch/before.blt"; then
     grew=$((grew + 1))
