@@ -69,9 +69,9 @@ void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::s
 
 namespace {
 
-// Fewer rows than this are formatted in less time than the block after them
-// takes to read, so another thread would only be woken for nothing.
-constexpr int32_t kRowsPerWorker = 2048;
+// Fewer rows than this are formatted in less time than another thread takes
+// to wake, so they are left to the threads already at work.
+constexpr int32_t kRowsPerWorker = 1024;
 constexpr unsigned kMostWorkers = 8;
 
 }  // namespace
@@ -82,6 +82,144 @@ unsigned RowWorkers(int32_t rows, unsigned cpus) {
                           static_cast<unsigned>(kRowsPerWorker);
   return std::clamp(wanted, 1u, std::min(cpus - 1, kMostWorkers));
 }
+
+namespace {
+
+// A long history's rows. This thread reads the history a block at a time,
+// counts the block's dots and gathers the records that make rows into a
+// batch; a full batch is formatted in slices by as many workers as its rows
+// call for (or by this thread, with one CPU) while this thread writes the
+// batch before and reads on. Every file operation and every screen change
+// stays on this thread, and the slices are written in order, so the bytes
+// and the dots are those of the record-by-record path.
+class LongHistoryRows {
+ public:
+  LongHistoryRows(DosFiles& files, const RowFormatter& formatter, const RowThreads& threads,
+                  unsigned cpus)
+      : files_(files),
+        threads_(threads),
+        cpus_(cpus),
+        block_(std::max<int32_t>(threads.block_records, 1)),
+        batch_rows_(std::max<int32_t>(threads.batch_rows, 1)),
+        most_(std::max(1u, threads.threads != 0 ? threads.threads : RowWorkers(INT32_MAX, cpus))),
+        formatters_(most_, formatter),
+        row_bytes_(formatter.RowBytes()) {
+    raw_.resize(static_cast<size_t>(block_) * DayTotals::kSize);
+    for (Batch& b : batches_) {
+      b.text.resize(most_);
+      b.rows.reserve(static_cast<size_t>(batch_rows_));
+    }
+  }
+
+  // Writes the rows of records `count` down to 1 to `work`; returns whether
+  // any record came whole.
+  bool Write(int16_t history, int32_t count, int16_t work, Screen& screen, ProgressDots& dots) {
+    work_ = work;
+    bool any_record_read = false;
+    for (int32_t high = count; high >= 1;) {
+      const int32_t low = std::max<int32_t>(1, high - block_ + 1);
+      const int32_t whole =
+          files_.DosGetRecords(history, raw_.data(), low, high - low + 1, DayTotals::kSize);
+      dots.Count(screen, high - low + 1);
+      if (whole > 0) any_record_read = true;
+      // A record that did not come whole yields no row; one that did makes
+      // a row when it came from PCBSTATS.DAT record 1.
+      std::vector<Row>& rows = batches_[filling_].rows;
+      for (int32_t n = low + whole - 1; n >= low; --n) {
+        const char* bytes = raw_.data() + static_cast<size_t>(n - low) * DayTotals::kSize;
+        if (GetLe16(bytes) == 0) rows.push_back({DecodeDayTotals(bytes), n});
+      }
+      if (static_cast<int32_t>(rows.size()) >= batch_rows_) Hand();
+      high = low - 1;
+    }
+    if (!batches_[filling_].rows.empty()) Hand();
+    if (pending_ >= 0) {
+      if (batches_[pending_].on_pool) pool_->Wait();
+      WriteText(batches_[pending_]);
+    }
+    return any_record_read;
+  }
+
+  int16_t write_error() const { return write_error_; }
+
+ private:
+  struct Row {
+    DayTotals record;
+    int32_t number;
+  };
+  struct Batch {
+    std::vector<Row> rows;
+    unsigned parts = 1;
+    bool on_pool = false;
+    std::vector<std::string> text;  // one per slice
+  };
+
+  // The filled batch goes to the workers once they are done with the one
+  // before, which is then written while they work.
+  void Hand() {
+    if (pending_ >= 0 && batches_[pending_].on_pool) pool_->Wait();
+    Batch& b = batches_[filling_];
+    const int32_t rows = static_cast<int32_t>(b.rows.size());
+    const unsigned workers = threads_.threads != 0 ? threads_.threads : RowWorkers(rows, cpus_);
+    b.parts = std::max(workers, 1u);
+    b.on_pool = workers != 0;
+    formatting_ = filling_;
+    // The slices get their room here, so no worker allocates.
+    const size_t per = static_cast<size_t>((rows + static_cast<int32_t>(b.parts) - 1) /
+                                           static_cast<int32_t>(b.parts));
+    for (unsigned p = 0; p < b.parts; ++p) b.text[p].reserve(per * row_bytes_);
+    if (b.on_pool) {
+      if (!pool_) pool_.emplace();
+      pool_->Start(format_, workers);
+    } else {
+      FormatSlice(0);
+    }
+    if (pending_ >= 0) WriteText(batches_[pending_]);
+    pending_ = filling_;
+    filling_ = 1 - filling_;
+    batches_[filling_].rows.clear();
+  }
+
+  void FormatSlice(unsigned p) {
+    const Batch& b = batches_[formatting_];
+    std::string& out = batches_[formatting_].text[p];
+    const size_t rows = b.rows.size();
+    const size_t per = (rows + b.parts - 1) / b.parts;
+    const size_t first = std::min(rows, per * p), last = std::min(rows, first + per);
+    for (size_t i = first; i < last; ++i) {
+      formatters_[p].Append(b.rows[i].record, b.rows[i].number, out);
+    }
+  }
+
+  void WriteText(Batch& b) {
+    for (unsigned p = 0; p < b.parts; ++p) {
+      std::string& slice = b.text[p];
+      if (slice.empty()) continue;
+      files_.DosWriteText(work_, slice);
+      if (files_.DosFailed() && write_error_ == 0) write_error_ = files_.DosErrorNumber();
+      slice.clear();
+    }
+  }
+
+  DosFiles& files_;
+  const RowThreads threads_;
+  const unsigned cpus_;
+  const int32_t block_, batch_rows_;
+  const unsigned most_;
+  std::vector<RowFormatter> formatters_;  // one per slice
+  const size_t row_bytes_;
+  std::vector<char> raw_;
+  Batch batches_[2];
+  int filling_ = 0;     // the batch the records go into
+  int formatting_ = 0;  // the batch the workers format
+  int pending_ = -1;    // the batch formatted (or being formatted) and not yet written
+  int16_t work_ = DosFiles::kNoHandle;
+  int16_t write_error_ = 0;
+  std::optional<TaskPool> pool_;  // started when a batch first needs a worker
+  const std::function<void(unsigned)> format_ = [this](unsigned p) { FormatSlice(p); };
+};
+
+}  // namespace
 
 BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
                               const RunSettings& settings, const RowThreads& threads) {
@@ -127,111 +265,10 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   RowFormatter formatter(settings);
   bool any_record_read = false;
   if (count >= threads.min_records && threads.threads != 1) {
-    // Blocks of records, newest first, one read each. While the workers
-    // format one block's rows in slices, this thread writes the rows of the
-    // block before it and reads, and counts the dots of, the block after,
-    // so the screen ends the same and the bytes come out in the same order.
-    // Each block gets as many workers as the rows of the one before call
-    // for (the first block's are counted here); with one CPU this thread
-    // formats them itself.
-    const unsigned cpus = threads.threads != 0 ? 0 : files.UsableCpus();
-    const unsigned most = threads.threads != 0 ? threads.threads : RowWorkers(INT32_MAX, cpus);
-    auto workers_for = [&](int32_t rows) {
-      return threads.threads != 0 ? threads.threads : RowWorkers(rows, cpus);
-    };
-    std::optional<TaskPool> pool;  // started when a block first needs a worker
-    const int32_t block = std::max<int32_t>(threads.block_records, 1);
-    struct Records {
-      std::vector<char> raw;
-      int32_t low = 0, high = 0, whole = 0;
-      unsigned parts = 1;             // the slices its rows are formatted in
-      std::vector<std::string> rows;  // one per slice
-      std::vector<int32_t> yielded;   // rows per slice
-    };
-    Records records[2];
-    for (Records& r : records) {
-      r.raw.resize(static_cast<size_t>(block) * DayTotals::kSize);
-      r.rows.resize(std::max(most, 1u));
-      r.yielded.resize(std::max(most, 1u));
-    }
-    std::vector<RowFormatter> formatters(std::max(most, 1u), formatter);
     write_out();
-    auto read_block = [&](Records& b, int32_t high) {
-      b.high = high;
-      b.low = std::max<int32_t>(1, high - block + 1);
-      b.whole =
-          files.DosGetRecords(history, b.raw.data(), b.low, b.high - b.low + 1, DayTotals::kSize);
-      dots.Count(screen, b.high - b.low + 1);
-      if (b.whole > 0) any_record_read = true;
-    };
-    // A record makes a row when it came whole and from PCBSTATS.DAT record 1.
-    auto is_row = [](const Records& b, int32_t n) {
-      return n - b.low < b.whole &&
-             GetLe16(b.raw.data() + static_cast<size_t>(n - b.low) * DayTotals::kSize) == 0;
-    };
-    int which = 0;  // the block being formatted
-    auto format_slice = [&](unsigned p) {
-      Records& b = records[which];
-      std::string& out = b.rows[p];
-      out.clear();
-      const int32_t span = b.high - b.low + 1;
-      const int32_t parts = static_cast<int32_t>(b.parts);
-      const int32_t per = (span + parts - 1) / parts;
-      const int32_t top = b.high - static_cast<int32_t>(p) * per;
-      const int32_t bottom = std::max(b.low, top - per + 1);
-      int32_t yielded = 0;
-      for (int32_t n = top; n >= bottom; --n) {
-        if (!is_row(b, n)) continue;
-        const DayTotals record =
-            DecodeDayTotals(b.raw.data() + static_cast<size_t>(n - b.low) * DayTotals::kSize);
-        formatters[p].Append(record, n, out);
-        ++yielded;
-      }
-      b.yielded[p] = yielded;
-    };
-    const std::function<void(unsigned)> format = format_slice;
-    auto write_rows = [&](Records& b) {
-      for (unsigned p = 0; p < b.parts; ++p) {
-        std::string& slice = b.rows[p];
-        if (slice.empty()) continue;
-        files.DosWriteText(work, slice);
-        if (files.DosFailed() && outcome.write_error == 0) {
-          outcome.write_error = files.DosErrorNumber();
-        }
-        slice.clear();
-      }
-    };
-    read_block(records[which], count);
-    int32_t first_rows = 0;
-    if (threads.threads == 0) {
-      const Records& b = records[which];
-      for (int32_t n = b.high; n >= b.low; --n) first_rows += is_row(b, n) ? 1 : 0;
-    }
-    unsigned workers = workers_for(first_rows);
-    records[1 - which].parts = 0;  // nothing before the first block
-    for (;;) {
-      Records& current = records[which];
-      Records& other = records[1 - which];
-      current.parts = std::max(workers, 1u);
-      if (workers == 0) {
-        format_slice(0);
-      } else {
-        if (!pool) pool.emplace();
-        pool->Start(format, workers);
-      }
-      write_rows(other);
-      const int32_t next = current.low - 1;
-      if (next >= 1) read_block(other, next);
-      if (workers != 0) pool->Wait();
-      if (next < 1) {
-        write_rows(current);
-        break;
-      }
-      int32_t rows = 0;
-      for (unsigned p = 0; p < current.parts; ++p) rows += current.yielded[p];
-      workers = workers_for(rows);
-      which = 1 - which;
-    }
+    LongHistoryRows rows(files, formatter, threads, threads.threads != 0 ? 0 : files.UsableCpus());
+    any_record_read = rows.Write(history, count, work, screen, dots);
+    if (outcome.write_error == 0) outcome.write_error = rows.write_error();
   } else {
     for (int32_t n = count; n >= 1; --n) {
       dots.Count(screen);

@@ -33,6 +33,8 @@ class RowFormatter {
  public:
   explicit RowFormatter(const RunSettings& settings);
   void Append(const DayTotals& record, int32_t record_number, std::string& out);
+  // The bytes each Append adds.
+  size_t RowBytes() const { return row_.size(); }
 
  private:
   BulletinStyle style_;
@@ -52,19 +54,23 @@ struct BulletinOutcome {
   int16_t console_row = 8;
 };
 
-// How a long history's rows are shared out: blocks of `block_records`
-// records read at once once the history holds `min_records`, a shorter one
-// worked through record by record. `threads` fixes how many threads format
-// each block (1: the record-by-record path whatever the length); 0 sizes
-// them block by block with RowWorkers, by the CPUs the run may use. Either
-// way the bytes are the same.
+// How a long history's rows are worked out, once the history holds
+// `min_records` (a shorter one goes record by record): blocks of
+// `block_records` records read at once (by default a block of the file
+// layer, read straight into place), the records that make rows gathered in
+// batches of at least `batch_rows` rows, each batch formatted in slices by
+// `threads` threads (1: the record-by-record path whatever the length; 0:
+// as many as RowWorkers gives for the batch's rows on the CPUs the run may
+// use). Either way the bytes are the same.
 struct RowThreads {
   int32_t min_records = 1 << 17;
-  int32_t block_records = 1 << 16;
+  int32_t block_records =
+      static_cast<int32_t>((DosFiles::kBlockSize + DayTotals::kSize - 1) / DayTotals::kSize);
   unsigned threads = 0;
+  int32_t batch_rows = 1 << 12;
 };
 
-// The worker threads for a block that yields `rows` rows, on `cpus` CPUs:
+// The worker threads for a batch of `rows` rows, on `cpus` CPUs:
 // one per so many rows, at most one fewer than the CPUs (the run's own
 // thread reads and writes meanwhile) and at most eight; 0 when one CPU
 // formats them itself.

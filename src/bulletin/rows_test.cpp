@@ -311,7 +311,7 @@ TEST(Rows, WorkersGoByTheRowsOfABlockAndTheCpusTheRunMayUse) {
     unsigned cpus, workers;
   } cases[] = {
       {1000000, 1, 0},  // one CPU formats the rows itself
-      {0, 2, 1},        {2048, 15, 1},   {2049, 15, 2},   {13107, 15, 7},
+      {0, 2, 1},        {1024, 15, 1},   {1025, 15, 2},   {5400, 15, 6},
       {1000000, 15, 8}, {1000000, 2, 1}, {1000000, 4, 3}, {650, 4, 1},
   };
   for (const auto& c : cases) {
@@ -321,7 +321,7 @@ TEST(Rows, WorkersGoByTheRowsOfABlockAndTheCpusTheRunMayUse) {
 
 TEST(Rows, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
   // Every record a row at the newest end and one in forty further back, so
-  // blocks of 5,000 call for several workers and then for one.
+  // batches call for several workers and then for one.
   std::string history;
   for (int i = 0; i < 12000; ++i) {
     const int16_t node = static_cast<int16_t>(i >= 7000 ? 0 : i % 40);
@@ -351,6 +351,11 @@ TEST(Rows, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
   for (unsigned cpus : {1u, 2u, 3u, 15u}) {
     EXPECT_EQ(build({1, 5000, 0}, cpus, &lookups), one) << cpus << " CPUs";
     EXPECT_EQ(lookups, 1) << cpus << " CPUs";
+  }
+  // Batches that end inside a block, of one row and more.
+  for (int32_t batch : {1, 7, 1000}) {
+    EXPECT_EQ(build({1, 333, 0, batch}, 15, &lookups), one) << "batches of " << batch;
+    EXPECT_EQ(build({1, 333, 3, batch}, 15, &lookups), one) << "batches of " << batch;
   }
 }
 
