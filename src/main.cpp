@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     return ExitStatus(RunOutcome::kEndedEarly, status_opt_in);
   }
 #ifdef _WIN32
-  WindowsHost host;
+  WindowsHost host(DrivesFromEnvironment(_environ));
 #else
   PosixHost host(DrivesFromEnvironment(environ));
 #endif

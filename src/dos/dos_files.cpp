@@ -67,6 +67,7 @@ constexpr HostToDos kHostToDos[] = {
     {false, kCodeInvalidDrive},      // kInvalidDrive
     {false, kCodeLockViolation},     // kLockViolation
     {false, kCodeOther},             // kBrokenPipe
+    {false, kCodeNoNetwork},         // kNetworkName
     {false, kCodeOther},             // kOther
 };
 static_assert(std::size(kHostToDos) == static_cast<size_t>(HostError::kOther) + 1);

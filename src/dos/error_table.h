@@ -23,6 +23,7 @@ enum DosCode : int16_t {
   kCodeInputPastEnd = 23,
   kCodeBadParameter = 26,
   kCodeBufferTooSmall = 27,
+  kCodeNoNetwork = 29,
   kCodeLockViolation = 30,
   kCodeSharingViolation = 31,
   kCodeReadOnly = 32,

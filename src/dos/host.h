@@ -30,6 +30,7 @@ enum class [[nodiscard]] HostError : uint8_t{
     kInvalidDrive,   // a drive letter with no directory mapped to it
     kLockViolation,  // a region of the file is locked by another process
     kBrokenPipe,     // EPIPE: the reader of a pipe has gone
+    kNetworkName,    // a network name (\\server\share), which no drive holds
     kOther,
 };
 

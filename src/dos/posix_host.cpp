@@ -197,33 +197,31 @@ std::string ResolveDosName(std::string_view name) {
   return resolved;
 }
 
-DriveMap DrivesFromEnvironment(char** environment) {
-  constexpr std::string_view kPrefix = "QUORVELT_DRIVE_";
-  DriveMap drives;
-  for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
-    std::string_view text(*entry);
-    if (text.substr(0, kPrefix.size()) != kPrefix || text.size() < kPrefix.size() + 2) continue;
-    char letter = ToUpperAscii(text[kPrefix.size()]);
-    if (letter < 'A' || letter > 'Z' || text[kPrefix.size() + 1] != '=') continue;
-    drives.roots[static_cast<size_t>(letter - 'A')] = std::string(text.substr(kPrefix.size() + 2));
+PosixHost::PosixHost(DriveMap drives) : drives_(std::move(drives)) {
+  for (std::string& root : drives_.roots) {
+    if (root.empty()) continue;
+    if (char* real = realpath(root.c_str(), nullptr)) {
+      root = real;
+      free(real);
+    }
   }
-  return drives;
 }
 
 HostError PosixHost::Resolve(std::string_view name, std::string* path) const {
-  name = name.substr(0, name.find('\0'));
-  const char letter = name.empty() ? '\0' : ToUpperAscii(name[0]);
-  bool drive = name.size() >= 2 && name[1] == ':' && letter >= 'A' && letter <= 'Z';
-  if (!drive) {
-    *path = ResolveDosName(name);
-    return HostError::kNone;
+  std::string current_dir;
+  // Only a rooted name or one that climbs needs to know the current drive.
+  if (name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos) {
+    if (char* here = getcwd(nullptr, 0)) {
+      current_dir = here;
+      free(here);
+    }
   }
-  const std::string& root = drives_.roots[static_cast<size_t>(letter - 'A')];
-  if (root.empty()) return HostError::kInvalidDrive;
-  // "C:\X" and the drive-relative "C:X" both start at the drive's root.
-  std::string_view rest = name.substr(2);
-  while (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rest.remove_prefix(1);
-  *path = ResolveDosName(root + "/" + std::string(rest));
+  std::string mapped;
+  if (HostError e = MapDosName(name, drives_, current_dir, HostNames::kPosix, &mapped);
+      e != HostError::kNone) {
+    return e;
+  }
+  *path = ResolveDosName(mapped);
   return HostError::kNone;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dos/descriptor.h"
+#include "dos/dos_names.h"
 #include "dos/host.h"
 
 namespace quorvelt {
@@ -25,13 +26,6 @@ std::string ResolveDosName(std::string_view name);
 // ELOOP in errno after too many links.
 bool FollowLinks(std::string path, std::string* target);
 
-// The host directory each DOS drive letter stands for, as a DOS emulator
-// mounts them: QUORVELT_DRIVE_C=/srv/bbs makes C:\PCB the directory /srv/bbs/PCB.
-struct DriveMap {
-  std::array<std::string, 26> roots;  // A to Z; empty when not mapped
-};
-DriveMap DrivesFromEnvironment(char** environment);
-
 // The CPUs a process may use: `affinity` (the CPUs of its mask) lowered to
 // the quota of its control group and of every group above it (cgroup v2
 // "cpu.max": "QUOTA PERIOD", or "max" for none), a quota rounded up to whole
@@ -42,7 +36,9 @@ unsigned CpusWithin(unsigned affinity, const std::string& cgroup_root,
 
 class PosixHost final : public Host {
  public:
-  explicit PosixHost(DriveMap drives = {}) : drives_(std::move(drives)) {}
+  // The drives' folders are taken as the host spells them (links resolved),
+  // so that the one holding the current directory is found.
+  explicit PosixHost(DriveMap drives = {});
   HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
                  int* fd) override;
   HostError Create(std::string_view name, HostLinks links, int* fd) override;
@@ -72,7 +68,7 @@ class PosixHost final : public Host {
   void CloseAside(Descriptor fd);
 
  private:
-  // The host path of a DOS name: a drive letter through the drive map, then
+  // The host path of a DOS name: MapDosName through the drive map, then
   // ResolveDosName.
   HostError Resolve(std::string_view name, std::string* path) const;
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cwchar>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "dos/board_user.h"
 
@@ -56,6 +58,17 @@ std::wstring Wide(std::string_view text) {
   for (wchar_t& c : out) {
     if (c == L'/') c = L'\\';
   }
+  return out;
+}
+
+// Back to code page 437, as the drive map's names are.
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(437, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(437, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                      nullptr);
   return out;
 }
 
@@ -190,7 +203,30 @@ HostError FromWindowsError(DWORD error) {
   return HostError::kOther;
 }
 
-WindowsHost::WindowsHost() { SetConsoleCtrlHandler(HoldControl, TRUE); }
+WindowsHost::WindowsHost(DriveMap drives) : drives_(std::move(drives)) {
+  SetConsoleCtrlHandler(HoldControl, TRUE);
+  // Full names, so that the one holding the current directory is found.
+  for (std::string& root : drives_.roots) {
+    if (root.empty()) continue;
+    wchar_t full[MAX_PATH * 2];
+    DWORD n = GetFullPathNameW(Wide(root).c_str(), MAX_PATH * 2, full, nullptr);
+    if (n > 0 && n < MAX_PATH * 2) root = Narrow(full);
+  }
+}
+
+HostError WindowsHost::Resolve(std::string_view name, std::wstring* path) const {
+  std::string current_dir;
+  wchar_t here[MAX_PATH * 2];
+  DWORD n = GetCurrentDirectoryW(MAX_PATH * 2, here);
+  if (n > 0 && n < MAX_PATH * 2) current_dir = Narrow(here);
+  std::string mapped;
+  if (HostError e = MapDosName(name, drives_, current_dir, HostNames::kWindows, &mapped);
+      e != HostError::kNone) {
+    return e;
+  }
+  *path = Wide(mapped);
+  return HostError::kNone;
+}
 
 WindowsHost::~WindowsHost() {
   for (HANDLE h : handles_) {
@@ -218,7 +254,8 @@ HANDLE WindowsHost::HandleOf(int fd) const {
 
 HostError WindowsHost::Open(std::string_view name, HostAccess access, HostLock lock, HostLinks,
                             int* fd) {
-  const std::wstring path = Wide(name);
+  std::wstring path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return HostError::kAccessDenied;
@@ -235,7 +272,8 @@ HostError WindowsHost::Open(std::string_view name, HostAccess access, HostLock l
 }
 
 HostError WindowsHost::Create(std::string_view name, HostLinks links, int* fd) {
-  const std::wstring path = Wide(name);
+  std::wstring path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return HostError::kAccessDenied;
@@ -329,7 +367,8 @@ HostError WindowsHost::Truncate(int fd, int64_t size) {
 
 HostError WindowsHost::Info(std::string_view name, HostFileInfo* info) {
   *info = {};
-  const std::wstring path = Wide(name);
+  std::wstring path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return LastError();
   info->exists = true;
@@ -353,7 +392,9 @@ HostError WindowsHost::WriteStandard(HostStream stream, std::string_view bytes) 
 }
 
 HostError WindowsHost::Remove(std::string_view name) {
-  return DeleteFileW(Wide(name).c_str()) ? HostError::kNone : LastError();
+  std::wstring path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
+  return DeleteFileW(path.c_str()) ? HostError::kNone : LastError();
 }
 
 HostError WindowsHost::SameFile(std::string_view a, std::string_view b, bool* same) {
@@ -366,7 +407,9 @@ HostError WindowsHost::SameFile(std::string_view a, std::string_view b, bool* sa
     CloseHandle(h);
     return ok;
   };
-  const std::wstring pa = Wide(a), pb = Wide(b);
+  std::wstring pa, pb;
+  if (HostError e = Resolve(a, &pa); e != HostError::kNone) return e;
+  if (HostError e = Resolve(b, &pb); e != HostError::kNone) return e;
   BY_HANDLE_FILE_INFORMATION ia, ib;
   const bool has_a = identity(pa, &ia), has_b = identity(pb, &ib);
   if (has_a && has_b) {
@@ -388,7 +431,11 @@ HostError WindowsHost::SameFile(std::string_view a, std::string_view b, bool* sa
 std::unique_ptr<HostReplacement> WindowsHost::BeginReplace(std::string_view name,
                                                            HostError* error) {
   *error = HostError::kNone;
-  const std::wstring target = Wide(name);
+  std::wstring target;
+  if (HostError e = Resolve(name, &target); e != HostError::kNone) {
+    *error = e;
+    return nullptr;
+  }
   // A device (NUL, a printer port) takes the bulletin as a stream.
   HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, 0, nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_names.h"
 #include "dos/host.h"
 
 namespace quorvelt {
@@ -17,7 +18,9 @@ HostError FromWindowsError(DWORD error);
 
 class WindowsHost final : public Host {
  public:
-  WindowsHost();
+  // Drive letters the map names stand for host folders, as on POSIX; the
+  // others are Windows's own drives.
+  explicit WindowsHost(DriveMap drives = {});
   ~WindowsHost() override;
   WindowsHost(const WindowsHost&) = delete;
   WindowsHost& operator=(const WindowsHost&) = delete;
@@ -46,6 +49,10 @@ class WindowsHost final : public Host {
   int Adopt(HANDLE handle);
 
  private:
+  // The host name of a DOS name, through the drive map (MapDosName).
+  HostError Resolve(std::string_view name, std::wstring* path) const;
+
+  DriveMap drives_;
   std::vector<HANDLE> handles_;  // index + kFirstFd is the descriptor
   HANDLE board_lock_ = INVALID_HANDLE_VALUE;
 };

@@ -139,5 +139,41 @@ TEST_F(WindowsHostTest, TwoRunsTakeTurnsAtTheBoard) {
   EXPECT_EQ(second.LockBoard(), HostError::kSharing);
 }
 
+TEST_F(WindowsHostTest, DriveLettersAreMappedFoldersThatNamesNeverLeave) {
+  CreateDirectoryW(L"srv", nullptr);
+  CreateDirectoryW(L"srv\\PCB", nullptr);
+  CreateDirectoryW(L"srv\\PCB\\MAIN", nullptr);
+  Write("srv\\PCB\\STATS.DAT", "deep");
+  Write("srv\\ROOT.DAT", "root");
+  DriveMap drives;
+  drives.roots['Q' - 'A'] = "srv";  // relative to the current directory, made full
+  WindowsHost host(drives);
+  DosFiles files(host);
+  auto read = [&](const char* name) {
+    int16_t h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
+    if (h < 0) return "error " + std::to_string(files.DosErrorNumber());
+    std::string buffer(82, ' ');
+    std::string line(files.DosReadLine(h, buffer));
+    files.DosClose(h);
+    return line;
+  };
+  EXPECT_EQ(read("Q:\\PCB\\STATS.DAT"), "deep");
+  EXPECT_EQ(read("q:pcb\\stats.dat"), "deep");
+  EXPECT_EQ(read("Q:\\PCB\\..\\..\\..\\ROOT.DAT"), "root");
+  EXPECT_EQ(read("\\\\server\\share\\X.DAT"), "error 73");
+  EXPECT_EQ(read("//server/share/X.DAT"), "error 73");
+  // A rooted name is on the mapped drive that holds the current directory.
+  wchar_t here[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, here);
+  ASSERT_TRUE(SetCurrentDirectoryW(L"srv\\PCB\\MAIN"));
+  EXPECT_EQ(read("\\ROOT.DAT"), "root");
+  EXPECT_EQ(read("..\\..\\..\\..\\PCB\\STATS.DAT"), "deep");
+  SetCurrentDirectoryW(here);
+  DeleteFileW(L"srv\\PCB\\STATS.DAT");
+  DeleteFileW(L"srv\\ROOT.DAT");
+  RemoveDirectoryW(L"srv\\PCB\\MAIN");
+  RemoveDirectoryW(L"srv\\PCB");
+}
+
 }  // namespace
 }  // namespace quorvelt

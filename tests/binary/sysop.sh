@@ -53,6 +53,35 @@ case "$case_name" in
     run QUORVELT_DRIVE_C="$scratch/srv" -- '/B=E:\STATS.BLT'
     shown "The Error Message is: Invalid drive spec"
     ;;
+  drive_escapes)
+    # DOS names never leave their drive: ".." stops at the mapped folder, a
+    # rooted name is on the drive that holds the board's folder, and a
+    # network name is refused. Each row: the bulletin named, the file that
+    # must appear, the screen's last words.
+    mkdir -p srv/PCB/MAIN srv/GEN srv/elsewhere elsewhere
+    "$make_board" srv/PCB/MAIN --days 3 --end 12-23-1991 >/dev/null
+    cd srv/PCB/MAIN
+    rows=(
+      'C:\PCB\..\..\elsewhere\X.BLT|../../elsewhere/X.BLT|Created Successfully'
+      'c:..\..\..\GEN\C.BLT|../../GEN/C.BLT|Created Successfully'
+      '\GEN\X12.BLT|../../GEN/X12.BLT|Created Successfully'
+      '\..\..\GEN\UP.BLT|../../GEN/UP.BLT|Created Successfully'
+      '..\..\..\..\GEN\R.BLT|../../GEN/R.BLT|Created Successfully'
+      '\\server\share\X.BLT||The Error Message is: Network not installed'
+    )
+    for row in "${rows[@]}"; do
+      IFS='|' read -r name want text <<<"$row"
+      before=$(find "$scratch/elsewhere" | sort)
+      run QUORVELT_DRIVE_C="$scratch/srv" -- "/B=$name" /U=NO
+      shown "$text"
+      [ -z "$want" ] || [ -f "$want" ] || fail "$name: no $want"
+      [ "$(find "$scratch/elsewhere" | sort)" = "$before" ] || fail "$name: wrote outside the drive"
+    done
+    # The statistics by a rooted name, and the history beside the board.
+    run QUORVELT_DRIVE_C="$scratch/srv" -- '/S=\PCB\MAIN\PCBSTATS.DAT' '/B=\GEN\S.BLT'
+    shown " Stats Bulletin Created Successfully"
+    [ -f ../../GEN/S.BLT ] || fail "no bulletin from the rooted names"
+    ;;
   lf_config)
     # The same seven lines saved with LF line ends read as with CR LF.
     "$make_board" . --days 3 --end 12-23-1991 >/dev/null

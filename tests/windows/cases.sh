@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Windows-only whole-binary cases, run under Wine: share modes held by other
 # programs (the board reading the bulletin, a program holding the history),
-# the read-only attribute, and a drive letter in the configuration.
+# the read-only attribute, and drive letters in the configuration (Windows's
+# own, and one mapped to a host folder).
 #   cases.sh CASE QUORVELT MAKE_BOARD HOLD_OPEN    (Wine wrappers of the .exe files)
 #   cases.sh --list
 set -uo pipefail
@@ -73,6 +74,19 @@ case "$case_name" in
     run
     shown " Stats Bulletin Created Successfully"
     [ -f BLT/DRIVE.BLT ] || fail "no bulletin through the drive letter"
+    ;;
+  mapped_drive)
+    # QUORVELT_DRIVE_x maps a letter to a host folder as on Linux, and DOS
+    # names never leave it: ".." stops at the folder, "\\server" is refused.
+    mkdir -p srv/PCB srv/GEN
+    cp PCBSTATS.DAT srv/PCB/
+    printf 'D:\\PCB\\PCBSTATS.DAT\r\nD:\\PCB\\..\\..\\GEN\\MAPPED.BLT\r\nDrive\r\n@X0B\r\n@X0E\r\n@X0F\r\nSINGLE\r\n' \
+      >Quorvelt.cfg
+    QUORVELT_DRIVE_D="Z:${scratch//\//\\}\\srv" run
+    shown " Stats Bulletin Created Successfully"
+    [ -f srv/GEN/MAPPED.BLT ] || fail "no bulletin on the mapped drive: $(ls -R srv)"
+    QUORVELT_DRIVE_D="Z:${scratch//\//\\}\\srv" run '/B=\\server\share\X.BLT' /U=NO
+    shown "The Error Message is: Network not installed"
     ;;
   *)
     echo "unknown case $case_name"

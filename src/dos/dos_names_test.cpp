@@ -1,0 +1,81 @@
+#include "dos/dos_names.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvelt {
+namespace {
+
+TEST(DosNames, DosNamesNeverLeaveTheirDrive) {
+  DriveMap posix;
+  posix.roots['C' - 'A'] = "/srv/bbs";
+  posix.roots['D' - 'A'] = "/srv/bbs/PCB/";  // nested in C: the deeper one is current
+  DriveMap windows;
+  windows.roots['C' - 'A'] = "D:\\BBS";
+  constexpr HostNames kPosix = HostNames::kPosix, kWindows = HostNames::kWindows;
+  struct Case {
+    const char* name;
+    const char* current_dir;
+    HostNames host;
+    HostError error;
+    const char* path;
+  } cases[] = {
+      // A mapped drive: ".." stops at its folder.
+      {"C:\\PCB\\GEN\\X.BLT", "/home/sysop", kPosix, HostError::kNone, "/srv/bbs/PCB/GEN/X.BLT"},
+      {"C:\\PCB\\..\\..\\elsewhere\\X.BLT", "/home/sysop", kPosix, HostError::kNone,
+       "/srv/bbs/elsewhere/X.BLT"},
+      {"c:..\\..\\X", "/home/sysop", kPosix, HostError::kNone, "/srv/bbs/X"},
+      {"C:pcb\\.\\x", "/home/sysop", kPosix, HostError::kNone, "/srv/bbs/pcb/x"},
+      {"C:\\", "/home/sysop", kPosix, HostError::kNone, "/srv/bbs"},
+      {"D:\\..\\X", "/home/sysop", kPosix, HostError::kNone, "/srv/bbs/PCB/X"},
+      {"E:\\X", "/srv/bbs", kPosix, HostError::kInvalidDrive, ""},
+      // A rooted name is on the current drive, the deepest that holds the
+      // current directory; on none, it stays the host's.
+      {"\\X12.BLT", "/srv/bbs/MAIN", kPosix, HostError::kNone, "/srv/bbs/X12.BLT"},
+      {"\\X12.BLT", "/srv/bbs", kPosix, HostError::kNone, "/srv/bbs/X12.BLT"},
+      {"\\X12.BLT", "/srv/bbs/PCB/MAIN", kPosix, HostError::kNone, "/srv/bbs/PCB/X12.BLT"},
+      {"\\..\\..\\X", "/srv/bbs/MAIN", kPosix, HostError::kNone, "/srv/bbs/X"},
+      {"\\X12.BLT", "/srv/bbsother", kPosix, HostError::kNone, "\\X12.BLT"},
+      {"\\X12.BLT", "/home/sysop", kPosix, HostError::kNone, "\\X12.BLT"},
+      // A relative name climbs no higher than the current drive's folder.
+      {"..\\..\\..\\X.BLT", "/srv/bbs/MAIN/SUB", kPosix, HostError::kNone, "/srv/bbs/X.BLT"},
+      {"..\\GEN\\X.BLT", "/srv/bbs/MAIN", kPosix, HostError::kNone, "/srv/bbs/GEN/X.BLT"},
+      {"BLT\\STATS.BLT", "/srv/bbs/MAIN", kPosix, HostError::kNone, "BLT\\STATS.BLT"},
+      // The host's own names stay as they are.
+      {"/srv/bbs/../X", "/srv/bbs", kPosix, HostError::kNone, "/srv/bbs/../X"},
+      {"//srv/X", "/srv/bbs", kPosix, HostError::kNone, "//srv/X"},
+      // Network names: no drive holds them.
+      {"\\\\server\\share\\X.BLT", "/srv/bbs", kPosix, HostError::kNetworkName, ""},
+      {"\\/server/share", "/home", kPosix, HostError::kNetworkName, ""},
+      // The same rules on Windows, where "/" separates too and letter case
+      // does not count; an unmapped letter is Windows's own drive.
+      {"C:\\PCB\\..\\..\\X", "E:\\", kWindows, HostError::kNone, "D:\\BBS/X"},
+      {"E:\\PCB\\..\\..\\X", "E:\\", kWindows, HostError::kNone, "E:\\PCB\\..\\..\\X"},
+      {"\\X12.BLT", "d:\\bbs\\pcb", kWindows, HostError::kNone, "D:\\BBS/X12.BLT"},
+      {"/X12.BLT", "D:\\BBS", kWindows, HostError::kNone, "D:\\BBS/X12.BLT"},
+      {"\\X12.BLT", "D:\\BBSX", kWindows, HostError::kNone, "\\X12.BLT"},
+      {"..\\..\\X", "D:\\BBS\\PCB", kWindows, HostError::kNone, "D:\\BBS/X"},
+      {"//server/share/X", "D:\\BBS", kWindows, HostError::kNetworkName, ""},
+      {"\\\\?\\C:\\X", "D:\\BBS", kWindows, HostError::kNetworkName, ""},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    HostError error =
+        MapDosName(c.name, c.host == kPosix ? posix : windows, c.current_dir, c.host, &path);
+    EXPECT_EQ(error, c.error) << c.name << " in " << c.current_dir;
+    if (error == HostError::kNone) {
+      EXPECT_EQ(path, c.path) << c.name << " in " << c.current_dir;
+    }
+  }
+}
+
+TEST(DosNames, DrivesComeFromTheEnvironment) {
+  char* environment[] = {const_cast<char*>("QUORVELT_DRIVE_c=/srv/bbs"),
+                         const_cast<char*>("QUORVELT_DRIVE_=x"),
+                         const_cast<char*>("QUORVELT_DRIVE_DD=/no"), nullptr};
+  DriveMap drives = DrivesFromEnvironment(environment);
+  EXPECT_EQ(drives.roots['C' - 'A'], "/srv/bbs");
+  EXPECT_EQ(drives.roots['D' - 'A'], "");
+}
+
+}  // namespace
+}  // namespace quorvelt
