@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
+#include "dos/output_file.h"
 #include "report/activity_bulletin.h"
 #include "report/chart.h"
 #include "report/figures.h"
@@ -16,6 +17,7 @@
 #include "report/report_options.h"
 #include "report/rollup.h"
 #include "report/series.h"
+#include "run/board_files.h"
 #include "run/config_file.h"
 #include "settings/run_settings.h"
 
@@ -38,9 +40,10 @@ constexpr const char* kUsage =
     "  bulletin FILE [--config FILE] [--node N] [--days N | --from YYYY-MM-DD]\n"
     "        [--to YYYY-MM-DD]\n"
     "\n"
-    "Options come in any order. The history is Quorvelt.Dat in the current directory (any\n"
-    "letter case) unless --history names another; the title and colours of html and\n"
-    "bulletin come from Quorvelt.cfg when it is there, or from --config.\n"
+    "Options come in any order; a FILE of - is standard output. The history is\n"
+    "Quorvelt.Dat in the current directory (any letter case) unless --history names\n"
+    "another; the title and colours of html and bulletin come from Quorvelt.cfg when it\n"
+    "is there, or from --config.\n"
     "Exit status: 0 done, 1 failed or nothing to tell, 2 bad usage.\n";
 
 constexpr size_t kFlushAt = 64 * 1024;
@@ -60,18 +63,6 @@ BulletinLook LookOf(DosFiles& files, const std::string& config) {
   if (!settings.TitleColor.empty()) look.title_colour = settings.TitleColor;
   if (!settings.RowColor.empty()) look.row_colour = settings.RowColor;
   return look;
-}
-
-// Replaces `name` whole with `bytes`: a temporary beside it, then a rename.
-std::string Publish(Host& host, const std::string& name, const std::string& bytes) {
-  HostError error = HostError::kNone;
-  std::unique_ptr<HostReplacement> replacement = host.BeginReplace(name, &error);
-  if (replacement != nullptr) {
-    error = replacement->Write(bytes);
-    if (error == HostError::kNone) error = replacement->Commit(-1);
-  }
-  if (error == HostError::kNone) return "";
-  return std::string(DosErrorText(DosFiles::NumberOf(error)));
 }
 
 std::string DateRange(int64_t from, int64_t to) {
@@ -97,7 +88,11 @@ class Report {
     (void)err_.Write("quorvelt-report: " + name + ": " + reason + "\n");
     return kReportFailed;
   }
-  int ReadFailure(int16_t number) { return Fail(o_.history, std::string(DosErrorText(number))); }
+  int ReadFailure(int16_t number) {
+    // As the main program says it, not as the DOS table would ("Disk is full").
+    if (number == kHistoryTooLarge) return Fail(o_.history, "history too large");
+    return Fail(o_.history, std::string(DosErrorText(number)));
+  }
   // Nothing to tell: said so, and nothing written.
   int NoEntries(bool every_node) {
     const std::string whose = every_node ? "" : " for node " + std::to_string(o_.node);
@@ -110,9 +105,26 @@ class Report {
   }
   bool Emit(std::string& text, bool last) {
     if (text.size() < kFlushAt && !last) return true;
-    bool ok = out_.Write(text);
+    written_ = out_.Write(text);
     text.clear();
-    return ok;
+    return written_.ok();
+  }
+  // Standard output failed: its reason, or quietly when its reader went away.
+  int Unwritten() {
+    if (written_.broken_pipe()) return kStatusBrokenPipe;
+    return Fail("standard output", written_.Text());
+  }
+  // Writes an output file by the rules every output of the companions
+  // follows; "-" is standard output.
+  int Publish(const std::string& name, std::string_view bytes) {
+    if (name == OutputFile::kStandardOutput) {
+      written_ = out_.Write(bytes);
+      return written_.ok() ? kReportOk : Unwritten();
+    }
+    std::vector<std::string> never = BoardFiles(files_, o_.config);
+    never.push_back(o_.history);
+    OutputResult result = WriteOutput(host_, name, bytes, never);
+    return result.ok() ? kReportOk : Fail(name, result.Text());
   }
 
   int Export() {
@@ -133,10 +145,10 @@ class Report {
     });
     if (o_.node_given) reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
-    if (!ok) return Fail("standard output", "cannot write");
+    if (!ok) return Unwritten();
     if (rows == 0) return NoEntries(!o_.node_given);
     if (o_.format == TextFormat::kJson) text += "\n]\n";
-    return Emit(text, true) ? kReportOk : Fail("standard output", "cannot write");
+    return Emit(text, true) ? kReportOk : Unwritten();
   }
 
   FigureRequest Request() const {
@@ -171,7 +183,7 @@ class Report {
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     rollup.Finish();
     figures.Finish();
-    if (!ok) return Fail("standard output", "cannot write");
+    if (!ok) return Unwritten();
     if (rollup.Handed() == 0) return NoEntries(o_.all_nodes);
     std::string more;
     if (figures_wanted && o_.format == TextFormat::kJson)
@@ -180,7 +192,7 @@ class Report {
     if (figures_wanted && o_.format == TextFormat::kTable) {
       AppendFiguresText(text, figures, sections);
     }
-    return Emit(text, true) ? kReportOk : Fail("standard output", "cannot write");
+    return Emit(text, true) ? kReportOk : Unwritten();
   }
 
   // summary --by node: every node of the range side by side.
@@ -202,7 +214,7 @@ class Report {
       AppendFiguresText(text, figures, nodes);
       text.erase(0, 1);  // no blank line before the only section
     }
-    return Emit(text, true) ? kReportOk : Fail("standard output", "cannot write");
+    return Emit(text, true) ? kReportOk : Unwritten();
   }
 
   // chart, html and bulletin: the node's last days and, for html, the tables.
@@ -249,9 +261,7 @@ class Report {
       const std::string target = o_.file;
       BulletinFigures figures{last.back().day, this_week.activity.calls, this_month.activity.calls,
                               this_month.busiest};
-      std::string problem =
-          Publish(host_, target, ActivityBulletin(last, figures, LookOf(files_, o_.config)));
-      return problem.empty() ? kReportOk : Fail(target, problem);
+      return Publish(target, ActivityBulletin(last, figures, LookOf(files_, o_.config)));
     }
     const std::vector<NodeDay> days(last.begin(), last.end());
     const bool svg = html || !o_.svg.empty();
@@ -265,8 +275,7 @@ class Report {
                         {"The last twelve weeks", Period::kWeek, {weeks.begin(), weeks.end()}}},
                        bytes);
     }
-    std::string problem = Publish(host_, target, bytes);
-    return problem.empty() ? kReportOk : Fail(target, problem);
+    return Publish(target, bytes);
   }
 
   ReportOptions o_;
@@ -274,6 +283,7 @@ class Report {
   DosFiles files_;
   ReportOutput& out_;
   ReportOutput& err_;
+  OutputResult written_ = OutputResult::Done();
 };
 
 }  // namespace
@@ -282,9 +292,10 @@ int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutpu
               ReportOutput& err) {
   ReportOptions options;
   std::string problem = ParseReportOptions(arguments, &options);
-  if (options.help) return out.Write(kUsage) ? kReportOk : kReportFailed;
+  if (options.help) return out.Write(kUsage).ok() ? kReportOk : kReportFailed;
   if (options.version) {
-    return out.Write("quorvelt-report " + std::string(kVersion) + "\n") ? kReportOk : kReportFailed;
+    return out.Write("quorvelt-report " + std::string(kVersion) + "\n").ok() ? kReportOk
+                                                                            : kReportFailed;
   }
   if (!problem.empty()) {
     // One line; the usage is for --help.

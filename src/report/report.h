@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "dos/host.h"
+#include "dos/output_file.h"
 
 namespace quorvelt {
 
-// Where the report's text goes; false when it could not be written.
+// Where the report's text goes: standard output or error.
 class ReportOutput {
  public:
   virtual ~ReportOutput() = default;
-  virtual bool Write(std::string_view bytes) = 0;
+  virtual OutputResult Write(std::string_view bytes) = 0;
 };
 
 constexpr int kReportOk = 0, kReportFailed = 1, kReportUsage = 2;
 
-// Runs one command line (without the program's name); returns the exit status.
+// Runs one command line (without the program's name); returns the exit
+// status, kStatusBrokenPipe when standard output's reader went away.
 int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutput& out,
               ReportOutput& err);
 

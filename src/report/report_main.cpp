@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,27 +11,26 @@
 
 namespace {
 
-class FdReportOutput final : public quorvelt::ReportOutput {
+// Standard output or error through the host, whose reasons are the system's.
+class StandardReportOutput final : public quorvelt::ReportOutput {
  public:
-  explicit FdReportOutput(int fd) : fd_(fd) {}
-  bool Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
+  StandardReportOutput(quorvelt::Host& host, quorvelt::HostStream stream)
+      : host_(host), stream_(stream) {}
+  quorvelt::OutputResult Write(std::string_view bytes) override {
+    quorvelt::HostError error = host_.WriteStandard(stream_, bytes);
+    return error == quorvelt::HostError::kNone ? quorvelt::OutputResult::Done()
+                                               : quorvelt::OutputResult::Stream(error);
   }
 
  private:
-  int fd_;
+  quorvelt::Host& host_;
+  quorvelt::HostStream stream_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A reader that goes away (head) is a failed write, not a killed process.
+  // A reader that goes away (head) is a failed write, ended on quietly below.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   // Run by root in a board's folder, the report reads and writes as its owner.
@@ -43,6 +41,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   quorvelt::PosixHost host(quorvelt::DrivesFromEnvironment(environ));
-  FdReportOutput out(STDOUT_FILENO), err(STDERR_FILENO);
-  return quorvelt::RunReport(arguments, host, out, err);
+  StandardReportOutput out(host, quorvelt::HostStream::kOutput),
+      err(host, quorvelt::HostStream::kError);
+  const int status = quorvelt::RunReport(arguments, host, out, err);
+  if (status == quorvelt::kStatusBrokenPipe) {
+    // Ended as a filter ends when its reader goes: by the signal itself.
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+    raise(SIGPIPE);
+  }
+  return status;
 }

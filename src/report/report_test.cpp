@@ -24,9 +24,10 @@ struct Captured final : ReportOutput {
   bool fail = false;
   int fail_write = 0;  // this write (counted from 1) fails, the others pass
   int writes = 0;
-  bool Write(std::string_view bytes) override {
+  OutputResult Write(std::string_view bytes) override {
     text.append(bytes);
-    return !fail && ++writes != fail_write;
+    if (!fail && ++writes != fail_write) return OutputResult::Done();
+    return OutputResult::Stream(HostError::kNoSpace);
   }
 };
 
@@ -339,7 +340,7 @@ TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
       Captured out, err;
       out.fail_write = failing;
       EXPECT_EQ(RunReport(args, host, out, err), 1) << args[0] << " " << failing;
-      EXPECT_EQ(err.text, "quorvelt-report: standard output: cannot write\n");
+      EXPECT_EQ(err.text, "quorvelt-report: standard output: No space left on device\n");
       EXPECT_EQ(out.writes, failing) << "written on after a failure";
     }
   }

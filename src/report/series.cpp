@@ -121,7 +121,8 @@ int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReduce
   if (files.DosFailed()) return files.DosErrorNumber();
   const int32_t size = files.DosFileSize(handle);
   if (size < 0) {
-    int16_t number = files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeDiskFull);
+    // A size beyond what 32-bit record offsets address is the only one told without a failure.
+    int16_t number = files.DosFailed() ? files.DosErrorNumber() : kHistoryTooLarge;
     files.DosClose(handle);
     return number;
   }

@@ -95,10 +95,14 @@ class SeriesReducer {
   SeriesSkips skips_;
 };
 
+// ReadHistorySeries's answer for a history past 2 GiB, which the record
+// offsets of the file layer cannot address; no DOS error number is negative.
+constexpr int16_t kHistoryTooLarge = -2;
+
 // Reads the history named `name` through `files` in one pass, in blocks of
 // records, whole records only (a run appending at that moment neither blocks
-// it nor is blocked), into `reducer`. Returns the DOS error number, 0 on
-// success.
+// it nor is blocked), into `reducer`. Returns the DOS error number (or
+// kHistoryTooLarge), 0 on success.
 int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer);
 
 }  // namespace quorvelt

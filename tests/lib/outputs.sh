@@ -57,3 +57,85 @@ release_lock() {
   exec {LOCK[1]}>&-
   wait
 }
+
+# run_output NAME PROGRAM ARGS...: PROGRAM with each "@OUT" of ARGS as NAME;
+# standard output in out.txt, standard error in err.txt, the status in `status`.
+run_output() {
+  local name=$1 program=$2 arg
+  shift 2
+  local args=()
+  for arg; do args+=("${arg//@OUT/$name}"); done
+  timeout 60 "$program" "${args[@]}" >out.txt 2>err.txt </dev/null
+  status=$?
+}
+
+# refusals_case PROGRAM ARGS...: the output @OUT refused for every name of
+# `refused` (refused_outputs), status 1 and the reason named, nothing changed.
+refusals_case() {
+  local target before
+  for target in "${refused[@]}"; do
+    before=$(snapshot)
+    run_output "$target" "$@"
+    [ "$status" -eq 1 ] || fail "$* onto $target: status $status"
+    grep -qF ": $target: " err.txt || fail "$* onto $target: $(cat err.txt)"
+    [ "$(snapshot)" = "$before" ] ||
+      fail "$* onto $target changed: $(diff <(echo "$before") <(snapshot) | head -4)"
+  done
+}
+
+# kinds_case PROGRAM ARGS...: as root, what stands under the output's name
+# decides how it is written: a character device as a stream (a full one
+# fails), a link followed to its target, a dangling link's target made,
+# another user's 0600 file kept theirs and 0600, a new file the umask's.
+kinds_case() {
+  mknod null.dev c 1 3
+  mknod full.dev c 1 7
+  run_output null.dev "$@"
+  [ "$status" -eq 0 ] && [ -c null.dev ] || fail "$* onto a device: status $status, $(stat -c %F null.dev)"
+  run_output full.dev "$@"
+  [ "$status" -eq 1 ] && [ -c full.dev ] || fail "$* onto a full device: status $status"
+  grep -q ': full.dev: Disk is full' err.txt || fail "$* onto a full device: $(cat err.txt)"
+  printf 'old' >target.out
+  ln -s target.out link.out
+  run_output link.out "$@"
+  [ "$status" -eq 0 ] && [ -L link.out ] && [ "$(cat target.out)" != old ] ||
+    fail "$* onto a link: status $status, $(stat -c %F link.out), target $(head -c 20 target.out)"
+  ln -s made.out dangling.out
+  run_output dangling.out "$@"
+  [ "$status" -eq 0 ] && [ -L dangling.out ] && [ -s made.out ] || fail "$* onto a dangling link"
+  printf 'theirs' >theirs.out
+  chown 65534:65534 theirs.out
+  chmod 600 theirs.out
+  run_output theirs.out "$@"
+  [ "$status" -eq 0 ] && [ "$(stat -c '%u:%g %a' theirs.out)" = "65534:65534 600" ] ||
+    fail "$* onto another user's file: status $status, now $(stat -c '%u:%g %a' theirs.out)"
+  [ "$(cat theirs.out)" != theirs ] || fail "$* did not replace another user's file"
+  (umask 027 && run_output new.out "$@" && [ "$status" -eq 0 ]) || fail "$* onto a new file"
+  [ "$(stat -c %a new.out)" = 640 ] || fail "$*: a new file under umask 027 is $(stat -c %a new.out)"
+  rm -f null.dev full.dev target.out link.out dangling.out made.out theirs.out new.out
+}
+
+# full_disk_case PROGRAM ARGS...: as root, a disk that fills as the output is
+# written keeps the old file whole and leaves no temporary; status 1, "Disk is full".
+full_disk_case() {
+  unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m)"
+  local program=$1
+  shift
+  unshare -m bash -c '
+    mkdir -p disk && mount -t tmpfs -o size=16k tmpfs disk || exit 3
+    printf "good old file" >disk/old.out
+    head -c 1M /dev/zero >disk/filler 2>/dev/null
+    program=$1
+    shift
+    args=()
+    for arg; do args+=("${arg//@OUT/disk/old.out}"); done
+    "$program" "${args[@]}" >out.txt 2>err.txt </dev/null
+    echo $? >status.txt
+    cat disk/old.out >old.after
+    ls -A disk >left.txt' bash "$program" "$@"
+  [ $? -eq 3 ] && skip "cannot mount a tmpfs"
+  [ "$(cat status.txt)" = 1 ] || fail "$* on a full disk: status $(cat status.txt)"
+  grep -q 'disk/old.out: Disk is full' err.txt || fail "$* on a full disk: $(cat err.txt)"
+  [ "$(cat old.after)" = "good old file" ] || fail "$* on a full disk lost the old file"
+  [ "$(sort left.txt | tr '\n' ' ')" = "filler old.out " ] || fail "$* left: $(cat left.txt)"
+}
