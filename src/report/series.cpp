@@ -34,13 +34,28 @@ bool SeriesReducer::Night(DayStamp stamp) {
   return cached_valid_;
 }
 
-void SeriesReducer::AddRecord(const char* record) {
-  const int node = static_cast<uint16_t>(GetLe16(record));
-  if (only_node_ >= 0 && node != only_node_) {
-    (void)Night(GetLe16(record + 2));
+void SeriesReducer::AddRecords(const char* records, int32_t count) {
+  const char* const end = records + static_cast<size_t>(count) * DayTotals::kSize;
+  if (only_node_ < 0) {
+    for (const char* r = records; r < end; r += DayTotals::kSize) AddFollowed(DecodeDayTotals(r));
     return;
   }
-  AddFollowed(DecodeDayTotals(record));
+  // Held in locals: the records' bytes could alias the members otherwise.
+  const uint16_t only = static_cast<uint16_t>(only_node_);
+  DayStamp night = cached_stamp_;
+  bool known = stamp_cached_;
+  for (const char* r = records; r < end; r += DayTotals::kSize) {
+    if (static_cast<uint16_t>(GetLe16(r)) != only) {
+      // Another node's entry only moves the night on; most share the night.
+      const DayStamp stamp = GetLe16(r + 2);
+      if (known && stamp == night) continue;
+      (void)Night(stamp);
+    } else {
+      AddFollowed(DecodeDayTotals(r));
+    }
+    night = cached_stamp_;
+    known = stamp_cached_;
+  }
 }
 
 void SeriesReducer::Add(const DayTotals& entry) {
@@ -127,8 +142,10 @@ int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReduce
     return number;
   }
   const int32_t records = size / DayTotals::kSize;
-  // Blocks of the file read at once, straight into one buffer.
-  constexpr int32_t kBlockRecords = 32 * 1024;
+  // Blocks of the file read at once, straight into one buffer (past the
+  // handle's block cache) small enough to stay in the processor's cache.
+  constexpr int32_t kBlockRecords = 8 * 1024;
+  static_assert(kBlockRecords * DayTotals::kSize >= DosFiles::kBlockSize);
   std::vector<char> block(static_cast<size_t>(std::min(records, kBlockRecords)) * DayTotals::kSize);
   for (int32_t first = 1; first <= records; first += kBlockRecords) {
     const int32_t count = std::min(kBlockRecords, records - first + 1);
@@ -138,9 +155,7 @@ int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReduce
       files.DosClose(handle);
       return number;
     }
-    for (int32_t i = 0; i < got; ++i) {
-      reducer.AddRecord(block.data() + static_cast<size_t>(i) * DayTotals::kSize);
-    }
+    reducer.AddRecords(block.data(), got);
   }
   if (size % DayTotals::kSize != 0) reducer.AddShortRecord();
   files.DosClose(handle);

@@ -62,8 +62,9 @@ class SeriesReducer {
   void FollowOnly(int node) { only_node_ = node; }
 
   void Add(const DayTotals& entry);
-  // One record of the file as it lies on disk: what a block read hands on.
-  void AddRecord(const char* record);
+  // `count` records of the file as they lie on disk: what a block read
+  // hands on.
+  void AddRecords(const char* records, int32_t count);
   void AddShortRecord() { ++skips_.short_record; }
   // Hands on every day still held.
   void Finish();

@@ -211,3 +211,58 @@ TEST(Series, RollUpsByPeriod) {
 
 }  // namespace
 }  // namespace quorvelt
+
+namespace quorvelt {
+namespace {
+
+// `records` entries of three nodes, a night for every three, with a short
+// record after them when `tail` is set.
+std::string ManyNights(int32_t records, bool tail) {
+  std::string h;
+  for (int32_t i = 0; i < records; ++i) {
+    const int32_t night = i / 3;
+    const ReportDay d = ReportDayFromSerial(ReportDayFromCivil(2000, 1, 1).serial + night);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
+    h += HistoryBytes({At(static_cast<int16_t>(2 - i % 3), text, night * (3 - i % 3))});
+  }
+  return tail ? h + std::string(11, '\x07') : h;
+}
+
+TEST(Series, BlocksGiveWhatRecordByRecordGives) {
+  // The block is 8,192 records: its edges, and a short record after them.
+  for (int32_t records : {1, 8191, 8192, 8193, 16384, 16385, 24575}) {
+    for (bool tail : {false, true}) {
+      const std::string history = ManyNights(records, tail);
+      std::string one_by_one;
+      SeriesReducer reducer([&](const NodeDay& day) { AppendExportCsv(one_by_one, day); });
+      for (size_t at = 0; at + DayTotals::kSize <= history.size(); at += DayTotals::kSize) {
+        reducer.Add(DecodeDayTotals(history.data() + at));
+      }
+      reducer.Finish();
+      std::string blocks;
+      FakeHost host;
+      host.AddFile("Quorvelt.Dat", history);
+      DosFiles files(host);
+      SeriesReducer read([&](const NodeDay& day) { AppendExportCsv(blocks, day); });
+      ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", read), 0);
+      EXPECT_EQ(blocks, one_by_one) << records << (tail ? " and a short record" : "");
+      EXPECT_EQ(read.Skips().short_record, tail ? 1 : 0) << records;
+      // A block at a time: the read after the last block's is never made,
+      // and a failed one is the reader's failure.
+      const int32_t reads = (records + 8191) / 8192;
+      for (int failing : {reads, reads + 1}) {
+        FakeHost failing_host;
+        failing_host.AddFile("Quorvelt.Dat", history);
+        failing_host.FailOn(FakeHost::Op::kRead, "Quorvelt.Dat", HostError::kIo, failing);
+        DosFiles failing_files(failing_host);
+        SeriesReducer unread([](const NodeDay&) {});
+        EXPECT_EQ(ReadHistorySeries(failing_files, "Quorvelt.Dat", unread) != 0, failing == reads)
+            << records << ", read " << failing << " fails";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
