@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config tail dates number_mask pcbstats history display)
+[ ${#targets[@]} -gt 0 ] || targets=(config tail dates number_mask pcbstats history display report_history report_args)
 "$top/tools/need-packages.sh" clang cmake ninja-build
 # The sanitizer and fuzzer runtime of whichever clang is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)
@@ -22,7 +22,8 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   cp "$top/fuzz/corpus/$target/"* "$work/$target/"
   log="$work/$target.log"
-  if "$top/build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # cairo's text loads fontconfig, which keeps its caches by design.
+  if LSAN_OPTIONS=suppressions=$top/.ci/lsan.supp "$top/build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$work/$target-" "$work/$target" >"$log" 2>&1; then
     execs=$(grep -oE 'Done [0-9]+ runs' "$log" | grep -oE '[0-9]+' || echo "?")
     echo "fuzz_$target: $execs executions in ${seconds}s, nothing found"

@@ -60,6 +60,23 @@ const OptionUse kOptions[] = {
     {"--what", true, {Command::kChart, Command::kHtml}},
 };
 
+// A word of the command line as a message quotes it: on one line, control
+// characters written as \xNN.
+std::string Quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
 const OptionUse* Find(const std::string& name) {
   for (const OptionUse& o : kOptions) {
     if (name == o.name) return &o;
@@ -125,20 +142,20 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
     } else if (value == "node") {
       o->by_node = true;
     } else {
-      return "--by takes day, week, month, year or node, not '" + value + "'";
+      return "--by takes day, week, month, year or node, not " + Quoted(value);
     }
   } else if (option == "--top") {
     long v = 0;
-    if (!ParseCount(value, 1, 1000, &v)) return "--top takes 1 to 1000, not '" + value + "'";
+    if (!ParseCount(value, 1, 1000, &v)) return "--top takes 1 to 1000, not " + Quoted(value);
     o->top = static_cast<int>(v);
   } else if (option == "--node") {
     long v = 0;
-    if (!ParseCount(value, 0, 65535, &v)) return "--node takes 0 to 65535, not '" + value + "'";
+    if (!ParseCount(value, 0, 65535, &v)) return "--node takes 0 to 65535, not " + Quoted(value);
     o->node = static_cast<int>(v);
     o->node_given = true;
   } else if (option == "--from" || option == "--to") {
     if (!ParseDate(value, option == "--from" ? &o->from : &o->to)) {
-      return option + " takes a date as YYYY-MM-DD, not '" + value + "'";
+      return option + " takes a date as YYYY-MM-DD, not " + Quoted(value);
     }
   } else if (option == "--png") {
     o->png = value;
@@ -146,11 +163,11 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
     o->svg = value;
   } else if (option == "--days") {
     if (!ParseCount(value, 1, 100000, &o->days)) {
-      return "--days takes 1 to 100000, not '" + value + "'";
+      return "--days takes 1 to 100000, not " + Quoted(value);
     }
   } else if (option == "--what") {
     if (!ParseWhat(value, &o->what)) {
-      return "--what takes a list of calls, messages, downloads, uploads, not '" + value + "'";
+      return "--what takes a list of calls, messages, downloads, uploads, not " + Quoted(value);
     }
   }
   return "";
@@ -193,7 +210,7 @@ std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptio
       continue;
     }
     const OptionUse* use = Find(a);
-    if (use == nullptr) return "unknown option '" + a + "'";
+    if (use == nullptr) return "unknown option " + Quoted(a);
     if (!seen.insert(a).second) return a + " given twice";
     given.push_back(a);
     if (!use->takes_value) {
@@ -202,7 +219,7 @@ std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptio
       if (a == "--json") o->format = TextFormat::kJson;
       continue;
     }
-    if (i + 1 >= args.size()) return "option '" + a + "' needs a value";
+    if (i + 1 >= args.size()) return "option " + Quoted(a) + " needs a value";
     values[a] = args[i + 1];
     std::string problem = Take(a, args[++i], o);
     if (!problem.empty()) return problem;
@@ -211,12 +228,12 @@ std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptio
   for (const CommandName& c : kCommands) {
     if (operands[0] == c.name) o->command = c.command;
   }
-  if (o->command == Command::kNone) return "unknown command '" + operands[0] + "'";
+  if (o->command == Command::kNone) return "unknown command " + Quoted(operands[0]);
   const std::string command = NameOf(o->command);
   const bool takes_file = o->command == Command::kHtml || o->command == Command::kBulletin;
   if (takes_file && operands.size() < 2) return "'" + command + "' needs an output file";
   if (operands.size() > (takes_file ? 2u : 1u)) {
-    return command + " takes no '" + operands[takes_file ? 2 : 1] + "'";
+    return command + " takes no " + Quoted(operands[takes_file ? 2 : 1]);
   }
   if (takes_file) o->file = operands[1];
   for (const std::string& option : given) {

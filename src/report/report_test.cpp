@@ -480,6 +480,8 @@ TEST(Report, CommandLines) {
       {{"chart", "--days", "3"}, 2, {"err", "chart needs --png FILE or --svg FILE\n"}, {}},
       {{"html"}, 2, {"err", "'html' needs an output file\n"}, {}},
       {{"summary", "--bogus"}, 2, {"err", "unknown option '--bogus'\n"}, {}},
+      {{"html\n", "P.HTM"}, 2, {"err", "unknown command 'html\\x0a'\n"}, {}},
+      {{"summary", "--by", "day\r\nX"}, 2, {"err", "not 'day\\x0d\\x0aX'\n"}, {}},
   };
   for (const Case& c : cases) {
     std::string name;
