@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bulletin/heading.h"
 #include "bulletin/number_mask.h"
@@ -169,6 +171,43 @@ void BM_BulletinBuild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BulletinBuild)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The machine's memory bandwidth, the physical limit of a run that only
+// moves bytes: 256 MiB at a time, far past every cache, read, written and
+// copied, on one thread (a run's own) and on several.
+constexpr size_t kBandwidthBytes = size_t{256} << 20;
+
+void BM_MemoryRead(benchmark::State& state) {
+  std::vector<uint64_t> from(kBandwidthBytes / 8, 1);
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (uint64_t v : from) sum += v;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBandwidthBytes));
+}
+BENCHMARK(BM_MemoryRead)->Unit(benchmark::kMillisecond)->Threads(1)->Threads(4)->UseRealTime();
+
+void BM_MemoryWrite(benchmark::State& state) {
+  std::vector<char> to(kBandwidthBytes, 1);
+  for (auto _ : state) {
+    std::memset(to.data(), static_cast<int>(state.iterations() & 0x7f), to.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBandwidthBytes));
+}
+BENCHMARK(BM_MemoryWrite)->Unit(benchmark::kMillisecond)->Threads(1)->Threads(4)->UseRealTime();
+
+void BM_MemoryCopy(benchmark::State& state) {
+  std::vector<char> from(kBandwidthBytes, 1), to(kBandwidthBytes, 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), to.size());
+    benchmark::ClobberMemory();
+  }
+  // Bytes copied: each is read once and written once.
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBandwidthBytes));
+}
+BENCHMARK(BM_MemoryCopy)->Unit(benchmark::kMillisecond)->Threads(1)->Threads(4)->UseRealTime();
 
 }  // namespace
 }  // namespace quorvelt

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Runs the whole program on generated boards of growing size and prints a
-# table: median wall time of five runs (eleven in a tmpfs), peak resident
-# memory, system calls, bytes written to a pseudo-terminal, and the I/O floor
-# for the same work measured beside each run (reading the history and the
-# statistics file once, writing a file of the bulletin's size, copying it once).
+# Runs the whole program on generated boards of growing size and of the
+# three shapes of a long history, on this disk and in a tmpfs, and prints
+# tables: median wall, user and system time, peak resident memory, system
+# calls, bytes written to a pseudo-terminal, and the one-process floor for
+# the same file operations (bench/floor.cpp: the history and the statistics
+# file read in 128 KiB blocks, the bulletin's bytes written to a work file,
+# copied beside the bulletin, renamed over it, the work file erased; with
+# fsync and without) measured in pairs with the runs; then the run's thread
+# scaling under affinity masks, and quorvelt-report beside `cat`.
 #
 #   bench/scale.sh [BUILD_DIR] [MAX_HISTORY_POWER]     (default: build, 7)
 set -euo pipefail
@@ -19,51 +23,54 @@ trap 'rm -rf "$work"' EXIT
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 timed_ms() { local s e; s=$(now_ms); "$@" >/dev/null 2>&1; e=$(now_ms); echo $((e - s)); }
+floor=$build/bench/quorvelt_floor
+
+# Pairs of a run and the one-process floor (bench/floor.cpp) right after it:
+# the medians of the run's wall, user and system times, of the floor, and of
+# the pairs' ratios, so a busy moment of a shared machine weighs on both
+# sides of a pair alike. Prints "wall user system floor ratio".
+paired() {  # pairs [--sync] -- program args...
+  local pairs=$1
+  shift
+  nice "$floor" pairs "$pairs" Quorvelt.Dat PCBSTATS.DAT BLT/STATS.BLT "$@" | tail -1 |
+    sed -E 's/median: program ([0-9.]+) ms \(user ([0-9.]+), system ([0-9.]+)\), floor ([0-9.]+) ms, ratio ([0-9.]+).*/\1 \2 \3 \4 \5/'
+}
 
 row() {  # label board_dir [pairs]
-  # Each run is paired with a measure of the floor right after it, and the
-  # ratios are the medians of the pairs' ratios, so a busy moment of a
-  # shared machine weighs on both sides of a pair alike.
-  local label=$1 dir=$2 pairs=${3:-5} runs=() floors=() synced=() ratios=() synced_ratios=()
+  local label=$1 dir=$2 pairs=${3:-5}
   cd "$dir"
-  for _ in $(seq "$pairs"); do
-    local run bulletin_size a b c d
-    run=$(timed_ms "$quorvelt" /U=NO)
-    bulletin_size=$(stat -c %s BLT/STATS.BLT)
-    a=$(timed_ms cat Quorvelt.Dat PCBSTATS.DAT)
-    b=$(timed_ms sh -c "head -c $bulletin_size /dev/zero > floor.tmp")
-    c=$(timed_ms cp floor.tmp floor.copy)
-    # The program also makes the new bulletin durable before it renames it.
-    d=$(timed_ms sync floor.copy)
-    rm -f floor.tmp floor.copy
-    runs+=("$run")
-    floors+=($((a + b + c)))
-    synced+=($((a + b + c + d)))
-    ratios+=("$(awk -v w="$run" -v f=$((a + b + c)) 'BEGIN { print (f > 0 ? w / f : 0) }')")
-    synced_ratios+=("$(awk -v w="$run" -v f=$((a + b + c + d)) 'BEGIN { print (f > 0 ? w / f : 0) }')")
-  done
-  local wall floor floor_synced ratio ratio_synced rss calls pty records
-  wall=$(printf '%s\n' "${runs[@]}" | median)
-  floor=$(printf '%s\n' "${floors[@]}" | median)
-  floor_synced=$(printf '%s\n' "${synced[@]}" | median)
-  ratio=$(printf '%s\n' "${ratios[@]}" | median)
-  ratio_synced=$(printf '%s\n' "${synced_ratios[@]}" | median)
+  local wall user system floor_ms ratio synced floor_synced ratio_synced rss calls pty records
+  read -r wall user system floor_ms ratio < <(paired "$pairs" -- "$quorvelt" /U=NO)
+  read -r synced _ _ floor_synced ratio_synced < <(paired "$pairs" --sync -- "$quorvelt" /U=NO)
   rss=$( { /usr/bin/time -f %M "$quorvelt" /U=NO >/dev/null; } 2>&1 | tail -1)
   strace -f -c -o strace.txt "$quorvelt" /U=NO >/dev/null
   calls=$(awk '/total$/ { print $4 }' strace.txt)
   pty=$(script -q -c "$quorvelt /U=NO" /dev/null </dev/null | wc -c)
   records=$(( $(stat -c %s Quorvelt.Dat) / 20 ))
-  printf '| %s | %d | %d | %d | %.2f | %d | %.2f | %d | %d | %.4f | %d |\n' "$label" "$records" \
-    "$wall" "$floor" "$ratio" "$floor_synced" "$ratio_synced" "$rss" "$calls" \
-    "$(awk -v c="$calls" -v r="$records" 'BEGIN { print c * 1000 / r }')" "$pty"
+  printf '| %s | %d | %.0f | %.0f | %.2f | %.0f | %.2f | %.0f / %.0f | %d | %d | %.4f | %d |\n' "$label" \
+    "$records" "$wall" "$floor_ms" "$ratio" "$floor_synced" "$ratio_synced" "$user" "$system" \
+    "$rss" "$calls" "$(awk -v c="$calls" -v r="$records" 'BEGIN { print c * 1000 / r }')" "$pty"
   cd "$work"
+}
+
+header() {
+  echo
+  echo "| board | history records | wall ms (median) | floor ms | ratio (median of pairs) | floor with fsync ms | ratio | user / system ms | peak RSS KiB | system calls | calls per 1,000 records | bytes to the pty |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+}
+
+# The three shapes of a long history: row-dense (4 nodes, a row per five
+# records), row-sparse (100 nodes, a row per 101) and a real board's (20
+# nodes over 30 years, a row per 21).
+make_shapes() {  # dir
+  "$make_board" "$1/dense" --days 2000000 --nodes 4 --seed 1 >/dev/null
+  "$make_board" "$1/sparse" --days 100000 --nodes 100 --seed 2 >/dev/null
+  "$make_board" "$1/board" --days 10958 --nodes 20 --seed 3 >/dev/null
 }
 
 echo "Machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)," \
   "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), /tmp on $(df -T "$work" | awk 'NR == 2 { print $2 }')"
-echo
-echo "| board | history records | wall ms (median) | I/O floor ms | ratio (median of pairs) | floor with fsync ms | ratio | peak RSS KiB | system calls | calls per 1,000 records | bytes to the pty |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+header
 for power in $(seq 3 "$max_power"); do
   records=$((10 ** power))
   "$make_board" "$work/h$power" --days $((records / 5)) --nodes 4 --seed "$power" >/dev/null
@@ -74,17 +81,36 @@ for power in 2 3 4 5; do
   "$make_board" "$work/s$power" --days 1 --nodes $((records - 1)) --seed "$power" >/dev/null
   row "PCBSTATS.DAT 10^$power" "$work/s$power"
 done
-# The in-memory floor: the same boards in a tmpfs, where no disk hides the
-# run's own cost behind the write-back.
+# The shapes on this disk, then in a tmpfs, where no disk hides the run's
+# own cost behind the write-back.
+header
+make_shapes "$work"
+for shape in dense sparse board; do row "$shape, disk" "$work/$shape" 7; done
+rm -rf "$work/dense" "$work/sparse" "$work/board"
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   memory=$(mktemp -d /dev/shm/quorvelt-scale-XXXXXX)
   trap 'rm -rf "$work" "$memory"' EXIT
-  for power in 3 "$max_power"; do
-    records=$((10 ** power))
-    "$make_board" "$memory/h$power" --days $((records / 5)) --nodes 4 --seed "$power" >/dev/null
-    row "history 10^$power, tmpfs" "$memory/h$power" 11
-    rm -rf "$memory/h$power"
+  header
+  "$make_board" "$memory/h3" --days 200 --nodes 4 --seed 3 >/dev/null
+  row "history 10^3, tmpfs" "$memory/h3" 11
+  make_shapes "$memory"
+  for shape in dense sparse board; do row "$shape, tmpfs" "$memory/$shape" 11; done
+  # Thread scaling: the run held to 1, 2, 4, 8 and all CPUs by its
+  # affinity mask, which sizes its workers.
+  echo
+  echo "| shape (tmpfs) | CPUs | wall ms (median) | user ms | system ms | floor ms | ratio |"
+  echo "|---|---|---|---|---|---|---|"
+  all=$(nproc)
+  for shape in dense sparse board; do
+    cd "$memory/$shape"
+    for cpus in 1 2 4 8 "$all"; do
+      [ "$cpus" -le "$all" ] || continue
+      read -r wall user system floor_ms ratio < <(paired 7 -- "$(command -v taskset)" -c "0-$((cpus - 1))" "$quorvelt" /U=NO)
+      printf '| %s | %s | %.0f | %.0f | %.0f | %.0f | %.2f |\n' "$shape" "$cpus" "$wall" "$user" "$system" "$floor_ms" "$ratio"
+    done
+    cd "$work"
   done
+  rm -rf "$memory"
 fi
 
 # quorvelt-report beside the main run, over boards whose days all lie in the
@@ -115,4 +141,36 @@ if [ -x "$report" ]; then
       "$bytes" "$rss_summary" "$rss_export"
     cd "$work"
   done
+fi
+
+# quorvelt-report's reading commands beside `cat` of the same history, and
+# its export beside writing as many bytes, on the three shapes in a tmpfs.
+if [ -x "$report" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  memory=$(mktemp -d /dev/shm/quorvelt-scale-XXXXXX)
+  trap 'rm -rf "$work" "$memory"' EXIT
+  make_shapes "$memory"
+  median5() { local t=(); for _ in 1 2 3 4 5; do t+=("$(timed_ms "$@")"); done; printf '%s\n' "${t[@]}" | median; }
+  echo
+  echo "| shape (tmpfs) | cat ms | command | ms (median of 5) | ratio to cat |"
+  echo "|---|---|---|---|---|"
+  for shape in dense sparse board; do
+    cd "$memory/$shape"
+    cat_ms=$(median5 cat Quorvelt.Dat)
+    for command in "summary --by month" "summary --by node" "summary --by day --all-nodes" \
+      "chart --svg out.svg" "html out.html" "bulletin out.blt"; do
+      # shellcheck disable=SC2086
+      ms=$(median5 "$report" $command)
+      printf '| %s | %d | %s | %d | %.2f |\n' "$shape" "$cat_ms" "$command" "$ms" \
+        "$(awk -v a="$ms" -v b="$cat_ms" 'BEGIN { print (b > 0 ? a / b : 0) }')"
+    done
+    export_ms=$(median5 sh -c "'$report' export --csv > out.csv")
+    bytes=$(stat -c %s out.csv)
+    write_ms=$(median5 sh -c "head -c $bytes /dev/zero > out.zero")
+    printf '| %s | %d | export --csv (%d bytes; writing them: %d ms) | %d | %.2f of the writing |\n' \
+      "$shape" "$cat_ms" "$bytes" "$write_ms" "$export_ms" \
+      "$(awk -v a="$export_ms" -v b="$write_ms" 'BEGIN { print (b > 0 ? a / b : 0) }')"
+    rm -f out.csv out.zero out.svg out.html out.blt
+    cd "$work"
+  done
+  rm -rf "$memory"
 fi
