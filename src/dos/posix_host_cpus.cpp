@@ -50,7 +50,9 @@ unsigned CpusWithin(unsigned affinity, const std::string& cgroup_root,
   if (group.empty() || group[0] != '/' || group.find("/..") != std::string::npos) return cpus;
   // A quota anywhere above the process holds it too.
   for (;;) {
-    const unsigned quota = QuotaCpus(FileText(cgroup_root + group + "/cpu.max"));
+    // In a container the group is "/", whose cpu.max is the container's.
+    const std::string dir = group == "/" ? cgroup_root : cgroup_root + group;
+    const unsigned quota = QuotaCpus(FileText(dir + "/cpu.max"));
     if (quota > 0 && quota < cpus) cpus = quota;
     if (group.size() <= 1) break;
     const size_t slash = group.rfind('/');

@@ -26,6 +26,7 @@ TEST(PosixHostCpus, AffinityLoweredByTheQuotaOfTheGroupOrAnyAbove) {
     const char* top_max;  // board/cpu.max; nullptr: no file
     const char* own_max;  // board/run/cpu.max
     unsigned cpus;
+    const char* root_max = nullptr;  // cpu.max at the mount
   } cases[] = {
       {"no quota file", 15, "0::/board/run\n", nullptr, nullptr, 15},
       {"no quota", 15, "0::/board/run\n", "max 100000\n", "max 100000\n", 15},
@@ -41,10 +42,12 @@ TEST(PosixHostCpus, AffinityLoweredByTheQuotaOfTheGroupOrAnyAbove) {
        15},
       {"a path out of the mount", 15, "0::/board/run/../../..\n", nullptr, "100000 100000\n", 15},
       {"an empty mask counts as one", 0, "0::/\n", nullptr, nullptr, 1},
+      {"a container's own group", 15, "0::/\n", nullptr, nullptr, 4, "400000 100000\n"},
   };
   for (const auto& c : cases) {
     for (auto [file, text] :
-         {std::pair{"/board/cpu.max", c.top_max}, std::pair{"/board/run/cpu.max", c.own_max}}) {
+         {std::pair{"/cpu.max", c.root_max}, std::pair{"/board/cpu.max", c.top_max},
+          std::pair{"/board/run/cpu.max", c.own_max}}) {
       const std::string path = root + file;
       if (text == nullptr) {
         unlink(path.c_str());
