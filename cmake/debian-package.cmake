@@ -11,7 +11,7 @@ function(compressed_file name file output)
 endfunction()
 
 # The programs with their manual pages; the viewer and the report where they are built.
-foreach(program quorvelt quorvelt-make-board quorvelt-report quorvelt-view)
+foreach(program quorvelt quorvelt-history quorvelt-make-board quorvelt-report quorvelt-view)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     compressed_file(${program}-man docs/man/${program}.1 ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
@@ -46,8 +46,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "daily statistics bulletin for a PCBoard b
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Run once a night from the board's event, quorvelt reads PCBoard's statistics
 file PCBSTATS.DAT, appends the day to its history (the same bytes as the DOS
 program's) and publishes a colour bulletin of the whole history for callers.
-quorvelt-view shows a bulletin as callers see it; quorvelt-make-board makes a
-sample board to try it out.")
+quorvelt-history checks the history and mends it safely (a doubled night, a
+torn record); quorvelt-report tells what the history holds (summaries, charts,
+exports, a web page); quorvelt-view shows a bulletin as callers see it;
+quorvelt-make-board makes a sample board to try it out.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,7 +1,7 @@
 # The Windows package: quorvelt-<version>-win64.zip with the programs, a
 # README.txt with CR LF line ends, the sample board and the example
 # configuration, ready to unpack beside a board.
-install(TARGETS quorvelt quorvelt-make-board RUNTIME DESTINATION .)
+install(TARGETS quorvelt quorvelt-history quorvelt-make-board RUNTIME DESTINATION .)
 file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
 string(REPLACE "\r\n" "\n" readme "${readme}")
 string(REPLACE "\n" "\r\n" readme "${readme}")

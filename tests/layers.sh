@@ -15,6 +15,7 @@ declare -A allowed=(
   [run]="base dos console dates settings stats bulletin run"
   [view]="base dos console dates settings stats bulletin run view"
   [report]="base dos console dates settings stats bulletin run report"
+  [history]="base dos console dates stats history"
 )
 failures=0
 while IFS= read -r -d '' file; do

@@ -16,6 +16,13 @@ for page in quorvelt quorvelt-make-board; do
   [ -f "$work/root/usr/share/man/man1/$page.1.gz" ] || { echo "FAIL: no manual page $page"; exit 1; }
 done
 [ -x "$work/root/usr/bin/quorvelt-make-board" ] || { echo "FAIL: no quorvelt-make-board"; exit 1; }
+[ -f "$work/root/usr/share/man/man1/quorvelt-history.1.gz" ] || { echo "FAIL: no quorvelt-history(1)"; exit 1; }
+"$work/root/usr/bin/quorvelt-history" --version | grep -q '^quorvelt-history ' || { echo "FAIL: quorvelt-history"; exit 1; }
+# The description names every program the package holds.
+for program in "$work"/root/usr/bin/*; do
+  dpkg-deb -f "$deb" Description | grep -q "$(basename "$program")" ||
+    { echo "FAIL: the description does not name $(basename "$program")"; exit 1; }
+done
 if [ -x "$build/quorvelt-report" ]; then
   [ -x "$work/root/usr/bin/quorvelt-report" ] || { echo "FAIL: no quorvelt-report"; exit 1; }
   [ -f "$work/root/usr/share/man/man1/quorvelt-report.1.gz" ] || { echo "FAIL: no quorvelt-report(1)"; exit 1; }

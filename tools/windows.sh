@@ -38,7 +38,7 @@ QUORVELT_VERSION=$(sed -n 's/^project(quorvelt VERSION \([0-9]*\.[0-9]*\).*/\1/p
 export QUORVELT_VERSION
 
 # wine-NAME: a program's .exe run through Wine (binfmt is not installed).
-for exe in quorvelt quorvelt-make-board tests/quorvelt-hold-open; do
+for exe in quorvelt quorvelt-history quorvelt-make-board tests/quorvelt-hold-open; do
   printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$build/$exe.exe" >"$build/wine-$(basename "$exe")"
   chmod +x "$build/wine-$(basename "$exe")"
 done
@@ -64,6 +64,12 @@ done
 for case in $(bash "$top/tests/windows/cases.sh" --list); do
   tally "windows.$case" bash "$top/tests/windows/cases.sh" "$case" "$build/wine-quorvelt" \
     "$build/wine-quorvelt-make-board" "$build/wine-quorvelt-hold-open"
+done
+# The history's mender on a migrated history, its changes renamed over the
+# file it has just read.
+for case in check_and_nights drop_last_run drop_night dry_run torn_tail usage; do
+  tally "history.$case" bash "$top/tests/history/cases.sh" "$case" "$build/wine-quorvelt-history" \
+    "$build/wine-quorvelt" "$build/wine-quorvelt-make-board"
 done
 # The package, unpacked, runs the sample board.
 (cd "$build" && cpack >/dev/null)

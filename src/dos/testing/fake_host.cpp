@@ -176,7 +176,7 @@ HostError FakeHost::Info(std::string_view raw, HostFileInfo* info) {
   info->exists = true;
   info->is_directory = it->second.is_directory;
   info->read_only = it->second.read_only;
-  info->regular = !it->second.is_directory;
+  info->regular = !it->second.is_directory && !it->second.is_special;
   return HostError::kNone;
 }
 

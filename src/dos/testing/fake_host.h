@@ -32,6 +32,7 @@ class FakeHost final : public Host {
     std::string bytes;
     bool read_only = false;
     bool is_directory = false;
+    bool is_special = false;  // a FIFO or a device
     HostLock locked_elsewhere = HostLock::kNone;
   };
 

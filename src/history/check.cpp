@@ -1,0 +1,136 @@
+#include "history/check.h"
+
+#include <cstdio>
+
+#include "history/night.h"
+
+namespace quorvelt {
+
+namespace {
+
+constexpr size_t kDays = 65536;
+
+size_t Slot(DayStamp day) { return static_cast<size_t>(static_cast<int32_t>(day) + 32768); }
+
+std::string Nights(int64_t n) { return Grouped(n) + (n == 1 ? " night" : " nights"); }
+
+}  // namespace
+
+std::string Grouped(int64_t n) {
+  std::string digits = std::to_string(n < 0 ? -n : n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return n < 0 ? "-" + out : out;
+}
+
+std::string RecordSpan(int32_t first, int32_t last) {
+  if (first == last) return "record " + Grouped(first);
+  return "records " + Grouped(first) + "-" + Grouped(last);
+}
+
+std::string NightName(DayStamp day) {
+  std::string date = NightDate(day);
+  return date.empty() ? "day " + std::to_string(day) + " (no date)" : date;
+}
+
+HistoryChecker::HistoryChecker(LineSink line)
+    : line_(std::move(line)), first_of_day_(kDays, 0), last_of_day_(kDays, 0) {}
+
+void HistoryChecker::Found(const std::string& text) {
+  ++findings_;
+  line_(text);
+}
+
+void HistoryChecker::Add(const RunBlock& block) {
+  ++runs_;
+  const std::string span = RecordSpan(block.first, block.last());
+  const size_t slot = Slot(block.day);
+  if (first_of_day_[slot] != 0) {
+    Found(span + ": " + NightName(block.day) + " again, first recorded by " +
+          RecordSpan(first_of_day_[slot], last_of_day_[slot]) + ": a doubled night");
+  } else {
+    ++nights_;
+    first_of_day_[slot] = block.first;
+    last_of_day_[slot] = block.last();
+  }
+  int64_t serial = 0;
+  if (!NightSerial(block.day, &serial)) {
+    Found(span + ": day " + std::to_string(block.day) + " is out of range (no date)");
+    return;
+  }
+  const std::string night = NightDate(block.day);
+  if (have_last_ && serial < last_serial_) {
+    Found(span + ": " + night + " after " + last_night_ + ": the days go backwards");
+  } else if (have_last_ && serial > last_serial_ + 1) {
+    Found("before " + RecordSpan(block.first, block.first) + ": " +
+          Nights(serial - last_serial_ - 1) + " missing between " + last_night_ + " and " + night);
+  }
+  if (!have_last_ || serial < low_serial_) low_serial_ = serial;
+  if (!have_last_ || serial > high_serial_) high_serial_ = serial;
+  have_last_ = true;
+  last_serial_ = serial;
+  last_night_ = night;
+}
+
+int HistoryChecker::Finish(std::string_view name, const HistoryShape& shape) {
+  if (shape.torn_bytes > 0) {
+    Found("after " + RecordSpan(shape.records, shape.records) + ": a torn record of " +
+          Grouped(shape.torn_bytes) + (shape.torn_bytes == 1 ? " byte" : " bytes") + " (offset " +
+          Grouped(static_cast<int64_t>(shape.records) * DayTotals::kSize) + ")");
+  }
+  std::string summary = std::string(name) + ": " + Grouped(shape.records) +
+                        (shape.records == 1 ? " record, " : " records, ") + Grouped(runs_) +
+                        (runs_ == 1 ? " run, " : " runs, ") + Nights(nights_);
+  if (have_last_) {
+    auto iso = [](int64_t serial) {
+      int64_t y, m, d;
+      CivilFromDays(serial, &y, &m, &d);
+      char text[16];
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(y), static_cast<int>(m),
+                    static_cast<int>(d));
+      return std::string(text);
+    };
+    summary += ", " + iso(low_serial_) + " to " + iso(high_serial_);
+  }
+  line_(summary);
+  line_(findings_ == 0 ? std::string("clean")
+                       : Grouped(findings_) + (findings_ == 1 ? " finding" : " findings"));
+  return findings_;
+}
+
+NightLister::NightLister(LineSink line) : line_(std::move(line)), runs_of_day_(kDays, 0) {
+  line_("night       bulletin  run  records  record numbers       nodes");
+}
+
+void NightLister::Add(const RunBlock& block) {
+  ++runs_;
+  const int32_t run = ++runs_of_day_[Slot(block.day)];
+  if (run == 1) ++nights_;
+  const bool same_night = have_last_ && block.day == last_day_;
+  char line[160];
+  std::string night = same_night ? "" : NightName(block.day);
+  std::string bulletin = same_night ? "" : NightBulletinDate(block.day);
+  std::string span = Grouped(block.first) + "-" + Grouped(block.last());
+  std::snprintf(line, sizeof line, "%-10s  %-8s  %3d  %7s  %-19s  %u-%u%s", night.c_str(),
+                bulletin.c_str(), run, Grouped(block.count).c_str(), span.c_str(),
+                static_cast<unsigned>(block.top_node), static_cast<unsigned>(block.low_node),
+                run > 1 ? "  doubled" : "");
+  std::string text(line);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  line_(text);
+  have_last_ = true;
+  last_day_ = block.day;
+}
+
+void NightLister::Finish(const HistoryShape& shape) {
+  line_(Nights(nights_) + ", " + Grouped(runs_) + (runs_ == 1 ? " run, " : " runs, ") +
+        Grouped(shape.records) + (shape.records == 1 ? " record" : " records"));
+  if (shape.torn_bytes > 0) {
+    line_("then a torn record of " + Grouped(shape.torn_bytes) +
+          (shape.torn_bytes == 1 ? " byte" : " bytes") + " (repair cuts it)");
+  }
+}
+
+}  // namespace quorvelt

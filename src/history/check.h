@@ -1,0 +1,62 @@
+// What `check` and `nights` tell of a history, one run's block at a time:
+// the memory they keep is fixed (a slot per possible day), never a copy of
+// the history.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/runs.h"
+
+namespace quorvelt {
+
+using LineSink = std::function<void(std::string_view)>;
+
+// Finds, in file order: doubled nights, days that go backwards, days out of
+// range, nights missing between runs, and a torn tail.
+class HistoryChecker {
+ public:
+  explicit HistoryChecker(LineSink line);
+  void Add(const RunBlock& block);
+  // The torn tail, then the summary; returns the number of findings.
+  int Finish(std::string_view name, const HistoryShape& shape);
+
+ private:
+  void Found(const std::string& text);
+
+  LineSink line_;
+  std::vector<int32_t> first_of_day_, last_of_day_;  // the first run of each day, 0 when none
+  bool have_last_ = false;
+  int64_t last_serial_ = 0;
+  int64_t low_serial_ = 0, high_serial_ = 0;
+  std::string last_night_;
+  int32_t runs_ = 0, nights_ = 0;
+  int findings_ = 0;
+};
+
+// Lists each night with the runs that recorded it: one line a run.
+class NightLister {
+ public:
+  explicit NightLister(LineSink line);
+  void Add(const RunBlock& block);
+  void Finish(const HistoryShape& shape);
+
+ private:
+  LineSink line_;
+  std::vector<int32_t> runs_of_day_;
+  bool have_last_ = false;
+  DayStamp last_day_ = 0;
+  int32_t runs_ = 0, nights_ = 0;
+};
+
+// "records 4-6", or "record 4" for one.
+std::string RecordSpan(int32_t first, int32_t last);
+// The night as the sysop reads it: "1991-12-20", or "day -32768 (no date)".
+std::string NightName(DayStamp day);
+// 1234567 as "1,234,567".
+std::string Grouped(int64_t n);
+
+}  // namespace quorvelt

@@ -1,0 +1,79 @@
+#include "history/night.h"
+
+namespace quorvelt {
+
+namespace {
+
+bool Digits(std::string_view text, size_t from, size_t count, int* value) {
+  *value = 0;
+  for (size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    *value = *value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NightDate(DayStamp day) {
+  const std::string text = DayStampToText(day);  // MM-DD-YYYY
+  if (text[0] == '%') return "";
+  int year = 0;
+  (void)Digits(text, 6, 4, &year);
+  if (year < 1980) year += 100;
+  return std::to_string(year) + "-" + text.substr(0, 2) + "-" + text.substr(3, 2);
+}
+
+bool NightSerial(DayStamp day, int64_t* serial) {
+  const std::string text = DayStampToText(day);
+  if (text[0] == '%') return false;
+  int year = 0, month = 0, d = 0;
+  (void)Digits(text, 6, 4, &year);
+  (void)Digits(text, 0, 2, &month);
+  (void)Digits(text, 3, 2, &d);
+  if (year < 1980) year += 100;
+  *serial = DaysFromCivil(year, month, d);
+  return true;
+}
+
+std::string NightBulletinDate(DayStamp day) {
+  const std::string text = DayStampToText(day);
+  if (text[0] == '%') return "";
+  return text.substr(0, 2) + "/" + text.substr(3, 2) + "/" + text.substr(8, 2);
+}
+
+bool ParseNight(std::string_view text, DayStamp* day) {
+  int year = 0, month = 0, d = 0;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    if (!Digits(text, 0, 4, &year) || !Digits(text, 5, 2, &month) || !Digits(text, 8, 2, &d)) {
+      return false;
+    }
+    if (year < 1980 || year > 2079) return false;
+  } else if (text.size() == 8 && text[2] == '/' && text[5] == '/') {
+    if (!Digits(text, 0, 2, &month) || !Digits(text, 3, 2, &d) || !Digits(text, 6, 2, &year)) {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  char report_date[9];
+  report_date[0] = static_cast<char>('0' + month / 10);
+  report_date[1] = static_cast<char>('0' + month % 10);
+  report_date[2] = '/';
+  report_date[3] = static_cast<char>('0' + d / 10);
+  report_date[4] = static_cast<char>('0' + d % 10);
+  report_date[5] = '/';
+  report_date[6] = static_cast<char>('0' + year % 100 / 10);
+  report_date[7] = static_cast<char>('0' + year % 10);
+  report_date[8] = '\0';
+  // Stored as quorvelt stores a report date; a day that does not exist
+  // (31 April) does not come back as itself.
+  const DayStamp stamp = DayStampFromText(std::string_view(report_date, 8));
+  if (stamp == kBadDayStamp || NightBulletinDate(stamp) != std::string_view(report_date, 8)) {
+    return false;
+  }
+  *day = stamp;
+  return true;
+}
+
+}  // namespace quorvelt

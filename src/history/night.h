@@ -1,0 +1,24 @@
+// A history day as the sysop names it. The history stores a day of 2000 or
+// later with a year of 19yy (the report date is read in its two-digit
+// form), so stored years 1900 to 1979 are read as 2000 to 2079.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dates/calendar.h"
+
+namespace quorvelt {
+
+// YYYY-MM-DD; empty when the day is out of the range a date can show.
+std::string NightDate(DayStamp day);
+// MM/DD/YY, as the bulletin shows it; empty when out of range.
+std::string NightBulletinDate(DayStamp day);
+// The night as a count of days from 1 January 1970, for order and gaps
+// (a stored 1900 follows 1999); false when out of range.
+bool NightSerial(DayStamp day, int64_t* serial);
+// YYYY-MM-DD (1980 to 2079) or MM/DD/YY, a real date; false otherwise.
+bool ParseNight(std::string_view text, DayStamp* day);
+
+}  // namespace quorvelt

@@ -1,0 +1,388 @@
+#include "history/tool.h"
+
+#include <memory>
+#include <optional>
+
+#include "base/version.h"
+#include "dos/dos_files.h"
+#include "dos/error_table.h"
+#include "history/check.h"
+#include "history/night.h"
+#include "history/runs.h"
+
+namespace quorvelt {
+
+namespace {
+
+constexpr std::string_view kHistory = "Quorvelt.Dat";
+constexpr std::string_view kBackup = "Quorvelt.Bak";
+
+constexpr const char* kUsage =
+    "usage: quorvelt-history [--dry-run] COMMAND\n"
+    "Looks into the board's history, Quorvelt.Dat in the current directory (any letter\n"
+    "case), and mends it. Each run of quorvelt appends one block: a record per\n"
+    "statistics record in use, all with the report day, nodes falling to 0.\n"
+    "\n"
+    "  check            whole records, a torn tail, days that go backwards, days out\n"
+    "                   of range, doubled nights and gaps: what and where\n"
+    "  nights           each recorded night, the runs that recorded it, their records\n"
+    "  drop-last-run    removes the block the last run appended\n"
+    "  drop-night DATE  removes every block of that night (YYYY-MM-DD or MM/DD/YY)\n"
+    "  repair           cuts a torn record off the end\n"
+    "\n"
+    "A change takes the board's lock, keeps the history as it was in Quorvelt.Bak\n"
+    "and replaces the file whole; --dry-run shows what it would do.\n"
+    "Exit status: 0 done (check: clean), 1 found something or failed, 2 bad usage.\n";
+
+enum class Command { kCheck, kNights, kDropLastRun, kDropNight, kRepair };
+
+struct Options {
+  Command command = Command::kCheck;
+  bool have_command = false;
+  bool dry_run = false;
+  DayStamp night = 0;
+};
+
+std::string Parse(const std::vector<std::string>& args, Options* o, bool* help, bool* version) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      *help = true;
+      return "";
+    }
+    if (a == "--version") {
+      *version = true;
+      return "";
+    }
+    if (a == "--dry-run" || a == "-n") {
+      o->dry_run = true;
+      continue;
+    }
+    if (!a.empty() && a[0] == '-') return "unknown option '" + a + "'";
+    if (o->have_command) return "one command at a time, not also '" + a + "'";
+    o->have_command = true;
+    if (a == "check") {
+      o->command = Command::kCheck;
+    } else if (a == "nights") {
+      o->command = Command::kNights;
+    } else if (a == "drop-last-run") {
+      o->command = Command::kDropLastRun;
+    } else if (a == "repair") {
+      o->command = Command::kRepair;
+    } else if (a == "drop-night") {
+      o->command = Command::kDropNight;
+      if (i + 1 >= args.size()) return "drop-night needs a date (YYYY-MM-DD or MM/DD/YY)";
+      if (!ParseNight(args[++i], &o->night)) {
+        return "drop-night takes a date as YYYY-MM-DD or MM/DD/YY, not '" + args[i] + "'";
+      }
+    } else {
+      return "unknown command '" + a + "'";
+    }
+  }
+  if (!o->have_command) return "no command given";
+  if (o->dry_run && (o->command == Command::kCheck || o->command == Command::kNights)) {
+    return "--dry-run is for the commands that change the history";
+  }
+  return "";
+}
+
+std::string Reason(HostError e) { return std::string(DosErrorText(DosFiles::NumberOf(e))); }
+
+// An open host file that closes itself.
+class HostFile {
+ public:
+  explicit HostFile(Host& host) : host_(host) {}
+  ~HostFile() { (void)Close(); }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+  int* out() { return &fd_; }
+  int fd() const { return fd_; }
+  HostError Close() {
+    if (fd_ < 0) return HostError::kNone;
+    const int fd = fd_;
+    fd_ = -1;
+    return host_.Close(fd);
+  }
+
+ private:
+  Host& host_;
+  int fd_ = -1;
+};
+
+// Standard output a piece at a time, so a long listing needs no memory.
+class Lines {
+ public:
+  explicit Lines(ToolOutput& out) : out_(out) {}
+  void Add(std::string_view line) {
+    text_.append(line);
+    text_ += '\n';
+    if (text_.size() >= kFlushAt) (void)Flush();
+  }
+  bool Flush() {
+    ok_ = (text_.empty() || out_.Write(text_)) && ok_;
+    text_.clear();
+    return ok_;
+  }
+
+ private:
+  static constexpr size_t kFlushAt = 64 * 1024;
+  ToolOutput& out_;
+  std::string text_;
+  bool ok_ = true;
+};
+
+// What a change takes out, found in one pass over the history.
+struct Removal {
+  int32_t records = 0;
+  int32_t first = 0, last = 0;  // of the block dropped by drop-last-run
+  DayStamp day = 0;
+  bool torn_tail = false;
+};
+
+class Tool {
+ public:
+  Tool(const Options& o, Host& host, ToolOutput& out, ToolOutput& err)
+      : o_(o), host_(host), out_(out), err_(err) {}
+
+  int Run() {
+    if (o_.command == Command::kCheck || o_.command == Command::kNights) return Look();
+    return Change();
+  }
+
+ private:
+  int Fail(std::string_view name, const std::string& reason) {
+    (void)out_.Flush();
+    (void)err_.Write("quorvelt-history: " + std::string(name) + ": " + reason + "\n");
+    return kHistoryFound;
+  }
+  int Done(int status) {
+    if (!out_.Flush()) return Fail("standard output", "cannot write");
+    return status;
+  }
+
+  // Opens the history for reading; a status to end with when that fails.
+  std::optional<int> OpenHistory(HostFile* file, HistoryShape* shape, HostLock lock,
+                                 std::string_view then) {
+    HostFileInfo info;
+    if (HostError e = host_.Info(kHistory, &info); e != HostError::kNone) {
+      return Fail(kHistory, Reason(e) + std::string(then));
+    }
+    if (!info.regular) {
+      return Fail(kHistory, "not a regular file" + std::string(then));
+    }
+    if (o_.command != Command::kCheck && o_.command != Command::kNights && info.read_only) {
+      return Fail(kHistory, "read-only (Access denied)" + std::string(then));
+    }
+    if (HostError e =
+            host_.Open(kHistory, HostAccess::kRead, lock, HostLinks::kFollow, file->out());
+        e != HostError::kNone) {
+      return Fail(kHistory, Reason(e) + std::string(then));
+    }
+    int64_t size = 0;
+    if (HostError e = host_.Size(file->fd(), &size); e != HostError::kNone) {
+      return Fail(kHistory, Reason(e) + std::string(then));
+    }
+    *shape = ShapeOf(size);
+    return std::nullopt;
+  }
+
+  int Look() {
+    HostFile file(host_);
+    HistoryShape shape;
+    if (auto status = OpenHistory(&file, &shape, HostLock::kShared, "")) return *status;
+    auto line = [this](std::string_view text) { out_.Add(text); };
+    if (o_.command == Command::kNights) {
+      NightLister lister(line);
+      RunSplitter runs([&](const RunBlock& b) { lister.Add(b); });
+      HostError e = ForEachRecord(host_, file.fd(), shape,
+                                  [&](int32_t, const DayTotals& t, const char*) { runs.Add(t); });
+      if (e != HostError::kNone) return Fail(kHistory, Reason(e));
+      runs.Finish();
+      lister.Finish(shape);
+      return Done(kHistoryOk);
+    }
+    HistoryChecker checker(line);
+    RunSplitter runs([&](const RunBlock& b) { checker.Add(b); });
+    HostError e = ForEachRecord(host_, file.fd(), shape,
+                                [&](int32_t, const DayTotals& t, const char*) { runs.Add(t); });
+    if (e != HostError::kNone) return Fail(kHistory, Reason(e));
+    runs.Finish();
+    return Done(checker.Finish(kHistory, shape) == 0 ? kHistoryOk : kHistoryFound);
+  }
+
+  // The records a change keeps.
+  bool Keeps(int32_t number, const DayTotals& t, const Removal& r) const {
+    switch (o_.command) {
+      case Command::kDropLastRun:
+        return number < r.first;
+      case Command::kDropNight:
+        return t.day != o_.night;
+      default:
+        return true;
+    }
+  }
+
+  // Finds what the command removes; a status to end with when it cannot be done.
+  std::optional<int> Plan(HostFile& file, const HistoryShape& shape, Removal* r) {
+    constexpr std::string_view kUnchanged = "; nothing changed";
+    if (o_.command == Command::kRepair) {
+      r->torn_tail = shape.torn_bytes > 0;
+      return std::nullopt;
+    }
+    // A torn record says a run was cut short: which block is whose is then
+    // a guess, so the tear is mended first.
+    if (shape.torn_bytes > 0) {
+      return Fail(kHistory, "ends in a torn record (" + Grouped(shape.torn_bytes) +
+                                " bytes after " + RecordSpan(shape.records, shape.records) +
+                                "): 'quorvelt-history repair' cuts it first" +
+                                std::string(kUnchanged));
+    }
+    RunBlock last;
+    int32_t runs_of_night = 0;
+    RunSplitter runs([&](const RunBlock& b) {
+      last = b;
+      if (o_.command == Command::kDropNight && b.day == o_.night) {
+        ++runs_of_night;
+        out_.Add(std::string(o_.dry_run ? "would remove " : "removes ") +
+                 RecordSpan(b.first, b.last()) + ", run " + std::to_string(runs_of_night) + " of " +
+                 NightName(b.day));
+      }
+    });
+    HostError e =
+        ForEachRecord(host_, file.fd(), shape, [&](int32_t, const DayTotals& t, const char*) {
+          runs.Add(t);
+          if (o_.command == Command::kDropNight && t.day == o_.night) ++r->records;
+        });
+    if (e != HostError::kNone) return Fail(kHistory, Reason(e) + std::string(kUnchanged));
+    runs.Finish();
+    if (o_.command == Command::kDropLastRun) {
+      if (last.count == 0) return Fail(kHistory, "holds no run" + std::string(kUnchanged));
+      r->first = last.first;
+      r->last = last.last();
+      r->day = last.day;
+      r->records = last.count;
+    } else if (r->records == 0) {
+      return Fail(kHistory, "no run recorded " + NightName(o_.night) + std::string(kUnchanged));
+    }
+    return std::nullopt;
+  }
+
+  std::string Outcome(const HistoryShape& shape, const Removal& r) const {
+    const std::string verb = o_.dry_run ? "would " : "";
+    const int32_t left = shape.records - r.records;
+    const std::string stay = Grouped(left) + (left == 1 ? " record stays" : " records stay");
+    switch (o_.command) {
+      case Command::kDropLastRun:
+        return verb + (o_.dry_run ? "remove " : "removed ") + RecordSpan(r.first, r.last) +
+               ", the last run (" + NightName(r.day) + "): " + stay;
+      case Command::kDropNight:
+        return verb + (o_.dry_run ? "remove " : "removed ") + Grouped(r.records) +
+               (r.records == 1 ? " record of " : " records of ") + NightName(o_.night) + ": " +
+               stay;
+      default:
+        return verb + "cut " + Grouped(shape.torn_bytes) +
+               (shape.torn_bytes == 1 ? " byte" : " bytes") + " of a torn record after " +
+               RecordSpan(shape.records, shape.records) + ": " + stay;
+    }
+  }
+
+  int Change() {
+    constexpr std::string_view kUnchanged = "; nothing changed";
+    if (!o_.dry_run) {
+      // As a run of quorvelt takes it: no run appends while the file is rewritten.
+      HostError e = host_.LockBoard();
+      if (e == HostError::kSharing) {
+        return Fail("the board", "in use (a run holds its lock); try again when it is done" +
+                                     std::string(kUnchanged));
+      }
+      if (e != HostError::kNone) return Fail("the board", Reason(e) + std::string(kUnchanged));
+    }
+    HostFile file(host_);
+    HistoryShape shape;
+    // No lock of our own on the history: the replacement refuses a file
+    // another program holds locked, and would count ours as one.
+    if (auto status = OpenHistory(&file, &shape, HostLock::kNone, kUnchanged)) return *status;
+    Removal removal;
+    if (auto status = Plan(file, shape, &removal)) return *status;
+    if (o_.command == Command::kRepair && !removal.torn_tail) {
+      out_.Add("Quorvelt.Dat ends in a whole record: nothing to repair");
+      return Done(kHistoryOk);
+    }
+    out_.Add(Outcome(shape, removal));
+    if (o_.dry_run) {
+      out_.Add("would keep the history as it is now in Quorvelt.Bak");
+      return Done(kHistoryOk);
+    }
+    if (auto status = Backup(file)) return *status;
+    if (auto status = Rewrite(file, shape, removal)) return *status;
+    out_.Add("the history as it was is in Quorvelt.Bak");
+    return Done(kHistoryOk);
+  }
+
+  // Quorvelt.Bak becomes a copy of the history, replaced whole.
+  std::optional<int> Backup(HostFile& file) {
+    constexpr std::string_view kUnchanged = "; nothing changed";
+    HostFileInfo info;
+    HostError e = host_.Info(kBackup, &info);
+    if (e == HostError::kNone && !info.regular) {
+      return Fail(kBackup, "not a regular file" + std::string(kUnchanged));
+    }
+    std::unique_ptr<HostReplacement> backup = host_.BeginReplace(kBackup, &e);
+    if (backup != nullptr) e = backup->CopyFrom(file.fd());
+    if (e == HostError::kNone) e = backup->Commit(file.fd());
+    if (e != HostError::kNone) return Fail(kBackup, Reason(e) + std::string(kUnchanged));
+    return std::nullopt;
+  }
+
+  // The history replaced whole by the records it keeps.
+  std::optional<int> Rewrite(HostFile& file, const HistoryShape& shape, const Removal& removal) {
+    const std::string kept = "; the history is as it was (a copy is in Quorvelt.Bak)";
+    HostError e = HostError::kNone;
+    std::unique_ptr<HostReplacement> next = host_.BeginReplace(kHistory, &e);
+    if (next == nullptr) return Fail(kHistory, Reason(e) + kept);
+    std::string block;
+    block.reserve(kRecordsPerBlock * DayTotals::kSize);
+    HostError written = HostError::kNone;
+    e = ForEachRecord(host_, file.fd(), shape,
+                      [&](int32_t number, const DayTotals& t, const char* bytes) {
+                        if (!Keeps(number, t, removal) || written != HostError::kNone) return;
+                        block.append(bytes, DayTotals::kSize);
+                        if (block.size() < kRecordsPerBlock * DayTotals::kSize) return;
+                        written = next->Write(block);
+                        block.clear();
+                      });
+    if (e == HostError::kNone) e = written;
+    if (e == HostError::kNone && !block.empty()) e = next->Write(block);
+    // Closed before the rename: a host may not replace a file held open.
+    if (HostError closed = file.Close(); e == HostError::kNone) e = closed;
+    if (e == HostError::kNone) e = next->Commit(-1);
+    if (e != HostError::kNone) return Fail(kHistory, Reason(e) + kept);
+    return std::nullopt;
+  }
+
+  const Options& o_;
+  Host& host_;
+  Lines out_;
+  ToolOutput& err_;
+};
+
+}  // namespace
+
+int RunHistoryTool(const std::vector<std::string>& arguments, Host& host, ToolOutput& out,
+                   ToolOutput& err) {
+  Options options;
+  bool help = false, version = false;
+  std::string problem = Parse(arguments, &options, &help, &version);
+  if (help) return out.Write(kUsage) ? kHistoryOk : kHistoryFound;
+  if (version) {
+    return out.Write("quorvelt-history " + std::string(kVersion) + "\n") ? kHistoryOk
+                                                                         : kHistoryFound;
+  }
+  if (!problem.empty()) {
+    (void)err.Write("quorvelt-history: " + problem + "\n" + kUsage);
+    return kHistoryUsage;
+  }
+  return Tool(options, host, out, err).Run();
+}
+
+}  // namespace quorvelt

@@ -1,0 +1,274 @@
+#include "history/tool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dates/calendar.h"
+#include "dos/testing/fake_host.h"
+#include "stats/testing/test_records.h"
+
+namespace quorvelt {
+namespace {
+
+class Captured final : public ToolOutput {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return !broken;
+  }
+  std::string text;
+  bool broken = false;
+};
+
+std::string Block(const char* mm_dd_yy, int nodes, int32_t calls) {
+  std::string out;
+  for (int node = nodes - 1; node >= 0; --node) {
+    DayTotals t;
+    t.sourceIndex = static_cast<int16_t>(node);
+    t.day = DayStampFromText(mm_dd_yy);
+    t.calls = calls + node;
+    out += HistoryBytes({t});
+  }
+  return out;
+}
+
+// A migrated history: the DOS program's 12/19 and 12/20, then a trial run
+// that recorded 12/20 again.
+const std::string kNight19 = Block("12/19/91", 3, 100);
+const std::string kNight20 = Block("12/20/91", 3, 200);
+const std::string kTrial = Block("12/20/91", 3, 300);
+const std::string kDoubled = kNight19 + kNight20 + kTrial;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result RunTool(FakeHost& host, std::vector<std::string> args) {
+  Captured out, err;
+  int status = RunHistoryTool(args, host, out, err);
+  return {status, out.text, err.text};
+}
+
+TEST(HistoryTool, EachCommandOnADoubledNight) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string history;
+    int status;
+    std::string after;  // the history afterwards
+    bool backup;        // Quorvelt.Bak holds the history as it was
+    const char* says;   // a line of standard output
+  } cases[] = {
+      {{"check"},
+       kDoubled,
+       1,
+       kDoubled,
+       false,
+       "records 7-9: 1991-12-20 again, first recorded by records 4-6: a doubled night"},
+      {{"check"}, kNight19 + kNight20, 0, kNight19 + kNight20, false, "clean"},
+      {{"nights"},
+       kDoubled,
+       0,
+       kDoubled,
+       false,
+       "                        2        3  7-9                  2-0  doubled"},
+      {{"drop-last-run"},
+       kDoubled,
+       0,
+       kNight19 + kNight20,
+       true,
+       "removed records 7-9, the last run (1991-12-20): 6 records stay"},
+      {{"drop-night", "1991-12-20"},
+       kDoubled,
+       0,
+       kNight19,
+       true,
+       "removed 6 records of 1991-12-20: 3 records stay"},
+      {{"drop-night", "12/19/91"},
+       kDoubled,
+       0,
+       kNight20 + kTrial,
+       true,
+       "removes records 1-3, run 1 of 1991-12-19"},
+      {{"repair"},
+       kDoubled + "torn",
+       0,
+       kDoubled,
+       true,
+       "cut 4 bytes of a torn record after record 9: 9 records stay"},
+      {{"repair"}, kDoubled, 0, kDoubled, false, "nothing to repair"},
+      {{"--dry-run", "drop-last-run"},
+       kDoubled,
+       0,
+       kDoubled,
+       false,
+       "would remove records 7-9, the last run (1991-12-20): 6 records stay"},
+      {{"drop-night", "1991-12-21", "--dry-run"}, kDoubled, 1, kDoubled, false, ""},
+      {{"drop-last-run"}, "", 1, "", false, ""},
+      {{"drop-last-run"}, kDoubled + "torn", 1, kDoubled + "torn", false, ""},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", c.history);
+    Result r = RunTool(host, c.args);
+    const std::string label = c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
+    EXPECT_EQ(r.status, c.status) << label << "\n" << r.out << r.err;
+    EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << label;
+    EXPECT_EQ(host.Has("Quorvelt.Bak"), c.backup) << label;
+    if (c.backup) {
+      EXPECT_EQ(host.Bytes("Quorvelt.Bak"), c.history) << label;
+    }
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << label << "\n" << r.out;
+    if (c.status == 1 && c.args[0] != "check") {
+      EXPECT_NE(r.err, "") << label;
+    }
+  }
+}
+
+TEST(HistoryTool, AFailedChangeLeavesTheHistoryAsItWas) {
+  using Op = FakeHost::Op;
+  struct Case {
+    const char* what;
+    void (*arrange)(FakeHost&);
+    const char* says;
+  } cases[] = {
+      {"board in use", [](FakeHost& h) { h.board_busy_for = 1; }, "the board: in use"},
+      {"read-only", [](FakeHost& h) { h.files["Quorvelt.Dat"].read_only = true; },
+       "Quorvelt.Dat: read-only (Access denied); nothing changed"},
+      {"a FIFO", [](FakeHost& h) { h.files["Quorvelt.Dat"].is_special = true; },
+       "Quorvelt.Dat: not a regular file; nothing changed"},
+      {"missing", [](FakeHost& h) { h.files.erase("Quorvelt.Dat"); },
+       "Quorvelt.Dat: File not found; nothing changed"},
+      {"held open elsewhere",
+       [](FakeHost& h) { h.FailOn(Op::kOpen, "Quorvelt.Dat", HostError::kSharing); },
+       "Quorvelt.Dat: Sharing conflict; nothing changed"},
+      {"size", [](FakeHost& h) { h.FailOn(Op::kSize, "Quorvelt.Dat", HostError::kIo); },
+       "; nothing changed"},
+      {"read", [](FakeHost& h) { h.FailOn(Op::kRead, "Quorvelt.Dat", HostError::kIo); },
+       "; nothing changed"},
+      {"backup a device", [](FakeHost& h) { h.files["Quorvelt.Bak"].is_special = true; },
+       "Quorvelt.Bak: not a regular file; nothing changed"},
+      {"backup begun",
+       [](FakeHost& h) { h.FailOn(Op::kReplace, "Quorvelt.Bak", HostError::kAccessDenied); },
+       "Quorvelt.Bak: Access denied; nothing changed"},
+      {"backup copied",
+       [](FakeHost& h) { h.FailOn(Op::kCopy, "Quorvelt.Bak", HostError::kNoSpace); },
+       "Quorvelt.Bak: Disk is full; nothing changed"},
+      {"backup renamed", [](FakeHost& h) { h.FailOn(Op::kCommit, "Quorvelt.Bak", HostError::kIo); },
+       "; nothing changed"},
+      {"replacement begun",
+       [](FakeHost& h) { h.FailOn(Op::kReplace, "Quorvelt.Dat", HostError::kNoSpace); },
+       "; the history is as it was (a copy is in Quorvelt.Bak)"},
+      {"replacement written",
+       [](FakeHost& h) { h.FailOn(Op::kWrite, "Quorvelt.Dat", HostError::kNoSpace); },
+       "; the history is as it was"},
+      {"reread for the replacement",
+       [](FakeHost& h) { h.FailOn(Op::kRead, "Quorvelt.Dat", HostError::kIo, 2); },
+       "; the history is as it was"},
+      {"replacement renamed",
+       [](FakeHost& h) { h.FailOn(Op::kCommit, "Quorvelt.Dat", HostError::kAccessDenied); },
+       "Quorvelt.Dat: Access denied; the history is as it was"},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", kDoubled);
+    c.arrange(host);
+    const bool existed = host.Has("Quorvelt.Dat");
+    Result r = RunTool(host, {"drop-last-run"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+    if (existed) {
+      EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kDoubled) << c.what;
+    }
+    // No temporary is left behind, and no file but the two is touched.
+    for (const auto& [name, file] : host.files) {
+      EXPECT_TRUE(name == "Quorvelt.Dat" || name == "Quorvelt.Bak") << c.what << ": " << name;
+    }
+    EXPECT_EQ(host.OpenCount(), 0) << c.what;
+    EXPECT_EQ(host.signal_holds, 0) << c.what;
+  }
+}
+
+TEST(HistoryTool, ADryRunNeitherLocksNorWrites) {
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", kDoubled);
+  host.board_busy_for = 1;
+  for (std::vector<std::string> args : {std::vector<std::string>{"--dry-run", "drop-last-run"},
+                                        {"--dry-run", "drop-night", "1991-12-20"},
+                                        {"--dry-run", "repair"}}) {
+    Result r = RunTool(host, args);
+    EXPECT_EQ(r.status, 0) << args[1] << r.err;
+  }
+  for (const std::string& entry : host.log) {
+    EXPECT_TRUE(entry.rfind("open ", 0) == 0 || entry.rfind("close ", 0) == 0) << entry;
+  }
+  EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kDoubled);
+  EXPECT_FALSE(host.Has("Quorvelt.Bak"));
+}
+
+TEST(HistoryTool, AHistoryOfManyBlocksStreamsThrough) {
+  // More records than one read holds: the blocks meet mid-run.
+  std::string history;
+  for (int night = 1; night <= 28; ++night) {
+    char date[9];
+    std::snprintf(date, sizeof date, "02/%02d/91", night);
+    history += Block(date, 500, night);
+  }
+  const std::string doubled = Block("02/14/91", 500, 9);
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", history + doubled);
+  Result r = RunTool(host, {"check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("records 14,001-14,500: 1991-02-14 again, first recorded by records "
+                       "6,501-7,000: a doubled night\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("the days go backwards"), std::string::npos);
+  r = RunTool(host, {"drop-last-run"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(host.Bytes("Quorvelt.Dat"), history);
+  r = RunTool(host, {"drop-night", "1991-02-01"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(host.Bytes("Quorvelt.Dat"), history.substr(500 * DayTotals::kSize));
+}
+
+TEST(HistoryTool, CommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{}, 2, "quorvelt-history: no command given\nusage:"},
+      {{"prune"}, 2, "unknown command 'prune'"},
+      {{"drop-night"}, 2, "drop-night needs a date"},
+      {{"drop-night", "20-12-1991"}, 2, "not '20-12-1991'"},
+      {{"check", "nights"}, 2, "one command at a time"},
+      {{"--dry-run", "check"}, 2, "--dry-run is for the commands that change the history"},
+      {{"--force", "repair"}, 2, "unknown option '--force'"},
+      {{"--help"}, 0, "usage: quorvelt-history [--dry-run] COMMAND"},
+      {{"--version"}, 0, "quorvelt-history 1."},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", kDoubled);
+    Result r = RunTool(host, c.args);
+    EXPECT_EQ(r.status, c.status) << c.says;
+    EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kDoubled);
+  }
+}
+
+TEST(HistoryTool, ABrokenStandardOutputFails) {
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", kNight19);
+  Captured out, err;
+  out.broken = true;
+  EXPECT_EQ(RunHistoryTool({"nights"}, host, out, err), 1);
+  EXPECT_EQ(err.text, "quorvelt-history: standard output: cannot write\n");
+}
+
+}  // namespace
+}  // namespace quorvelt

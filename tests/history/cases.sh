@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# Whole-binary cases of quorvelt-history on a history moved from the DOS
+# program, where a trial run recorded the last night again: each command,
+# --dry-run, a locked board, a read-only file, a torn tail, the backup.
+#
+#   cases.sh CASE QUORVELT_HISTORY QUORVELT MAKE_BOARD
+#   cases.sh --list
+set -uo pipefail
+# --list, and the helpers: fail, skip, need, the clock.
+source "$(dirname "$0")/../lib/common.sh"
+case_name=$1
+tool=$(realpath "$2") quorvelt=$(realpath "$3") make_board=$(realpath "$4")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-history-XXXXXX")
+trap 'cd /; rm -rf "$scratch"' EXIT
+cd "$scratch"
+
+# The DOS program recorded 12/16 to 12/20 on a board of two nodes (three records a night); the
+# guide's trial run on the morning of the 21st recorded 12/20 again.
+migrated() {
+  "$make_board" . --days 5 --nodes 2 --end 12-20-1991 >/dev/null
+  cp Quorvelt.Dat dos.dat
+  trial
+  cp Quorvelt.Dat doubled.dat
+}
+trial() {
+  at "@1991-12-21 07:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+}
+# history ARGS...: one run; standard output in out.txt, errors in err.txt.
+history() {
+  "$tool" "$@" >out.txt 2>err.txt </dev/null
+  status=$?
+}
+says() { grep -qF -- "$1" out.txt || fail "'$*' not said: $(cat out.txt err.txt)"; }
+complains() { grep -qF -- "$1" err.txt || fail "'$1' not on standard error: $(cat out.txt err.txt)"; }
+status_is() { [ "$status" -eq "$1" ] || fail "status $status, not $1: $(cat out.txt err.txt)"; }
+same() { cmp -s "$1" "$2" || fail "$1 and $2 differ"; }
+# Nothing in the board but what the case made (no temporary, no backup).
+listing() { ls -A | sort; }
+
+case "$case_name" in
+  check_and_nights)
+    migrated
+    history check
+    status_is 1
+    says "records 16-18: 1991-12-20 again, first recorded by records 13-15: a doubled night"
+    says "Quorvelt.Dat: 18 records, 6 runs, 5 nights, 1991-12-16 to 1991-12-20"
+    says "1 finding"
+    history nights
+    status_is 0
+    says "1991-12-20  12/20/91    1        3  13-15                2-0"
+    says "                        2        3  16-18                2-0  doubled"
+    says "5 nights, 6 runs, 18 records"
+    cp dos.dat Quorvelt.Dat
+    history check
+    status_is 0
+    says "clean"
+    ;;
+  drop_last_run)
+    # The undo of a run too many: the bytes from before the trial, exactly,
+    # and again after a second night's run.
+    migrated
+    history drop-last-run
+    status_is 0
+    says "removed records 16-18, the last run (1991-12-20): 15 records stay"
+    same Quorvelt.Dat dos.dat
+    same Quorvelt.Bak doubled.dat
+    at "@1991-12-22 07:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    cp Quorvelt.Dat before.dat
+    at "@1991-12-22 07:30:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    history drop-last-run
+    status_is 0
+    same Quorvelt.Dat before.dat
+    history check
+    status_is 0
+    ;;
+  drop_night)
+    migrated
+    history drop-night 1991-12-20
+    status_is 0
+    says "removes records 13-15, run 1 of 1991-12-20"
+    says "removes records 16-18, run 2 of 1991-12-20"
+    says "removed 6 records of 1991-12-20: 12 records stay"
+    head -c 240 dos.dat | cmp -s - Quorvelt.Dat || fail "the other nights changed"
+    same Quorvelt.Bak doubled.dat
+    history drop-night 12/20/91
+    status_is 1
+    complains "no run recorded 1991-12-20; nothing changed"
+    ;;
+  dry_run)
+    migrated
+    history check
+    files=$(listing)
+    for command in drop-last-run "drop-night 1991-12-20" repair; do
+      # shellcheck disable=SC2086
+      history --dry-run $command
+      status_is 0
+      same Quorvelt.Dat doubled.dat
+      [ "$(listing)" = "$files" ] || fail "--dry-run $command left files: $(listing)"
+    done
+    history --dry-run drop-last-run
+    says "would remove records 16-18, the last run (1991-12-20): 15 records stay"
+    says "would keep the history as it is now in Quorvelt.Bak"
+    ;;
+  locked_board)
+    # A run of quorvelt holds the board: the change waits for nobody.
+    need flock
+    migrated
+    coproc LOCK { flock . cat; }
+    sleep 0.2
+    for _ in $(seq 50); do flock -n . true || break; sleep 0.1; done
+    history drop-last-run
+    status_is 1
+    complains "quorvelt-history: the board: in use (a run holds its lock); try again when it is done; nothing changed"
+    same Quorvelt.Dat doubled.dat
+    [ -e Quorvelt.Bak ] && fail "a backup was made"
+    history --dry-run drop-last-run
+    status_is 0
+    exec {LOCK[1]}>&-
+    wait
+    history drop-last-run
+    status_is 0
+    ;;
+  read_only)
+    migrated
+    chmod 444 Quorvelt.Dat
+    history drop-last-run
+    status_is 1
+    complains "Quorvelt.Dat: read-only (Access denied); nothing changed"
+    same Quorvelt.Dat doubled.dat
+    [ -e Quorvelt.Bak ] && fail "a backup was made"
+    history check
+    status_is 1
+    ;;
+  not_regular)
+    # A FIFO or a directory under the name is refused, and left as it is.
+    mkfifo Quorvelt.Dat
+    history drop-last-run
+    status_is 1
+    complains "Quorvelt.Dat: not a regular file; nothing changed"
+    [ -p Quorvelt.Dat ] || fail "the FIFO was replaced"
+    history check
+    status_is 1
+    rm Quorvelt.Dat
+    mkdir Quorvelt.Dat
+    history repair
+    status_is 1
+    complains "not a regular file"
+    rmdir Quorvelt.Dat
+    history check
+    status_is 1
+    complains "Quorvelt.Dat: File not found"
+    [ "$(listing)" = "err.txt
+out.txt" ] || fail "files were made: $(listing)"
+    ;;
+  torn_tail)
+    # A run killed mid-record: check says where, the drops wait for repair.
+    migrated
+    printf 'torn!!!' >>Quorvelt.Dat
+    cp Quorvelt.Dat torn.dat
+    history check
+    status_is 1
+    says "after record 18: a torn record of 7 bytes (offset 360)"
+    history drop-last-run
+    status_is 1
+    complains "ends in a torn record (7 bytes after record 18): 'quorvelt-history repair' cuts it first"
+    same Quorvelt.Dat torn.dat
+    history repair
+    status_is 0
+    says "cut 7 bytes of a torn record after record 18: 18 records stay"
+    same Quorvelt.Dat doubled.dat
+    same Quorvelt.Bak torn.dat
+    history repair
+    status_is 0
+    says "nothing to repair"
+    ;;
+  backup)
+    # The backup is replaced whole; the history keeps its owner and mode.
+    migrated
+    head -c 100000 /dev/zero >Quorvelt.Bak
+    chmod 640 Quorvelt.Dat
+    if [ "$(id -u)" -eq 0 ]; then chown 12345:23456 Quorvelt.Dat; fi
+    owner=$(stat -c %u:%g Quorvelt.Dat)
+    history drop-last-run
+    status_is 0
+    same Quorvelt.Bak doubled.dat
+    [ "$(stat -c %a Quorvelt.Dat)" = 640 ] || fail "mode $(stat -c %a Quorvelt.Dat), not 640"
+    [ "$(stat -c %u:%g Quorvelt.Dat)" = "$owner" ] || fail "owner $(stat -c %u:%g Quorvelt.Dat)"
+    history drop-last-run
+    status_is 0
+    same Quorvelt.Bak dos.dat
+    # A backup name that stands for a device is refused before anything changes.
+    cp Quorvelt.Dat now.dat
+    rm Quorvelt.Bak
+    mkfifo Quorvelt.Bak
+    history drop-last-run
+    status_is 1
+    complains "Quorvelt.Bak: not a regular file; nothing changed"
+    same Quorvelt.Dat now.dat
+    ;;
+  usage)
+    history
+    status_is 2
+    complains "quorvelt-history: no command given"
+    history --version
+    status_is 0
+    says "quorvelt-history $QUORVELT_VERSION"
+    history --help
+    says "drop-night DATE"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+finish
