@@ -15,6 +15,7 @@
 #include "dos/posix_host.h"
 #endif
 
+#include "dos/board_user.h"
 #include "history/tool.h"
 
 namespace {
@@ -37,13 +38,22 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(1, _O_BINARY);
   _setmode(2, _O_BINARY);
-  quorvelt::WindowsHost host;
 #else
   // A reader that goes away (head) is a failed write, not a killed process.
   signal(SIGPIPE, SIG_IGN);
-  quorvelt::PosixHost host(quorvelt::DrivesFromEnvironment(environ));
 #endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   StreamOutput out(stdout), err(stderr);
+  // Run by root in a board's folder, the history and its backup stay its owner's.
+  if (quorvelt::BoardUser user = quorvelt::WorkAsBoardUser("."); user.failed) {
+    (void)err.Write("quorvelt-history: cannot work as the owner of this folder (" + user.problem +
+                    ")\n");
+    return 1;
+  }
+#ifdef _WIN32
+  quorvelt::WindowsHost host;
+#else
+  quorvelt::PosixHost host(quorvelt::DrivesFromEnvironment(environ));
+#endif
   return quorvelt::RunHistoryTool(arguments, host, out, err);
 }

@@ -197,6 +197,20 @@ out.txt" ] || fail "files were made: $(listing)"
     complains "Quorvelt.Bak: not a regular file; nothing changed"
     same Quorvelt.Dat now.dat
     ;;
+  board_user)
+    # Root in a folder the board's user owns works as that user: the new
+    # history and the backup are the user's, not root's.
+    need_root
+    mkdir board
+    cd board
+    migrated
+    chown -R 12345:12345 .
+    history drop-last-run
+    status_is 0
+    [ "$(stat -c %u:%g Quorvelt.Dat Quorvelt.Bak | sort -u)" = 12345:12345 ] ||
+      fail "owners: $(stat -c '%n %u:%g' Quorvelt.Dat Quorvelt.Bak)"
+    same Quorvelt.Dat dos.dat
+    ;;
   usage)
     history
     status_is 2
