@@ -84,11 +84,16 @@ int main(int argc, char** argv) {
   LiveRenderer live(out, clock);
   bool terminal = SmartTerminal(console, term, getenv("NO_COLOR"));
   if (terminal) screen.SetObserver(&live);
-  RunOutcome outcome = Run(tail, host, clock, screen);
+  RunFailure failure;
+  RunOutcome outcome = Run(tail, host, clock, screen, &failure);
   if (terminal) {
     live.Finish(screen);
   } else {
     out.Write(ScreenTranscript(screen));
+  }
+  // The screen keeps the DOS program's texts; the log also gets the file and why.
+  if (std::string line = PlainFailureLine(failure, host); !line.empty()) {
+    std::fputs(line.c_str(), stderr);
   }
   return ExitStatus(outcome, status_opt_in);
 }

@@ -49,6 +49,12 @@ struct HostFileInfo {
 
 enum class HostStream : uint8_t { kOutput, kError };
 
+// A failure told to the sysop in the host's own terms.
+struct HostExplanation {
+  std::string path;    // the host's name for the file, as far as it can be resolved
+  std::string reason;  // the host's own words; empty when it has none
+};
+
 // A file being replaced: written under a temporary name beside its target,
 // then renamed over it. Destroyed without a successful Commit, it removes its
 // temporary and lets held signals through again: the target stays as it was.
@@ -110,6 +116,13 @@ class Host {
   // How many CPUs this process may run on at once (its affinity, lowered
   // to a CPU quota set on it); at least 1. Looked up on each call.
   virtual unsigned UsableCpus() = 0;
+
+  // Explains a failure met on `name`: the host's path for it, and why,
+  // looked at again now. A host without words of its own gives the name.
+  virtual HostExplanation Explain(std::string_view name, HostError error) {
+    (void)error;
+    return {std::string(name), ""};
+  }
 
   // Holds off termination signals (nested); they take effect on release.
   virtual void HoldSignals() = 0;

@@ -726,4 +726,110 @@ BoardUser WorkAsBoardUser(std::string_view folder) {
   return result;
 }
 
+namespace {
+
+// The errno a host failure stands for, where one does.
+int ErrnoOf(HostError error) {
+  switch (error) {
+    case HostError::kNotFound:
+    case HostError::kPathNotFound:
+      return ENOENT;
+    case HostError::kTooManyOpen:
+      return EMFILE;
+    case HostError::kAccessDenied:
+      return EACCES;
+    case HostError::kBadHandle:
+      return EBADF;
+    case HostError::kCrossDevice:
+      return EXDEV;
+    case HostError::kNameTooLong:
+      return ENAMETOOLONG;
+    case HostError::kNoSpace:
+      return ENOSPC;
+    case HostError::kReadOnlyFs:
+      return EROFS;
+    case HostError::kIo:
+      return EIO;
+    case HostError::kNoDevice:
+      return ENXIO;
+    default:
+      return 0;
+  }
+}
+
+// `path` made absolute through its deepest folder that exists.
+std::string Absolute(const std::string& path) {
+  std::string head = path.empty() ? "." : path, tail;
+  for (;;) {
+    if (char* real = realpath(head.c_str(), nullptr)) {
+      std::string out(real);
+      free(real);
+      return tail.empty() ? out : JoinPath(out, tail);
+    }
+    size_t slash = head.find_last_of('/');
+    if (slash == std::string::npos) {
+      tail = tail.empty() ? head : JoinPath(head, tail);
+      head = ".";
+      continue;
+    }
+    if (slash == 0) return path;
+    tail = tail.empty() ? head.substr(slash + 1) : JoinPath(head.substr(slash + 1), tail);
+    head = head.substr(0, slash);
+  }
+}
+
+}  // namespace
+
+HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
+  HostExplanation out;
+  std::string path;
+  if (Resolve(name, &path) != HostError::kNone) {
+    const char letter = ToUpperAscii(name[0]);
+    out.path = std::string(name);
+    out.reason = std::string("no folder is mapped to drive ") + letter + ": (QUORVELT_DRIVE_" +
+                 letter + " is not set)";
+    return out;
+  }
+  out.path = Absolute(path);
+  if (error == HostError::kSharing) {
+    out.reason = "another process holds a lock on it";
+    return out;
+  }
+  if (error == HostError::kLockViolation) {
+    out.reason = "another process has locked a part of it";
+    return out;
+  }
+  struct stat st;
+  const bool exists = stat(path.c_str(), &st) == 0;
+  const int stat_error = errno;
+  if (error == HostError::kNotFound || error == HostError::kPathNotFound) {
+    out.reason = strerror(exists ? ENOENT : stat_error);
+    // The first folder on the way that is not there, or is no folder.
+    std::string folder = ParentOf(out.path);
+    std::string missing;
+    while (folder != "/" && stat(folder.c_str(), &st) != 0) {
+      missing = folder;
+      folder = ParentOf(folder);
+    }
+    if (!missing.empty()) out.reason += " (no folder " + missing + ")";
+    if (stat_error == ENOTDIR) out.reason = strerror(ENOTDIR);
+    return out;
+  }
+  if (error == HostError::kAccessDenied) {
+    if (exists && S_ISDIR(st.st_mode)) {
+      out.reason = strerror(EISDIR);
+    } else if (exists && (st.st_mode & S_IWUSR) == 0) {
+      out.reason = "the file is read-only";
+    } else if (access(ParentOf(path).c_str(), W_OK) != 0) {
+      out.reason = std::string(strerror(errno)) + " (the folder " + ParentOf(out.path) +
+                   " is not writable)";
+    } else {
+      out.reason = strerror(EACCES);
+    }
+    return out;
+  }
+  if (int e = ErrnoOf(error); e != 0) out.reason = strerror(e);
+  return out;
+}
+
 }  // namespace quorvelt

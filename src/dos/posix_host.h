@@ -54,6 +54,9 @@ class PosixHost final : public Host {
   std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
   HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   HostError LockBoard() override;
+  // The resolved path, made absolute, and errno's words for the failure,
+  // with the folder that is missing or not writable where that is the cause.
+  HostExplanation Explain(std::string_view name, HostError error) override;
   unsigned UsableCpus() override;
   void HoldSignals() override;
   void ReleaseSignals() override;

@@ -11,6 +11,7 @@
 #include "dates/calcdate.h"
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
+#include "dos/noting_host.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/help_screen.h"
@@ -75,8 +76,44 @@ int ExitStatus(RunOutcome outcome, bool outcome_as_status) {
   return 2;
 }
 
-RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen) {
+std::string PlainFailureLine(const RunFailure& failure, Host& host) {
+  if (failure.what.empty()) return "";
+  std::string line = "quorvelt: " + failure.what + " " + failure.name;
+  std::string reason = failure.text;
+  if (failure.error != HostError::kNone) {
+    HostExplanation explained = host.Explain(failure.name, failure.error);
+    if (!explained.path.empty() && explained.path != failure.name) {
+      line += " (" + explained.path + ")";
+    }
+    if (!explained.reason.empty()) reason = explained.reason;
+  }
+  return line + ": " + reason + "\n";
+}
+
+RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Screen& screen,
+               RunFailure* failure) {
   constexpr RunOutcome kEnded = RunOutcome::kEndedEarly;
+  // Every file operation goes through it, so the failure that ends the run
+  // can be named to the sysop with the host's own reason.
+  NotingHost host(real_host);
+  uint64_t noted = 0;
+  auto phase = [&]() { noted = host.failures(); };
+  // The end of a failed run: the file the host last failed on in this
+  // phase, or else `name` with the screen's text.
+  DosFiles* files_in_use = nullptr;
+  auto failed = [&](const char* what, const std::string& name, RunOutcome outcome) {
+    if (failure != nullptr) {
+      failure->what = what;
+      failure->name = name;
+      failure->text =
+          std::string(DosErrorText(files_in_use != nullptr ? files_in_use->DosErrorNumber() : 0));
+      if (host.failures() > noted) {
+        failure->name = host.last_name();
+        failure->error = host.last_error();
+      }
+    }
+    return outcome;
+  };
   screen.Clear();
   std::string line_buffer(kLineBufferSize, ' ');
   RunSettings settings;
@@ -95,14 +132,23 @@ RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& 
   const std::string system_date = SystemDateText(today);
   ShowBanner(screen);
   DosFiles files(host);
+  files_in_use = &files;
+  phase();
   if (HostError error = TakeBoard(host, clock); error != HostError::kNone) {
     screen.PrintLine(DosErrorText(DosFiles::NumberOf(error)));
-    return kEnded;
+    if (failure != nullptr) failure->text = std::string(DosErrorText(DosFiles::NumberOf(error)));
+    RunOutcome outcome = failed("cannot take the board's lock in", ".", kEnded);
+    if (failure != nullptr && error == HostError::kSharing) {
+      failure->error = HostError::kNone;
+      failure->text = "another run holds it";
+    }
+    return outcome;
   }
+  phase();
   int16_t config = files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);
   if (files.DosFailed()) {
     screen.PrintLine(DosErrorText(files.DosErrorNumber()));
-    return kEnded;
+    return failed("cannot open the configuration file", settings.ConfigFile, kEnded);
   }
   ReadConfiguration(files, config, line_buffer, settings);
   if (files.DosFailed()) {
@@ -124,22 +170,53 @@ RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& 
                                       settings.TitleColor, settings.RowColor);
   if (BulletinIsOwnFile(files, settings)) {
     PrintFailureLine(screen, settings.BulletinFile, DosErrorText(CodeToNumber(kCodeAccessDenied)));
+    if (failure != nullptr) {
+      *failure = {"refused the bulletin file", settings.BulletinFile, HostError::kNone,
+                  "it is one of the run's own files (configuration, statistics, history or "
+                  "work file)"};
+    }
     return kEnded;
   }
   CollectedTotals totals;
+  phase();
   if (ReadPcbStats(files, screen, settings.StatsFile, report.stamp, &totals) ==
       PhaseResult::kEndRun) {
-    return kEnded;
+    return failed("cannot read the statistics file", settings.StatsFile, kEnded);
   }
+  phase();
   if (AppendHistory(files, screen, totals, settings.UpdateHistory, settings.HistoryFile) ==
       PhaseResult::kEndRun) {
-    return kEnded;
+    return failed("cannot update the history", settings.HistoryFile, kEnded);
   }
+  phase();
   BulletinOutcome bulletin = WriteBulletin(files, screen, heading, settings);
-  if (bulletin.result == PhaseResult::kEndRun) return kEnded;
-  return PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile)
-             ? RunOutcome::kPublished
-             : RunOutcome::kNotPublished;
+  if (bulletin.result == PhaseResult::kEndRun) {
+    const bool history = host.failures() > noted && host.last_name() == settings.HistoryFile;
+    return failed(history ? "cannot read back the history" : "cannot write the work file",
+                  history ? settings.HistoryFile : std::string(kWorkFile), kEnded);
+  }
+  // A failed write keeps the work file from being published: it is the cause.
+  if (bulletin.write_error != 0) {
+    RunOutcome outcome = PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile)
+                             ? RunOutcome::kPublished
+                             : RunOutcome::kNotPublished;
+    if (outcome == RunOutcome::kPublished) return outcome;
+    RunOutcome ended = failed("cannot write the work file", std::string(kWorkFile), outcome);
+    if (failure != nullptr) failure->text = std::string(DosErrorText(bulletin.write_error));
+    return ended;
+  }
+  phase();
+  if (PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile)) {
+    return RunOutcome::kPublished;
+  }
+  if (!bulletin.written && host.failures() == noted) {
+    if (failure != nullptr) {
+      *failure = {"made no bulletin from", settings.HistoryFile, HostError::kNone,
+                  "it holds no record of PCBSTATS.DAT record 1 (node 0), so no row was written"};
+    }
+    return RunOutcome::kNotPublished;
+  }
+  return failed("cannot publish the bulletin", settings.BulletinFile, RunOutcome::kNotPublished);
 }
 
 }  // namespace quorvelt

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/clock.h"
@@ -23,7 +24,21 @@ enum class RunOutcome : uint8_t {
   kEndedEarly,    // a failure ended the run before publishing
 };
 
-RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen);
+// What ended a run that failed, for one plain line beside the screen.
+struct RunFailure {
+  std::string what;  // what the run could not do, such as "cannot read the statistics file"
+  std::string name;  // the file, as the sysop wrote it
+  HostError error = HostError::kNone;  // the host's failure; kNone when the host did not fail
+  std::string text;                    // the screen's error text, the reason when the host has none
+};
+
+// Fills `failure` (when given) if the run ends without publishing.
+RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen,
+               RunFailure* failure = nullptr);
+
+// "quorvelt: WHAT NAME (PATH): REASON" with the host's path and reason, for
+// standard error; empty when `failure` holds nothing.
+std::string PlainFailureLine(const RunFailure& failure, Host& host);
 
 // Always 0, as a board's event batch may rely on; with `outcome_as_status`
 // (the sysop's opt-in), 0 published or help, 1 not published, 2 ended early.

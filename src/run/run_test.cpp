@@ -237,5 +237,81 @@ TEST(Run, ABulletinThatIsOneOfTheRunsOwnFilesIsRefusedUntouched) {
   }
 }
 
+// The failure that ends a run, named for the plain line beside the screen:
+// the phase, the file the host last failed on in it, and the host's error.
+TEST(Run, TheFailureThatEndedIt) {
+  struct Case {
+    const char* what;
+    void (*arrange)(FakeHost&);
+    const char* tail;
+    RunFailure failure;
+  } cases[] = {
+      {"no configuration",
+       [](FakeHost& h) { h.files.erase("Quorvelt.cfg"); },
+       "",
+       {"cannot open the configuration file", "Quorvelt.cfg", HostError::kNotFound,
+        "File not found"}},
+      {"board busy",
+       [](FakeHost& h) { h.board_busy_for = 1 << 30; },
+       "",
+       {"cannot take the board's lock in", ".", HostError::kNone, "another run holds it"}},
+      {"no statistics",
+       [](FakeHost& h) { h.files.erase("PCBSTATS.DAT"); },
+       "",
+       {"cannot read the statistics file", "PCBSTATS.DAT", HostError::kNotFound, "File not found"}},
+      {"history full",
+       [](FakeHost& h) { h.FailOn(Op::kWrite, "Quorvelt.Dat", HostError::kNoSpace); },
+       "",
+       {"cannot update the history", "Quorvelt.Dat", HostError::kNoSpace, "Disk is full"}},
+      {"no history to read back",
+       [](FakeHost&) {},
+       "/U=NO",
+       {"cannot read back the history", "Quorvelt.Dat", HostError::kNotFound, "File not found"}},
+      {"work file",
+       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kAccessDenied); },
+       "",
+       {"cannot write the work file", "Quorvelt.Tmp", HostError::kAccessDenied, "Access denied"}},
+      {"bulletin refused",
+       [](FakeHost& h) { h.FailOn(Op::kReplace, "BLT/STATS.BLT", HostError::kAccessDenied, 1, 0); },
+       "",
+       {"cannot publish the bulletin", "BLT\\STATS.BLT", HostError::kAccessDenied,
+        "Access denied"}},
+      // An earlier phase's failure is not this one's: an empty bulletin name
+      // fails in the file layer, before the host.
+      {"no bulletin name",
+       [](FakeHost& h) { h.FailOn(Op::kClose, "Quorvelt.cfg", HostError::kIo); },
+       "/B=",
+       {"cannot publish the bulletin", "", HostError::kNone, "Bad filename"}},
+      {"work file full",
+       [](FakeHost& h) { h.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kNoSpace); },
+       "",
+       {"cannot write the work file", "Quorvelt.Tmp", HostError::kNoSpace, "Disk is full"}},
+      {"no row",
+       [](FakeHost& h) { h.AddFile("Quorvelt.Dat", ""); },
+       "/U=NO",
+       {"made no bulletin from", "Quorvelt.Dat", HostError::kNone,
+        "it holds no record of PCBSTATS.DAT record 1 (node 0), so no row was written"}},
+      {"published", [](FakeHost&) {}, "", {}},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    c.arrange(b.host);
+    RunFailure failure;
+    const RunOutcome outcome = quorvelt::Run(c.tail, b.host, b.clock, b.screen, &failure);
+    EXPECT_EQ(failure.what, c.failure.what) << c.what;
+    EXPECT_EQ(failure.name, c.failure.name) << c.what;
+    EXPECT_EQ(failure.error, c.failure.error) << c.what;
+    EXPECT_EQ(failure.text, c.failure.text) << c.what;
+    EXPECT_EQ(outcome == RunOutcome::kPublished, c.failure.what.empty()) << c.what;
+  }
+  // The fake host has no words of its own: the screen's text stands in.
+  Board b;
+  EXPECT_EQ(PlainFailureLine({"cannot read the statistics file", "PCBSTATS.DAT",
+                              HostError::kNotFound, "File not found"},
+                             b.host),
+            "quorvelt: cannot read the statistics file PCBSTATS.DAT: File not found\n");
+  EXPECT_EQ(PlainFailureLine({}, b.host), "");
+}
+
 }  // namespace
 }  // namespace quorvelt

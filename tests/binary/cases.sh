@@ -23,7 +23,14 @@ run_on() {
   at "@$date 10:00:00" "$quorvelt" "$@" >screen.txt 2>stderr.txt </dev/null
   local status=$?
   [ "$status" -eq 0 ] || fail "exit status $status"
-  [ -s stderr.txt ] && fail "wrote to stderr: $(cat stderr.txt)"
+  # A run that fails adds one plain line on standard error (its words are
+  # the host's: reasons.sh tries them); one that publishes writes nothing there.
+  if grep -q ' Stats Bulletin Created Successfully' screen.txt; then
+    [ -s stderr.txt ] && fail "wrote to stderr: $(cat stderr.txt)"
+  elif [ -s stderr.txt ]; then
+    [ "$(wc -l <stderr.txt)" -eq 1 ] && grep -q '^quorvelt: ' stderr.txt ||
+      fail "not one plain line on stderr: $(cat stderr.txt)"
+  fi
   return 0
 }
 
