@@ -35,8 +35,21 @@ compressed_file(quorvelt-changelog debian/changelog ${PROJECT_BINARY_DIR}/change
 install(FILES debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/board DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/quorvelt.cfg.example docs/operator-guide.md README.md
-        contrib/quorvelt.service contrib/quorvelt.timer contrib/crontab.example
+        contrib/quorvelt.timer contrib/quorvelt.logrotate contrib/quorvelt-failure@.service
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The unit and the crontab line call the programs where they are installed:
+# made at install time, when the prefix (the package's /usr, or --prefix)
+# is known.
+install(CODE "
+  set(QUORVELT_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  foreach(example quorvelt.service crontab.example)
+    configure_file(\"${PROJECT_SOURCE_DIR}/contrib/\${example}.in\"
+                   \"${PROJECT_BINARY_DIR}/contrib/\${example}\" @ONLY)
+  endforeach()
+  file(INSTALL \"${PROJECT_BINARY_DIR}/contrib/quorvelt.service\"
+               \"${PROJECT_BINARY_DIR}/contrib/crontab.example\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvelt)
