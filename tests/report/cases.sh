@@ -8,6 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 report=$(realpath "$2") make_board=$(realpath "$3") view=$(realpath "${4:-/nonexistent}" 2>/dev/null || true)
+here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-report-XXXXXX")
 trap 'cd /; rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -77,6 +78,47 @@ case "$case_name" in
     timeout 60 "$browser" "${flags[@]}" --window-size=1100,900 --screenshot="$PWD/page.png" \
       "file://$PWD/activity.html" >/dev/null 2>&1
     [ "$(stat -c %s page.png 2>/dev/null || echo 0)" -gt 20000 ] || fail "the screenshot is empty"
+    ;;
+  figures)
+    # The summary's figures against the same worked out again from the
+    # export, on the board with three missed nights and a reset of the board
+    # and of node 2 written into its history.
+    python3 - Quorvelt.Dat <<'PY' || fail "the history could not be edited"
+import struct, sys
+path = sys.argv[1]
+data = open(path, "rb").read()
+records = [list(struct.unpack("<hhiiii", data[i:i + 20])) for i in range(0, len(data), 20)]
+days = sorted({r[1] for r in records})
+missed = set(days[40:43])
+kept = [r for r in records if r[1] not in missed]
+for node, night in ((0, 80), (2, 100)):
+    before = [r for r in kept if r[0] == node and r[1] == days[night - 1]][0]
+    for r in kept:
+        if r[0] == node and r[1] >= days[night]:
+            for f in range(2, 6):
+                r[f] -= before[f] - 50
+open(path, "wb").write(b"".join(struct.pack("<hhiiii", *r) for r in kept))
+PY
+    expect 0 export --csv
+    mv out.txt export.csv
+    for range in "- -" "2026-10-01 -" "2026-09-01 2026-11-15"; do
+      set -- $range
+      dates=()
+      [ "$1" != - ] && dates+=(--from "$1")
+      [ "$2" != - ] && dates+=(--to "$2")
+      for node in 0 2; do
+        expect 0 summary --json --top 4 --node "$node" "${dates[@]}"
+        mv out.txt summary.json
+        expect 0 summary --json --by node "${dates[@]}"
+        python3 "$here/figures_check.py" export.csv summary.json out.txt "$node" "$1" "$2" 4 ||
+          fail "node $node, $range: the figures differ"
+      done
+    done
+    # The history edited as meant: node 2's reset, the board's three nights.
+    expect 0 summary --json --node 2
+    grep -q '"last_reset": "2026-' out.txt || fail "no reset in the test's history"
+    expect 0 summary --json
+    grep -q '"longest_gap": 3' out.txt || fail "no gap in the test's history"
     ;;
   *)
     echo "unknown case $case_name"
