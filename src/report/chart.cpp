@@ -6,20 +6,48 @@
 #include <cmath>
 #include <cstdio>
 
-#include "report/rollup.h"
+#include "console/cp437.h"
+#include "report/chart_period.h"
+#include "report/counter.h"
+#include "report/date_ticks.h"
+#include "report/grouped.h"
+#include "report/moving_average.h"
 
 namespace quorvelt {
 
 namespace {
 
-constexpr double kLeft = 70, kRight = 40, kTop = 48, kBottom = 72;
-const ChartColour kInk{0.1, 0.1, 0.1}, kAxis{0.2, 0.2, 0.2}, kGrid{0.88, 0.88, 0.88},
-    kReset{0.8, 0.1, 0.1};
-const char* const kNames[4] = {"calls", "messages", "downloads", "uploads"};
+constexpr double kLeft = 78, kRight = 118, kTop = 100, kBottom = 70;
+// Points closer than this many pixels apart are aggregated to a longer period.
+constexpr double kPointSpacing = 2.5;
 
-int64_t CounterOf(const Counters& c, int i) {
-  return i == 0 ? c.calls : i == 1 ? c.messages : i == 2 ? c.downloads : c.uploads;
+ChartColour ColourOf(Rgb c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0}; }
+
+// Each tone's colours in the light and the dark scheme.
+struct Tone {
+  const char* name;
+  Rgb light, dark;
+};
+const Tone kTones[] = {
+    {"ink", kLightScheme.text, kDarkScheme.text},
+    {"axis", {68, 68, 68}, {190, 190, 190}},
+    {"grid", kLightScheme.grid, kDarkScheme.grid},
+    {"gap", {232, 232, 232}, {48, 48, 54}},
+    {"reset", {176, 0, 32}, {255, 120, 140}},
+    {"c0", kLineStyles[0].light, kLineStyles[0].dark},
+    {"c1", kLineStyles[1].light, kLineStyles[1].dark},
+    {"c2", kLineStyles[2].light, kLineStyles[2].dark},
+    {"c3", kLineStyles[3].light, kLineStyles[3].dark},
+};
+
+ChartColour LightOf(const std::string& tone) {
+  for (const Tone& t : kTones) {
+    if (tone == t.name) return ColourOf(t.light);
+  }
+  return {};
 }
+
+std::string CounterTone(int i) { return "c" + std::to_string(i); }
 
 // A round step of at least 1 for about `ticks` divisions of 0..top: the
 // counters are whole numbers.
@@ -32,24 +60,26 @@ double NiceStep(double top, int ticks) {
   return 10 * power;
 }
 
-ChartShape Path(std::string role, ChartColour colour, double width,
-                std::vector<std::array<double, 2>> points, bool dashed = false) {
+ChartShape Path(std::string role, std::string tone, double width,
+                std::vector<std::array<double, 2>> points, std::vector<double> dashes = {}) {
   ChartShape s;
   s.kind = ChartShape::Kind::kPath;
   s.role = std::move(role);
-  s.colour = colour;
+  s.colour = LightOf(tone);
+  s.tone = std::move(tone);
   s.size = width;
   s.points = std::move(points);
-  s.dashed = dashed;
+  s.dashes = std::move(dashes);
   return s;
 }
 
-ChartShape Text(std::string role, ChartColour colour, double x, double y, double size,
+ChartShape Text(std::string role, std::string tone, double x, double y, double size,
                 std::string text, ChartShape::Anchor anchor = ChartShape::Anchor::kStart) {
   ChartShape s;
   s.kind = ChartShape::Kind::kText;
   s.role = std::move(role);
-  s.colour = colour;
+  s.colour = LightOf(tone);
+  s.tone = std::move(tone);
   s.x = x;
   s.y = y;
   s.size = size;
@@ -58,11 +88,12 @@ ChartShape Text(std::string role, ChartColour colour, double x, double y, double
   return s;
 }
 
-ChartShape Box(std::string role, ChartColour colour, double x, double y, double w, double h) {
+ChartShape Box(std::string role, std::string tone, double x, double y, double w, double h) {
   ChartShape s;
   s.kind = ChartShape::Kind::kBox;
   s.role = std::move(role);
-  s.colour = colour;
+  s.colour = LightOf(tone);
+  s.tone = std::move(tone);
   s.x = x;
   s.y = y;
   s.w = w;
@@ -70,15 +101,22 @@ ChartShape Box(std::string role, ChartColour colour, double x, double y, double 
   return s;
 }
 
-ChartShape Dot(std::string role, ChartColour colour, double x, double y, double radius) {
+ChartShape MarkerAt(int counter, double x, double y, std::string role = "mark") {
   ChartShape s;
-  s.kind = ChartShape::Kind::kDot;
+  s.kind = ChartShape::Kind::kMarker;
   s.role = std::move(role);
-  s.colour = colour;
+  s.tone = CounterTone(counter);
+  s.colour = LightOf(s.tone);
   s.x = x;
   s.y = y;
-  s.size = radius;
+  s.size = 4;
+  s.marker = kLineStyles[static_cast<size_t>(counter)].marker;
   return s;
+}
+
+std::vector<double> DashesOf(int counter) {
+  const LineStyle& style = kLineStyles[static_cast<size_t>(counter)];
+  return {style.dashes.begin(), style.dashes.begin() + style.dash_count};
 }
 
 std::string Number(double v) {
@@ -89,6 +127,12 @@ std::string Number(double v) {
   return s;
 }
 
+std::string Utf8(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
+  return out;
+}
+
 void AppendEscaped(std::string& out, const std::string& text) {
   for (char c : text) {
     if (c == '&') {
@@ -97,10 +141,35 @@ void AppendEscaped(std::string& out, const std::string& text) {
       out += "&lt;";
     } else if (c == '>') {
       out += "&gt;";
+    } else if (c == '"') {
+      out += "&quot;";
     } else {
       out += c;
     }
   }
+}
+
+const char* PeriodPhrase(Period p) {
+  return p == Period::kDay     ? "each day"
+         : p == Period::kWeek  ? "by week, a day on average"
+         : p == Period::kMonth ? "by month, a day on average"
+                               : "by year, a day on average";
+}
+
+// The corners of a marker around (x, y).
+std::vector<std::array<double, 2>> MarkerOutline(const ChartShape& s) {
+  const double r = s.size;
+  switch (s.marker) {
+    case Marker::kSquare:
+      return {{s.x - r, s.y - r}, {s.x + r, s.y - r}, {s.x + r, s.y + r}, {s.x - r, s.y + r}};
+    case Marker::kTriangle:
+      return {{s.x, s.y - r * 1.2}, {s.x + r * 1.1, s.y + r * 0.8}, {s.x - r * 1.1, s.y + r * 0.8}};
+    case Marker::kDiamond:
+      return {{s.x, s.y - r * 1.3}, {s.x + r, s.y}, {s.x, s.y + r * 1.3}, {s.x - r, s.y}};
+    case Marker::kCircle:
+      break;
+  }
+  return {};
 }
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -118,108 +187,219 @@ std::string ChartColour::Hex() const {
 }
 
 ChartColour SeriesColour(int counter) {
-  constexpr ChartColour kColours[4] = {
-      {0.0, 0.6, 0.7}, {0.85, 0.65, 0.0}, {0.2, 0.7, 0.2}, {0.75, 0.3, 0.75}};
-  return kColours[counter & 3];
+  return ColourOf(kLineStyles[static_cast<size_t>(counter & 3)].light);
 }
 
-ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartCounters& what) {
+ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& request) {
   ChartPlan plan;
   std::vector<ChartShape>& out = plan.shapes;
+  const ChartCounters& what = request.what;
   const double plot_w = plan.width - kLeft - kRight, plot_h = plan.height - kTop - kBottom;
+  const double plot_bottom = kTop + plot_h;
   const int64_t first = days.empty() ? 0 : days.front().day.serial;
-  const int64_t last = days.empty() ? 1 : std::max(days.back().day.serial, first + 1);
-  // Each day's figure: its calls (or other counter) a day of its span.
-  auto value_of = [](const NodeDay& d, int i) {
-    return DailyAverage(CounterOf(d.activity, i), std::max<int64_t>(d.span_days, 1));
-  };
+  const int64_t last = days.empty() ? 0 : days.back().day.serial;
+  const Period period = request.by_given
+                            ? request.by
+                            : ChartPeriod(first, last, static_cast<int>(plot_w / kPointSpacing));
+  const std::vector<ChartPoint> points = ChartPoints(days, period, first, last);
+  int shown = 0, first_shown = -1;
+  for (int i = 0; i < kCounterCount; ++i) {
+    if (!what[static_cast<size_t>(i)]) continue;
+    ++shown;
+    if (first_shown < 0) first_shown = i;
+  }
+  // The 7-day average over a daily chart of calls long enough to need one.
+  std::vector<std::array<double, 2>> average;  // serial, calls a day
+  const bool averaged = period == Period::kDay && what[0] && points.size() >= 14;
+  if (averaged) {
+    MovingAverage moving(days.empty() ? 0 : days.front().node, {first, last},
+                         [&](int64_t serial, const std::array<double, kCounterCount>& mean) {
+                           average.push_back({static_cast<double>(serial), mean[0]});
+                         });
+    for (const NodeDay& d : days) moving.Add(d);
+  }
+
   double most = 1;
-  bool active = false, gaps = false, resets = false;
-  for (const NodeDay& d : days) {
-    if (d.first) continue;
-    active = true;
-    gaps = gaps || d.span_days > 1;
-    resets = resets || d.reset;
-    for (int i = 0; i < 4; ++i) {
-      if (what[i]) most = std::max(most, value_of(d, i));
+  for (const ChartPoint& p : points) {
+    for (int i = 0; i < kCounterCount; ++i) {
+      if (what[static_cast<size_t>(i)]) most = std::max(most, p.per_day[static_cast<size_t>(i)]);
     }
   }
   const double step = NiceStep(most, 5);
   const double top = std::ceil(most / step) * step;
-  auto x_of = [&](int64_t serial) {
-    return kLeft + plot_w * static_cast<double>(serial - first) / static_cast<double>(last - first);
+  // Days run from the left edge of the first to the right edge of the last.
+  const double day_w = plot_w / static_cast<double>(last - first + 1);
+  auto x_of = [&](double serial) {
+    return kLeft + day_w * (serial - static_cast<double>(first) + 0.5);
   };
   auto y_of = [&](double v) { return kTop + plot_h * (1.0 - v / top); };
 
-  // Grid and the value axis: whole numbers.
+  // Nights without an entry, shaded behind everything.
+  int64_t gap_count = 0, reset_count = 0;
+  for (const NodeDay& d : days) {
+    if (!d.first && d.span_days > 1) {
+      ++gap_count;
+      const int64_t from = std::max(first, d.day.serial - d.span_days + 1);
+      const double x0 = x_of(static_cast<double>(from)) - day_w / 2;
+      const double x1 = x_of(static_cast<double>(d.day.serial - 1)) + day_w / 2;
+      out.push_back(Box("gap", "gap", x0, kTop, std::max(x1 - x0, 1.5), plot_h));
+    }
+    if (d.reset) ++reset_count;
+  }
+  // Grid and the value axis: whole numbers, with thousands separators.
   for (double v = 0; v <= top + step / 2; v += step) {
     const double y = std::round(y_of(v)) + 0.5;
-    out.push_back(Path("grid", kGrid, 1, {{kLeft, y}, {kLeft + plot_w, y}}));
-    out.push_back(
-        Text("value", kAxis, kLeft - 8, y_of(v) + 4, 12, Number(v), ChartShape::Anchor::kEnd));
+    out.push_back(Path("grid", "grid", 1, {{kLeft, y}, {kLeft + plot_w, y}}));
+    out.push_back(Text("value", "axis", kLeft - 8, y_of(v) + 4, 12,
+                       Grouped(static_cast<int64_t>(v)), ChartShape::Anchor::kEnd));
   }
-  // The date axis: about six dates, each with its tick.
-  const double axis_y = kTop + plot_h + 0.5;
-  out.push_back(Path("axis", kAxis, 1, {{kLeft, axis_y}, {kLeft + plot_w, axis_y}}));
-  const int64_t span = days.size() <= 1 ? 0 : last - first;
-  const int64_t every = std::max<int64_t>(1, (span + 5) / 6);
-  for (int64_t s = first; s <= first + span; s += every) {
-    const double x = std::round(x_of(s)) + 0.5;
-    out.push_back(Path("tick", kAxis, 1, {{x, kTop + plot_h}, {x, kTop + plot_h + 5}}));
-    out.push_back(Text("date", kAxis, x, kTop + plot_h + 20, 12, IsoDate(ReportDayFromSerial(s)),
-                       ChartShape::Anchor::kMiddle));
+  const std::string unit = shown == 1 ? std::string(kCounterPlural[first_shown]) : "count";
+  const std::string per = period == Period::kDay ? " a day"
+                                                 : std::string(" a day, averaged by ") +
+                                                       (period == Period::kWeek    ? "week"
+                                                        : period == Period::kMonth ? "month"
+                                                                                   : "year");
+  out.push_back(Text("axis-title", "ink", 8, kTop - 10, 12, unit + per));
+  // The date axis: round dates, the last day always labelled.
+  out.push_back(
+      Path("axis", "axis", 1, {{kLeft, plot_bottom + 0.5}, {kLeft + plot_w, plot_bottom + 0.5}}));
+  const int64_t crowded = static_cast<int64_t>(std::ceil(80.0 / day_w));
+  for (const DateTick& tick : DateTicks(first, last, 8, crowded)) {
+    const double x = std::round(x_of(static_cast<double>(tick.serial))) + 0.5;
+    out.push_back(Path("tick", "axis", 1, {{x, plot_bottom}, {x, plot_bottom + 5}}));
+    if (!tick.label.empty()) {
+      out.push_back(Text("date", "axis", x, plot_bottom + 20, 12, tick.label,
+                         tick.serial == last && days.size() > 1 ? ChartShape::Anchor::kEnd
+                                                                : ChartShape::Anchor::kMiddle));
+    }
   }
-  // Resets: a line down the plot on the day.
+  out.push_back(Text("axis-title", "ink", kLeft + plot_w / 2, plot_bottom + 40, 12,
+                     period == Period::kDay     ? "day"
+                     : period == Period::kWeek  ? "week (Monday to Sunday)"
+                     : period == Period::kMonth ? "month"
+                                                : "year",
+                     ChartShape::Anchor::kMiddle));
+  // Resets: a line down the plot on the day, named while there are few.
   for (const NodeDay& d : days) {
     if (!d.reset) continue;
-    const double x = std::round(x_of(d.day.serial)) + 0.5;
-    out.push_back(Path("reset", kReset, 1, {{x, kTop}, {x, kTop + plot_h}}, true));
-    out.push_back(Text("reset", kReset, x + 3, kTop + 12, 11, "reset"));
+    const double x = std::round(x_of(static_cast<double>(d.day.serial))) + 0.5;
+    out.push_back(Path("reset", "reset", 1.5, {{x, kTop}, {x, plot_bottom}}, {3, 3}));
+    if (reset_count <= 6) out.push_back(Text("reset", "reset", x + 3, kTop + 12, 11, "reset"));
   }
-  // One line per counter; a gap's stretch dashed at its calls a day; a
-  // day whose line has no neighbour gets a mark.
-  for (int i = 0; i < 4; ++i) {
-    if (!what[i]) continue;
-    const ChartColour colour = SeriesColour(i);
-    std::vector<std::array<double, 2>> run;
-    auto end_run = [&] {
-      if (run.size() == 1) out.push_back(Dot("mark", colour, run[0][0], run[0][1], 3));
-      if (run.size() > 1) out.push_back(Path("line", colour, 2, run));
-      run.clear();
-    };
-    for (const NodeDay& d : days) {
-      if (d.first) continue;
-      const double x = x_of(d.day.serial), y = y_of(value_of(d, i));
-      if (d.span_days > 1) {
-        std::vector<std::array<double, 2>> stretch;
-        if (!run.empty()) stretch.push_back(run.back());
-        stretch.push_back({x_of(std::max(first, d.day.serial - d.span_days + 1)), y});
-        stretch.push_back({x, y});
-        end_run();
-        out.push_back(Path("gap", colour, 2, stretch, true));
-      }
-      run.push_back({x, y});
+  // One line per counter, in its colour and dashes, markers along it and
+  // its name at its end.
+  struct End {
+    double y;
+    std::string text, tone;
+  };
+  std::vector<End> ends;
+  const size_t mark_every = std::max<size_t>(1, (points.size() + 23) / 24);
+  for (int i = 0; i < kCounterCount; ++i) {
+    if (!what[static_cast<size_t>(i)] || points.empty()) continue;
+    std::vector<std::array<double, 2>> line;
+    for (const ChartPoint& p : points) {
+      line.push_back({x_of(static_cast<double>(p.start + p.end) / 2.0),
+                      y_of(p.per_day[static_cast<size_t>(i)])});
     }
-    end_run();
+    const bool thin = averaged && i == 0;
+    if (line.size() > 1) {
+      out.push_back(Path("line", CounterTone(i), thin ? 1.5 : 2, line, DashesOf(i)));
+    }
+    for (size_t k = 0; k < line.size(); ++k) {
+      if (k % mark_every == 0 || k + 1 == line.size()) {
+        out.push_back(MarkerAt(i, line[k][0], line[k][1]));
+      }
+    }
+    ends.push_back({line.back()[1], kCounterPlural[i], CounterTone(i)});
   }
+  if (averaged && !average.empty()) {
+    std::vector<std::array<double, 2>> line;
+    for (const auto& [serial, mean] : average) line.push_back({x_of(serial), y_of(mean)});
+    out.push_back(Path("average", "c0", 3.5, line));
+    ends.push_back({line.back()[1], "7-day avg", "c0"});
+  }
+  // Names at the line ends, pushed apart so none overlaps.
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.y < b.y; });
+  for (size_t k = 1; k < ends.size(); ++k) ends[k].y = std::max(ends[k].y, ends[k - 1].y + 14);
+  for (const End& e : ends) {
+    out.push_back(Text("end-label", e.tone, kLeft + plot_w + 8, e.y + 4, 12, e.text));
+  }
+  const bool active = !points.empty();
   if (!active) {
     const std::string day = days.empty() ? "" : " (" + IsoDate(days.back().day) + ")";
-    out.push_back(Text("note", kInk, kLeft + plot_w / 2, kTop + plot_h / 2, 15,
-                       "One day so far" + day + ": no activity yet", ChartShape::Anchor::kMiddle));
+    out.push_back(Text(
+        "note", "ink", kLeft + plot_w / 2, kTop + plot_h / 2, 16,
+        days.size() <= 1 ? "One day so far" + day + ": no activity yet" : "No activity yet" + day,
+        ChartShape::Anchor::kMiddle));
   }
-  // Title, legend and what the marks mean.
-  out.push_back(Text("title", kInk, kLeft, 28, 15, "Daily activity"));
-  double x = kLeft + 160;
-  for (int i = 0; i < 4; ++i) {
-    if (!what[i]) continue;
-    out.push_back(Box("legend", SeriesColour(i), x, 18, 14, 10));
-    out.push_back(Text("label", kInk, x + 20, 28, 12, kNames[i]));
-    x += 110;
+  // Title: whose, which days, by what; then the legend.
+  const std::string board = Utf8(request.board.empty() ? "Board activity" : request.board);
+  const std::string whose =
+      request.node == 0 ? "whole board" : "node " + std::to_string(request.node);
+  const std::string range = days.empty() ? ""
+                            : first == last
+                                ? IsoDate(days.front().day)
+                                : IsoDate(days.front().day) + " to " + IsoDate(days.back().day);
+  out.push_back(Text("title", "ink", kLeft, 28, 18, board));
+  out.push_back(
+      Text("subtitle", "ink", kLeft, 50, 13,
+           whose + ", " + range + (active ? std::string(", ") + PeriodPhrase(period) : "")));
+  double x = kLeft;
+  auto swatch = [&](int i, const std::string& name, bool moving) {
+    const double y = 70;
+    out.push_back(Path("swatch", CounterTone(i), moving ? 3.5 : 2, {{x, y}, {x + 30, y}},
+                       moving ? std::vector<double>{} : DashesOf(i)));
+    if (!moving) out.push_back(MarkerAt(i, x + 15, y, "swatch"));
+    out.push_back(Text("label", "ink", x + 38, y + 4, 13, name));
+    x += 38 + 9.0 * static_cast<double>(name.size()) + 18;
+  };
+  for (int i = 0; i < kCounterCount; ++i) {
+    if (what[static_cast<size_t>(i)]) swatch(i, kCounterPlural[i], false);
   }
+  if (averaged) swatch(0, "calls, 7-day average", true);
   std::string notes;
-  if (gaps) notes = "dashed: nights without a run, at the calls a day over them";
-  if (resets) notes += std::string(notes.empty() ? "" : "; ") + "red: the counters were reset";
-  if (!notes.empty()) out.push_back(Text("note", kAxis, kLeft, plan.height - 14, 11, notes));
+  if (gap_count > 0) notes = "shaded: nights with no entry, drawn at their entry's figures a day";
+  if (reset_count > 0) {
+    notes += std::string(notes.empty() ? "" : "; ") + "dashed red: the counters were reset";
+  }
+  if (!notes.empty()) out.push_back(Text("note", "axis", kLeft, plan.height - 10, 12, notes));
+
+  // What a reader who cannot see the picture is told.
+  plan.title = board + ": " + (shown == 1 ? kCounterPlural[first_shown] : std::string("activity")) +
+               ", " + whose + (range.empty() ? "" : ", " + range);
+  std::string desc = "Chart of ";
+  bool comma = false;
+  for (int i = 0; i < kCounterCount; ++i) {
+    if (!what[static_cast<size_t>(i)]) continue;
+    desc += (comma ? ", " : "") + std::string(kCounterPlural[i]);
+    comma = true;
+  }
+  desc += " " + std::string(active ? PeriodPhrase(period) : "") + " for the " + whose +
+          (range.empty() ? "" : ", " + range) + ".";
+  if (active && first_shown >= 0) {
+    const ChartPoint* high = &points.front();
+    for (const ChartPoint& p : points) {
+      if (p.per_day[static_cast<size_t>(first_shown)] >
+          high->per_day[static_cast<size_t>(first_shown)]) {
+        high = &p;
+      }
+    }
+    desc += " Highest " + std::string(kCounterPlural[first_shown]) +
+            " a day: " + Grouped(std::llround(high->per_day[static_cast<size_t>(first_shown)])) +
+            " (" + IsoDate(ReportDayFromSerial(high->start)) + "); latest: " +
+            Grouped(std::llround(points.back().per_day[static_cast<size_t>(first_shown)])) + ".";
+  } else {
+    desc += " No activity yet.";
+  }
+  if (gap_count > 0) {
+    desc += " " + Grouped(gap_count) + (gap_count == 1 ? " gap" : " gaps") +
+            " of nights without an entry, shaded.";
+  }
+  if (reset_count > 0) {
+    desc += " " + Grouped(reset_count) + (reset_count == 1 ? " reset" : " resets") +
+            " of the counters, marked.";
+  }
+  plan.description = desc;
   return plan;
 }
 
@@ -227,15 +407,35 @@ std::string ChartSvg(const ChartPlan& plan) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(plan.width) +
          "\" height=\"" + Number(plan.height) + "\" viewBox=\"0 0 " + Number(plan.width) + " " +
-         Number(plan.height) + "\" font-family=\"sans-serif\">\n";
-  out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+         Number(plan.height) +
+         "\" font-family=\"sans-serif\" role=\"img\" aria-labelledby=\"chart-title "
+         "chart-desc\">\n<title id=\"chart-title\">";
+  AppendEscaped(out, plan.title);
+  out += "</title>\n<desc id=\"chart-desc\">";
+  AppendEscaped(out, plan.description);
+  out += "</desc>\n";
+  // The dark scheme, when the reader's setting asks for it.
+  out +=
+      "<style>@media (prefers-color-scheme: dark){.f-bg{fill:" + HexColour(kDarkScheme.background) +
+      "}";
+  for (const Tone& t : kTones) {
+    out += std::string(".s-") + t.name + "{stroke:" + HexColour(t.dark) + "}.f-" + t.name +
+           "{fill:" + HexColour(t.dark) + "}";
+  }
+  out += "}</style>\n";
+  out += "<rect class=\"bg f-bg\" width=\"100%\" height=\"100%\" fill=\"" +
+         HexColour(kLightScheme.background) + "\"/>\n";
   for (const ChartShape& s : plan.shapes) {
     const std::string colour = s.colour.Hex();
     switch (s.kind) {
       case ChartShape::Kind::kPath: {
-        out += "<path class=\"" + s.role + "\" fill=\"none\" stroke=\"" + colour +
+        out += "<path class=\"" + s.role + " s-" + s.tone + "\" fill=\"none\" stroke=\"" + colour +
                "\" stroke-width=\"" + Number(s.size) + "\" stroke-linejoin=\"round\"";
-        if (s.dashed) out += " stroke-dasharray=\"6 4\"";
+        if (!s.dashes.empty()) {
+          out += " stroke-dasharray=\"";
+          for (size_t i = 0; i < s.dashes.size(); ++i) out += (i ? " " : "") + Number(s.dashes[i]);
+          out += "\"";
+        }
         out += " d=\"";
         for (size_t i = 0; i < s.points.size(); ++i) {
           out += (i == 0 ? "M" : " L") + Number(s.points[i][0]) + " " + Number(s.points[i][1]);
@@ -244,21 +444,33 @@ std::string ChartSvg(const ChartPlan& plan) {
         break;
       }
       case ChartShape::Kind::kBox:
-        out += "<rect class=\"" + s.role + "\" x=\"" + Number(s.x) + "\" y=\"" + Number(s.y) +
-               "\" width=\"" + Number(s.w) + "\" height=\"" + Number(s.h) + "\" fill=\"" + colour +
-               "\"/>\n";
+        out += "<rect class=\"" + s.role + " f-" + s.tone + "\" x=\"" + Number(s.x) + "\" y=\"" +
+               Number(s.y) + "\" width=\"" + Number(s.w) + "\" height=\"" + Number(s.h) +
+               "\" fill=\"" + colour + "\"/>\n";
         break;
-      case ChartShape::Kind::kDot:
-        out += "<circle class=\"" + s.role + "\" cx=\"" + Number(s.x) + "\" cy=\"" + Number(s.y) +
-               "\" r=\"" + Number(s.size) + "\" fill=\"" + colour + "\"/>\n";
+      case ChartShape::Kind::kMarker:
+        if (s.marker == Marker::kCircle) {
+          out += "<circle class=\"" + s.role + " f-" + s.tone + "\" cx=\"" + Number(s.x) +
+                 "\" cy=\"" + Number(s.y) + "\" r=\"" + Number(s.size) + "\" fill=\"" + colour +
+                 "\"/>\n";
+        } else {
+          out += "<polygon class=\"" + s.role + " f-" + s.tone + "\" points=\"";
+          const std::vector<std::array<double, 2>> corners = MarkerOutline(s);
+          for (size_t i = 0; i < corners.size(); ++i) {
+            out += (i ? " " : "") + Number(corners[i][0]) + "," + Number(corners[i][1]);
+          }
+          out += "\" fill=\"" + colour + "\"/>\n";
+        }
         break;
       case ChartShape::Kind::kText: {
         const char* anchor = s.anchor == ChartShape::Anchor::kMiddle ? "middle"
                              : s.anchor == ChartShape::Anchor::kEnd  ? "end"
                                                                      : "start";
-        out += "<text class=\"" + s.role + "\" x=\"" + Number(s.x) + "\" y=\"" + Number(s.y) +
-               "\" font-size=\"" + Number(s.size) + "\" text-anchor=\"" + anchor + "\" fill=\"" +
-               colour + "\">";
+        out += "<text class=\"" + s.role + " f-" + s.tone + "\" x=\"" + Number(s.x) + "\" y=\"" +
+               Number(s.y) + "\" font-size=\"" + Number(s.size) + "\" text-anchor=\"" + anchor +
+               "\" fill=\"" + colour + "\"";
+        if (s.role == "title") out += " font-weight=\"bold\"";
+        out += ">";
         AppendEscaped(out, s.text);
         out += "</text>\n";
         break;
@@ -274,16 +486,15 @@ bool ChartPng(const ChartPlan& plan, std::string* bytes, std::string* error) {
   cairo_surface_t* surface = cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, static_cast<int>(plan.width), static_cast<int>(plan.height));
   cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
+  const ChartColour background = ColourOf(kLightScheme.background);
+  cairo_set_source_rgb(cr, background.r, background.g, background.b);
   cairo_paint(cr);
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const ChartShape& s : plan.shapes) {
     cairo_set_source_rgb(cr, s.colour.r, s.colour.g, s.colour.b);
     switch (s.kind) {
       case ChartShape::Kind::kPath: {
-        const double dash[2] = {6, 4};
-        cairo_set_dash(cr, dash, s.dashed ? 2 : 0, 0);
+        cairo_set_dash(cr, s.dashes.data(), static_cast<int>(s.dashes.size()), 0);
         cairo_set_line_width(cr, s.size);
         for (size_t i = 0; i < s.points.size(); ++i) {
           if (i == 0) {
@@ -299,11 +510,26 @@ bool ChartPng(const ChartPlan& plan, std::string* bytes, std::string* error) {
         cairo_rectangle(cr, s.x, s.y, s.w, s.h);
         cairo_fill(cr);
         break;
-      case ChartShape::Kind::kDot:
-        cairo_arc(cr, s.x, s.y, s.size, 0, 2 * M_PI);
+      case ChartShape::Kind::kMarker:
+        if (s.marker == Marker::kCircle) {
+          cairo_arc(cr, s.x, s.y, s.size, 0, 2 * M_PI);
+        } else {
+          const std::vector<std::array<double, 2>> corners = MarkerOutline(s);
+          for (size_t i = 0; i < corners.size(); ++i) {
+            if (i == 0) {
+              cairo_move_to(cr, corners[i][0], corners[i][1]);
+            } else {
+              cairo_line_to(cr, corners[i][0], corners[i][1]);
+            }
+          }
+          cairo_close_path(cr);
+        }
         cairo_fill(cr);
         break;
       case ChartShape::Kind::kText: {
+        cairo_select_font_face(
+            cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+            s.role == "title" ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, s.size);
         cairo_text_extents_t e;
         cairo_text_extents(cr, s.text.c_str(), &e);
@@ -329,9 +555,9 @@ bool ChartPng(const ChartPlan& plan, std::string* bytes, std::string* error) {
   return true;
 }
 
-bool DrawChart(const std::vector<NodeDay>& days, const ChartCounters& what, ChartFormat format,
+bool DrawChart(const std::vector<NodeDay>& days, const ChartRequest& request, ChartFormat format,
                std::string* bytes, std::string* error) {
-  const ChartPlan plan = PlanChart(days, what);
+  const ChartPlan plan = PlanChart(days, request);
   if (format == ChartFormat::kSvg) {
     *bytes = ChartSvg(plan);
     return true;

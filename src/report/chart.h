@@ -1,12 +1,19 @@
-// The daily activity over time as a chart: dated axes, one line per counter
-// and a legend. The chart is planned once, as shapes on a 960 x 440 picture,
-// and the plan drawn as SVG text or, through cairo, as a PNG.
+// The activity over time as a chart: a title saying whose, which days and
+// by what period; axes with their units; one line per counter, told apart
+// by colour, dashes, markers and a label at its end; a 7-day average over
+// a daily chart; nights without an entry shaded and resets marked. Over a
+// range too long to show day by day the points are weeks, months or years
+// (activity a day over each). The chart is planned once, as shapes, and the
+// plan drawn as SVG text (with a title, a description and a dark scheme
+// that follows the reader's setting) or, through cairo, as a PNG.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "report/palette.h"
+#include "report/rollup.h"
 #include "report/series.h"
 
 namespace quorvelt {
@@ -21,45 +28,54 @@ struct ChartColour {
   std::string Hex() const;  // #rrggbb
 };
 
-// The counters' colours: the DOS palette's cyan, yellow, light green and
-// light magenta, the bulletin's own.
+// A counter's line colour on the light background.
 ChartColour SeriesColour(int counter);
 
 // One shape of the picture. `role` says what it shows: grid, axis, tick
-// (a date's mark on the axis), date, value (an axis figure), line (a
-// counter's days), gap (a dashed stretch over nights without a run: the
-// entry's calls a day), mark (a point standing alone), reset, legend (a
-// colour square), label, title, note.
+// (a date's mark on the axis), date, value (an axis figure), axis-title,
+// line (a counter's points), average (the 7-day average), mark (a point's
+// marker), end-label (a line's name at its end), gap (a shaded stretch of
+// nights without an entry), reset, swatch (the legend's sample of a line),
+// label (the legend's name), title, subtitle, note. `tone` names its colour
+// in either scheme: ink, axis, grid, gap, reset, c0 to c3 (the counters).
 struct ChartShape {
-  enum class Kind : uint8_t { kPath, kBox, kDot, kText };
+  enum class Kind : uint8_t { kPath, kBox, kMarker, kText };
   enum class Anchor : uint8_t { kStart, kMiddle, kEnd };
   Kind kind = Kind::kPath;
-  std::string role;
+  std::string role, tone;
   ChartColour colour;
   std::vector<std::array<double, 2>> points;  // a path's
-  double x = 0, y = 0, w = 0, h = 0;          // a box's corner and size; a dot's or text's place
-  double size = 0;                            // a path's width, a dot's radius, a text's height
-  bool dashed = false;
+  double x = 0, y = 0, w = 0, h = 0;          // a box's corner and size; a marker's or text's place
+  double size = 0;                            // a path's width, a marker's radius, a text's height
+  std::vector<double> dashes;                 // a path's on and off lengths; none: solid
+  Marker marker = Marker::kCircle;
   Anchor anchor = Anchor::kStart;
-  std::string text;  // ASCII
+  std::string text;  // UTF-8
 };
 
 struct ChartPlan {
-  double width = 960, height = 440;
+  double width = 960, height = 480;
+  std::string title, description;  // UTF-8: the SVG's <title> and <desc>, the page's alt text
   std::vector<ChartShape> shapes;  // in drawing order
 };
 
-// `days`: one node's days, oldest first. A day with activity over a span of
-// nights is drawn at its calls a day across the span, dashed; resets are
-// marked; a node's first day alone says there is no activity yet.
-ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartCounters& what);
+struct ChartRequest {
+  ChartCounters what = {true, true, true, true};
+  bool by_given = false;  // else the period is chosen from the range
+  Period by = Period::kDay;
+  std::string board;  // the board's title, code page 437
+  int node = 0;
+};
+
+// `days`: one node's days, oldest first.
+ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& request);
 
 std::string ChartSvg(const ChartPlan& plan);
 // Returns false with `error` set when cairo fails.
 bool ChartPng(const ChartPlan& plan, std::string* bytes, std::string* error);
 
 // Plans and draws in one go.
-bool DrawChart(const std::vector<NodeDay>& days, const ChartCounters& what, ChartFormat format,
+bool DrawChart(const std::vector<NodeDay>& days, const ChartRequest& request, ChartFormat format,
                std::string* bytes, std::string* error);
 
 }  // namespace quorvelt

@@ -34,9 +34,9 @@ constexpr const char* kUsage =
     "          [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--csv | --json]\n"
     "  export --csv | --json [--node N] [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
     "  chart --png FILE | --svg FILE [--node N] [--days N | --from YYYY-MM-DD]\n"
-    "        [--to YYYY-MM-DD] [--what calls,messages,downloads,uploads]\n"
+    "        [--to YYYY-MM-DD] [--by day|week|month|year] [--what calls,messages,downloads,uploads]\n"
     "  html FILE [--config FILE] [--node N] [--days N | --from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
-    "        [--what calls,messages,downloads,uploads]\n"
+    "        [--by day|week|month|year] [--what calls,messages,downloads,uploads]\n"
     "  bulletin FILE [--config FILE] [--node N] [--days N | --from YYYY-MM-DD]\n"
     "        [--to YYYY-MM-DD]\n"
     "\n"
@@ -266,7 +266,13 @@ class Report {
     const std::vector<NodeDay> days(last.begin(), last.end());
     const bool svg = html || !o_.svg.empty();
     const std::string target = html ? o_.file : svg ? o_.svg : o_.png;
-    if (!DrawChart(days, o_.what, svg ? ChartFormat::kSvg : ChartFormat::kPng, &bytes, &error)) {
+    ChartRequest chart;
+    chart.what = o_.what;
+    chart.by_given = o_.by_given;
+    chart.by = o_.by;
+    chart.board = LookOf(files_, o_.config).title;
+    chart.node = o_.node;
+    if (!DrawChart(days, chart, svg ? ChartFormat::kSvg : ChartFormat::kPng, &bytes, &error)) {
       return Fail(target, error);
     }
     if (html) {

@@ -40,7 +40,7 @@ const OptionUse kOptions[] = {
      true,
      {Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin}},
     {"--config", true, {Command::kHtml, Command::kBulletin}},
-    {"--by", true, {Command::kSummary}},
+    {"--by", true, {Command::kSummary, Command::kChart, Command::kHtml}},
     {"--top", true, {Command::kSummary}},
     {"--node",
      true,

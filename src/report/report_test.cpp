@@ -158,19 +158,19 @@ TEST(Report, TheChartIsAPictureWithItsLines) {
   cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(ReadBytes, &png);
   ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(picture), 960);
-  EXPECT_EQ(cairo_image_surface_get_height(picture), 440);
-  // The calls' colour (0, 153, 178) is drawn; the messages' (217, 166, 0) is not.
+  EXPECT_EQ(cairo_image_surface_get_height(picture), 480);
+  // The calls' colour (0, 117, 138) is drawn; the messages' (154, 106, 0) is not.
   const unsigned char* data = cairo_image_surface_get_data(picture);
   const int stride = cairo_image_surface_get_stride(picture);
   int calls = 0, messages = 0;
-  for (int y = 0; y < 440; ++y) {
+  for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 960; ++x) {
       const unsigned char* p = data + y * stride + x * 4;  // B, G, R, unused
       auto near = [&](int r, int g, int b) {
         return std::abs(p[2] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[0] - b) <= 2;
       };
-      if (near(0, 153, 178)) ++calls;
-      if (near(217, 166, 0)) ++messages;
+      if (near(0, 117, 138)) ++calls;
+      if (near(154, 106, 0)) ++messages;
     }
   }
   cairo_surface_destroy(picture);
@@ -395,8 +395,13 @@ TEST(Report, CommandLines) {
        {"out", "!2026-12-08"}},
       {{"chart", "--svg", "C.SVG", "--what", "messages,uploads"},
        0,
-       {"C.SVG", "class=\"line\" fill=\"none\" stroke=\"#d9a600\""},
-       {"C.SVG", "!stroke=\"#0099b3\""}},
+       {"C.SVG", "class=\"line s-c1\" fill=\"none\" stroke=\"#9a6a00\""},
+       {"C.SVG", "!stroke=\"#00758a\""}},
+      {{"chart", "--svg", "C.SVG", "--by", "week"},
+       0,
+       {"C.SVG", ", by week, a day on average<"},
+       {}},
+      {{"html", "P.HTM", "--by", "month"}, 0, {"P.HTM", ", by month, a day on average<"}, {}},
       {{"chart", "--from", "2026-12-06", "--svg", "C.SVG"},
        0,
        {"C.SVG", ">2026-12-06</text>"},
@@ -417,7 +422,10 @@ TEST(Report, CommandLines) {
       {{"export", "--csv", "--days", "3"}, 2, {"err", "export does not take --days\n"}, {}},
       {{"export", "--csv", "--by", "week"}, 2, {"err", "export does not take --by\n"}, {}},
       {{"export", "--csv", "--all-nodes"}, 2, {"err", "export does not take --all-nodes\n"}, {}},
-      {{"chart", "--png", "C.PNG", "--by", "day"}, 2, {"err", "chart does not take --by\n"}, {}},
+      {{"chart", "--png", "C.PNG", "--by", "node"},
+       2,
+       {"err", "chart does not take --by node\n"},
+       {}},
       {{"chart", "--png", "C.PNG", "--csv"}, 2, {"err", "chart does not take --csv\n"}, {}},
       {{"chart", "--png", "C.PNG", "--top", "3"}, 2, {"err", "chart does not take --top\n"}, {}},
       {{"bulletin", "B.BLT", "--by", "week"}, 2, {"err", "bulletin does not take --by\n"}, {}},

@@ -1,0 +1,55 @@
+#include "report/chart_period.h"
+
+#include "report/per_day.h"
+#include "report/trends.h"
+
+namespace quorvelt {
+
+Period ChartPeriod(int64_t first, int64_t last, int most) {
+  const int64_t days = last - first + 1;
+  for (Period p : {Period::kDay, Period::kWeek, Period::kMonth}) {
+    const int64_t length = p == Period::kDay ? 1 : p == Period::kWeek ? 7 : 30;
+    // Partial periods at either end add up to two.
+    if ((days + length - 1) / length + (p == Period::kDay ? 0 : 1) <= most) return p;
+  }
+  return Period::kYear;
+}
+
+std::vector<ChartPoint> ChartPoints(const std::vector<NodeDay>& days, Period period, int64_t first,
+                                    int64_t last) {
+  std::vector<ChartPoint> points;
+  std::array<int64_t, kCounterCount> sums{};
+  int64_t covered = 0, open_end = 0;
+  auto close = [&] {
+    if (covered == 0) return;
+    for (int i = 0; i < kCounterCount; ++i) {
+      points.back().per_day[static_cast<size_t>(i)] =
+          static_cast<double>(sums[static_cast<size_t>(i)]) / static_cast<double>(covered);
+    }
+    sums = {};
+    covered = 0;
+  };
+  for (const NodeDay& d : days) {
+    SpreadOverSpan(d, [&](int64_t serial, const Counters& share) {
+      if (serial < first || serial > last) return;
+      if (covered == 0 || serial > open_end) {
+        close();
+        const ReportDay start = PeriodStart(ReportDayFromSerial(serial), period);
+        open_end = NextPeriodStart(start, period).serial - 1;
+        points.push_back({serial, serial, {}, false, false});
+      }
+      ChartPoint& p = points.back();
+      p.end = serial;
+      p.gap = p.gap || (d.span_days > 1);
+      p.reset = p.reset || (d.reset && serial == d.day.serial);
+      ++covered;
+      for (int i = 0; i < kCounterCount; ++i) {
+        sums[static_cast<size_t>(i)] += CounterValue(share, i);
+      }
+    });
+  }
+  close();
+  return points;
+}
+
+}  // namespace quorvelt

@@ -1,0 +1,32 @@
+// The chart's points: one a day over a short range, else one a week, a
+// month or a year, whichever first keeps the points apart, or the period
+// asked for. A point is the period's activity a day: each covered day's
+// share (missed nights share their entry's), over the days covered, so a
+// partial period is not drawn low.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "report/counter.h"
+#include "report/rollup.h"
+#include "report/series.h"
+
+namespace quorvelt {
+
+// The finest period whose points over `first`..`last` number at most `most`.
+Period ChartPeriod(int64_t first, int64_t last, int most);
+
+struct ChartPoint {
+  int64_t start = 0, end = 0;  // the days covered, both included
+  std::array<double, kCounterCount> per_day{};
+  bool gap = false;    // it holds nights without an entry
+  bool reset = false;  // it holds a reset
+};
+
+// The points of `days` (one node's, oldest first) from `first` to `last`.
+std::vector<ChartPoint> ChartPoints(const std::vector<NodeDay>& days, Period period, int64_t first,
+                                    int64_t last);
+
+}  // namespace quorvelt

@@ -1,0 +1,114 @@
+// The chart's period, its points and its date ticks, worked out by hand.
+#include "report/chart_period.h"
+
+#include <gtest/gtest.h>
+
+#include "report/date_ticks.h"
+#include "report/testing/crafted_history.h"
+
+namespace quorvelt {
+namespace {
+
+TEST(ChartPeriod, TheFinestPeriodThatKeepsThePointsApart) {
+  struct Case {
+    int64_t days;
+    Period period;
+  } cases[] = {{1, Period::kDay},      {300, Period::kDay},   {301, Period::kWeek},
+               {365, Period::kWeek},   {2093, Period::kWeek}, {2094, Period::kMonth},
+               {7305, Period::kMonth}, {10957, Period::kYear}};
+  for (const Case& c : cases) {
+    const int64_t first = Serial(2000, 1, 1);
+    EXPECT_EQ(ChartPeriod(first, first + c.days - 1, 300), c.period) << c.days;
+  }
+}
+
+std::vector<NodeDay> Board() {
+  std::vector<NodeDay> days;
+  for (const NodeDay& d : CraftedBoard()) {
+    if (d.node == 0) days.push_back(d);
+  }
+  return days;
+}
+
+TEST(ChartPeriod, PointsAreActivityADayOverTheDaysCovered) {
+  struct Case {
+    const char* name;
+    Period period;
+    int64_t first, last;
+    // start, end, calls a day, gap, reset
+    std::vector<std::tuple<const char*, const char*, double, bool, bool>> points;
+  } cases[] = {
+      {"weeks",
+       Period::kWeek,
+       Serial(2026, 11, 29),
+       Serial(2026, 12, 11),
+       {{"2026-11-30", "2026-12-06", 2350.0 / 7, true, false},
+        {"2026-12-07", "2026-12-11", 1900.0 / 5, true, true}}},
+      {"months",
+       Period::kMonth,
+       Serial(2026, 11, 29),
+       Serial(2026, 12, 11),
+       {{"2026-11-30", "2026-11-30", 400, false, false},
+        {"2026-12-01", "2026-12-11", 3850.0 / 11, true, true}}},
+      // The range cuts the gap: its days inside still get their share.
+      {"weeks from 12/06",
+       Period::kWeek,
+       Serial(2026, 12, 6),
+       Serial(2026, 12, 11),
+       {{"2026-12-06", "2026-12-06", 300, true, false},
+        {"2026-12-07", "2026-12-11", 1900.0 / 5, true, true}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ChartPoint> points = ChartPoints(Board(), c.period, c.first, c.last);
+    ASSERT_EQ(points.size(), c.points.size()) << c.name;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const auto& [start, end, calls, gap, reset] = c.points[i];
+      EXPECT_EQ(IsoDate(ReportDayFromSerial(points[i].start)), start) << c.name;
+      EXPECT_EQ(IsoDate(ReportDayFromSerial(points[i].end)), end) << c.name;
+      EXPECT_DOUBLE_EQ(points[i].per_day[0], calls) << c.name << " " << start;
+      EXPECT_EQ(points[i].gap, gap) << c.name << " " << start;
+      EXPECT_EQ(points[i].reset, reset) << c.name << " " << start;
+    }
+  }
+  // Day by day, every day from the first with activity, gap days at 300.
+  std::vector<ChartPoint> days =
+      ChartPoints(Board(), Period::kDay, Serial(2026, 11, 29), Serial(2026, 12, 11));
+  ASSERT_EQ(days.size(), 12u);
+  EXPECT_DOUBLE_EQ(days[5].per_day[0], 300);
+  EXPECT_TRUE(days[5].gap);
+  EXPECT_FALSE(days[4].gap);
+}
+
+std::string Ticks(int64_t first, int64_t last, int64_t crowded) {
+  std::string out;
+  for (const DateTick& t : DateTicks(first, last, 8, crowded)) {
+    out += (out.empty() ? "" : " ") + (t.label.empty() ? "|" : t.label);
+  }
+  return out;
+}
+
+TEST(DateTicks, RoundDatesAndTheLastDayLabelled) {
+  struct Case {
+    const char* name;
+    int64_t first, last, crowded;
+    const char* ticks;  // "|": a mark without a label
+  } cases[] = {
+      {"one day", Serial(2026, 12, 21), Serial(2026, 12, 21), 0, "2026-12-21"},
+      {"nine days: every other day", Serial(2026, 12, 1), Serial(2026, 12, 9), 1,
+       "2026-12-01 2026-12-03 2026-12-05 2026-12-07 2026-12-09"},
+      {"ninety days: Mondays a fortnight apart", Serial(2026, 9, 23), Serial(2026, 12, 21), 3,
+       "2026-09-28 2026-10-12 2026-10-26 2026-11-09 2026-11-23 2026-12-07 2026-12-21"},
+      {"a year: every other month", Serial(2025, 12, 22), Serial(2026, 12, 21), 20,
+       "2026-01 2026-03 2026-05 2026-07 2026-09 2026-11 2026-12-21"},
+      {"a month too near the last day loses its label", Serial(2025, 12, 22), Serial(2026, 12, 21),
+       60, "2026-01 2026-03 2026-05 2026-07 2026-09 | 2026-12-21"},
+      {"thirty years: every five", Serial(1996, 12, 22), Serial(2026, 12, 21), 400,
+       "2000 2005 2010 2015 2020 2025 2026-12-21"},
+      {"a round last day is labelled once", Serial(2026, 1, 1), Serial(2026, 12, 1), 10,
+       "2026-01 2026-03 2026-05 2026-07 2026-09 2026-11 2026-12-01"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ticks(c.first, c.last, c.crowded), c.ticks) << c.name;
+}
+
+}  // namespace
+}  // namespace quorvelt
