@@ -78,8 +78,9 @@ constexpr unsigned kMostWorkers = 8;
 
 unsigned RowWorkers(int32_t rows, unsigned cpus) {
   if (cpus <= 1) return 0;
-  const unsigned wanted = static_cast<unsigned>(std::max<int32_t>(rows, 1) + kRowsPerWorker - 1) /
-                          static_cast<unsigned>(kRowsPerWorker);
+  // In 64 bits: rounding up the most rows a block can hold would overflow.
+  const int64_t per = kRowsPerWorker;
+  const auto wanted = static_cast<unsigned>((std::max<int64_t>(rows, 1) + per - 1) / per);
   return std::clamp(wanted, 1u, std::min(cpus - 1, kMostWorkers));
 }
 

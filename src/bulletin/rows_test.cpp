@@ -311,8 +311,8 @@ TEST(Rows, WorkersGoByTheRowsOfABlockAndTheCpusTheRunMayUse) {
     unsigned cpus, workers;
   } cases[] = {
       {1000000, 1, 0},  // one CPU formats the rows itself
-      {0, 2, 1},        {1024, 15, 1},   {1025, 15, 2},   {5400, 15, 6},
-      {1000000, 15, 8}, {1000000, 2, 1}, {1000000, 4, 3}, {650, 4, 1},
+      {0, 2, 1},       {1024, 15, 1},   {1025, 15, 2}, {5400, 15, 6},      {1000000, 15, 8},
+      {1000000, 2, 1}, {1000000, 4, 3}, {650, 4, 1},   {INT32_MAX, 15, 8},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RowWorkers(c.rows, c.cpus), c.workers) << c.rows << " rows, " << c.cpus << " CPUs";
