@@ -1,7 +1,9 @@
 #include "bulletin/rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,8 +59,12 @@ RowFormatter::RowFormatter(const RunSettings& settings)
 
 void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::string& out) {
   size_t start = out.size();
-  out += row_;
-  char* row = out.data() + start;
+  out.resize(start + row_.size());
+  Format(record, record_number, out.data() + start);
+}
+
+void RowFormatter::Format(const DayTotals& record, int32_t record_number, char* row) const {
+  std::memcpy(row, row_.data(), row_.size());
   if (style_ == BulletinStyle::kGreenbar) {
     row[2] = record_number % 2 != 0 ? kGreenbarOdd[2] : kGreenbarEvenBackground;
   }
@@ -90,26 +96,23 @@ namespace {
 // counts the block's dots and gathers the records that make rows into a
 // batch; a full batch is formatted in slices by as many workers as its rows
 // call for (or by this thread, with one CPU) while this thread writes the
-// batch before and reads on. Every file operation and every screen change
-// stays on this thread, and the slices are written in order, so the bytes
-// and the dots are those of the record-by-record path.
+// batch before and reads on. Every row has the same length, so each slice
+// is formatted straight into its place in the batch's text, which goes out
+// in one write. Every file operation and every screen change stays on this
+// thread, so the bytes and the dots are those of the record-by-record path.
 class LongHistoryRows {
  public:
   LongHistoryRows(DosFiles& files, const RowFormatter& formatter, const RowThreads& threads,
                   unsigned cpus)
       : files_(files),
+        formatter_(formatter),
         threads_(threads),
         cpus_(cpus),
         block_(std::max<int32_t>(threads.block_records, 1)),
         batch_rows_(std::max<int32_t>(threads.batch_rows, 1)),
-        most_(std::max(1u, threads.threads != 0 ? threads.threads : RowWorkers(INT32_MAX, cpus))),
-        formatters_(most_, formatter),
         row_bytes_(formatter.RowBytes()) {
     raw_.resize(static_cast<size_t>(block_) * DayTotals::kSize);
-    for (Batch& b : batches_) {
-      b.text.resize(most_);
-      b.rows.reserve(static_cast<size_t>(batch_rows_));
-    }
+    for (Batch& b : batches_) b.rows.reserve(static_cast<size_t>(batch_rows_));
   }
 
   // Writes the rows of records `count` down to 1 to `work`; returns whether
@@ -152,7 +155,8 @@ class LongHistoryRows {
     std::vector<Row> rows;
     unsigned parts = 1;
     bool on_pool = false;
-    std::vector<std::string> text;  // one per slice
+    std::unique_ptr<char[]> text;  // room for `room` rows
+    size_t room = 0;
   };
 
   // The filled batch goes to the workers once they are done with the one
@@ -164,11 +168,12 @@ class LongHistoryRows {
     const unsigned workers = threads_.threads != 0 ? threads_.threads : RowWorkers(rows, cpus_);
     b.parts = std::max(workers, 1u);
     b.on_pool = workers != 0;
+    if (b.room < b.rows.size()) {
+      // Made here, so no worker allocates.
+      b.room = b.rows.size();
+      b.text = std::make_unique<char[]>(b.room * row_bytes_);
+    }
     formatting_ = filling_;
-    // The slices get their room here, so no worker allocates.
-    const size_t per = static_cast<size_t>((rows + static_cast<int32_t>(b.parts) - 1) /
-                                           static_cast<int32_t>(b.parts));
-    for (unsigned p = 0; p < b.parts; ++p) b.text[p].reserve(per * row_bytes_);
     if (b.on_pool) {
       if (!pool_) pool_.emplace();
       pool_->Start(format_, workers);
@@ -183,31 +188,26 @@ class LongHistoryRows {
 
   void FormatSlice(unsigned p) {
     const Batch& b = batches_[formatting_];
-    std::string& out = batches_[formatting_].text[p];
     const size_t rows = b.rows.size();
     const size_t per = (rows + b.parts - 1) / b.parts;
     const size_t first = std::min(rows, per * p), last = std::min(rows, first + per);
+    // The formatter is only read, so every thread shares it.
     for (size_t i = first; i < last; ++i) {
-      formatters_[p].Append(b.rows[i].record, b.rows[i].number, out);
+      formatter_.Format(b.rows[i].record, b.rows[i].number, b.text.get() + i * row_bytes_);
     }
   }
 
-  void WriteText(Batch& b) {
-    for (unsigned p = 0; p < b.parts; ++p) {
-      std::string& slice = b.text[p];
-      if (slice.empty()) continue;
-      files_.DosWriteText(work_, slice);
-      if (files_.DosFailed() && write_error_ == 0) write_error_ = files_.DosErrorNumber();
-      slice.clear();
-    }
+  void WriteText(const Batch& b) {
+    if (b.rows.empty()) return;
+    files_.DosWriteText(work_, std::string_view(b.text.get(), b.rows.size() * row_bytes_));
+    if (files_.DosFailed() && write_error_ == 0) write_error_ = files_.DosErrorNumber();
   }
 
   DosFiles& files_;
+  const RowFormatter& formatter_;
   const RowThreads threads_;
   const unsigned cpus_;
   const int32_t block_, batch_rows_;
-  const unsigned most_;
-  std::vector<RowFormatter> formatters_;  // one per slice
   const size_t row_bytes_;
   std::vector<char> raw_;
   Batch batches_[2];

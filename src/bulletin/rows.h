@@ -33,6 +33,8 @@ class RowFormatter {
  public:
   explicit RowFormatter(const RunSettings& settings);
   void Append(const DayTotals& record, int32_t record_number, std::string& out);
+  // Lays the row out in the RowBytes() bytes at `row`.
+  void Format(const DayTotals& record, int32_t record_number, char* row) const;
   // The bytes each Append adds.
   size_t RowBytes() const { return row_.size(); }
 

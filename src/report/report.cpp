@@ -302,7 +302,7 @@ int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutpu
   if (options.help) return out.Write(kUsage).ok() ? kReportOk : kReportFailed;
   if (options.version) {
     return out.Write("quorvelt-report " + std::string(kVersion) + "\n").ok() ? kReportOk
-                                                                            : kReportFailed;
+                                                                             : kReportFailed;
   }
   if (!problem.empty()) {
     // One line; the usage is for --help.

@@ -70,7 +70,8 @@ void DisplayReader::Take(uint8_t c) {
       break;
     default:
       if (HexValue(ch) >= 0) {
-        uint8_t code = static_cast<uint8_t>(HexValue(static_cast<char>(held_[2])) * 16 + HexValue(ch));
+        uint8_t code =
+            static_cast<uint8_t>(HexValue(static_cast<char>(held_[2])) * 16 + HexValue(ch));
         held_size_ = 0;
         if (code == 0xFF) {
           saved_ = attribute_;

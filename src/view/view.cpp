@@ -125,8 +125,8 @@ class Viewer {
       reason = "is a directory";
     } else if (!info.regular) {
       reason = "not a regular file";
-    } else if (HostError e = host_.Open(o_.input, HostAccess::kRead, HostLock::kNone,
-                                        HostLinks::kFollow, fd);
+    } else if (HostError e =
+                   host_.Open(o_.input, HostAccess::kRead, HostLock::kNone, HostLinks::kFollow, fd);
                e != HostError::kNone) {
       reason = DosErrorText(DosFiles::NumberOf(e));
     }

@@ -17,7 +17,6 @@ using PictureDrawer = std::string (*)(std::string_view art, std::string* png);
 // status: 0, 1 when a file could not be read or written, 2 for a wrong
 // command line, kStatusBrokenPipe when standard output's reader went away.
 // `colour` is whether standard output is a terminal that shows colour.
-int RunView(const std::vector<std::string>& arguments, Host& host, bool colour,
-            PictureDrawer draw);
+int RunView(const std::vector<std::string>& arguments, Host& host, bool colour, PictureDrawer draw);
 
 }  // namespace quorvelt
