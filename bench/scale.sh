@@ -76,10 +76,10 @@ for power in $(seq 3 "$max_power"); do
   "$make_board" "$work/h$power" --days $((records / 5)) --nodes 4 --seed "$power" >/dev/null
   row "history 10^$power" "$work/h$power"
 done
-for power in 2 3 4 5; do
-  records=$((10 ** power))
-  "$make_board" "$work/s$power" --days 1 --nodes $((records - 1)) --seed "$power" >/dev/null
-  row "PCBSTATS.DAT 10^$power" "$work/s$power"
+# The last: as many records as quorvelt reads (node numbers are 16 bits).
+for records in 100 1000 10000 65536; do
+  "$make_board" "$work/s$records" --days 1 --nodes $((records - 1)) --seed "$records" >/dev/null
+  row "PCBSTATS.DAT $records" "$work/s$records"
 done
 # The shapes on this disk, then in a tmpfs, where no disk hides the run's
 # own cost behind the write-back.

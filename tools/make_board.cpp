@@ -4,23 +4,34 @@
 //
 //   quorvelt-make-board DIR [--days N] [--nodes K] [--seed S]
 //                           [--end MM-DD-YYYY] [--style SINGLE|DOUBLE|GREENBAR]
-//                           [--no-history]
+//                           [--no-history] [--force]
 #include <dirent.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "dos/windows_host.h"
+#else
+#include "dos/posix_host.h"
+#endif
+
 #include "base/ascii.h"
+#include "base/version.h"
 #include "dates/calcdate.h"
 #include "dates/calendar.h"
 #include "dates/formdate.h"
 #include "dos/board_user.h"
+#include "dos/output_file.h"
 #include "stats/day_totals.h"
+#include "stats/pcbstats.h"
 #include "stats/stats_record.h"
 
 namespace {
@@ -34,26 +45,57 @@ const char* kNames[] = {"JOHN SMITH (DALLAS, TX)", "MARY JONES (TULSA, OK)",
 
 using Counters = StatsCounters;
 
-void WriteStatsRecord(std::string& out, const std::string& caller, const char* time,
-                      const Counters& c) {
-  out += EncodeStatsRecord(caller, time, c);
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
+// A history's record offsets are 32-bit: it holds at most this many bytes.
+constexpr int64_t kMostHistoryBytes = INT32_MAX;
+// Node numbers are 16 bits, and quorvelt reads that many statistics records.
+constexpr long kMostNodes = kMostStatsRecords - 1;
+constexpr long kMostDays = kMostHistoryBytes / DayTotals::kSize;
 
 // A board in an emulator leaves upper-case names; any case counts.
-bool HasFileIgnoringCase(const std::string& dir, const std::string& name) {
+std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
   DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return false;
-  bool found = false;
-  while (dirent* entry = readdir(d)) found = found || SameIgnoringAsciiCase(entry->d_name, name);
+  if (d == nullptr) return "";
+  std::string found;
+  while (dirent* entry = readdir(d)) {
+    if (found.empty() && SameIgnoringAsciiCase(entry->d_name, name)) found = entry->d_name;
+  }
   closedir(d);
   return found;
+}
+
+// A counter grows by `add`; one that would pass what its 32 bits hold starts
+// again from it, as a sysop's reset of the board's counters does.
+void Grow(int32_t& counter, int32_t add) {
+  counter = counter > INT32_MAX - add ? add : counter + add;
+}
+
+bool ParseNumber(const std::string& text, long most, long* value) {
+  if (text.empty() || text.size() > 10) return false;
+  long long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > most) return false;
+  *value = static_cast<long>(v);
+  return true;
+}
+
+// MM-DD-YYYY, a real day of a year a history's two-digit year stands for.
+bool ParseEnd(const std::string& text) {
+  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  const int16_t month = static_cast<int16_t>(std::atoi(text.substr(0, 2).c_str()));
+  const int16_t day = static_cast<int16_t>(std::atoi(text.substr(3, 2).c_str()));
+  const int16_t year = static_cast<int16_t>(std::atoi(text.substr(6, 4).c_str()));
+  return year >= 1980 && year <= 2079 && CheckDate(month, day, year) == 0;
+}
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "quorvelt-make-board: %s\n", problem.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -61,33 +103,46 @@ bool HasFileIgnoringCase(const std::string& dir, const std::string& name) {
 constexpr const char* kUsage =
     "usage: quorvelt-make-board DIR [--days N] [--nodes K] [--seed S] [--end MM-DD-YYYY]\n"
     "                           [--style TYPE] [--no-history] [--force]\n"
-    "Makes a board in DIR for trying Quorvelt out: PCBSTATS.DAT with K nodes beside the\n"
-    "whole board, a Quorvelt.cfg, and a history Quorvelt.Dat of N days ending on the\n"
-    "given day (365 days of 2 nodes to 12-24-1991 by default), from the seed S.\n"
+    "Makes a board in DIR for trying Quorvelt out: PCBSTATS.DAT with K nodes (0 to 65535)\n"
+    "beside the whole board, a Quorvelt.cfg, and a history Quorvelt.Dat of N days ending\n"
+    "on the given day, 1980 to 2079 (365 days of 2 nodes to 12-24-1991 by default), from\n"
+    "the seed S; the history stays within the 2 GiB quorvelt can address.\n"
     "An existing board's files are never overwritten unless --force is given.\n";
 
 int main(int argc, char** argv) {
   std::string dir;
-  long days = 365, nodes = 2;
-  unsigned seed = 1991;
+  long days = 365, nodes = 2, seed = 1991;
   std::string end = "12-24-1991", style = "GREENBAR";
   bool history = true, force = false;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--help" || arg == "-h") {
+    const std::string arg = argv[i];
+    if (arg == "--days" || arg == "--nodes" || arg == "--seed" || arg == "--end" ||
+        arg == "--style") {
+      if (i + 1 >= argc) return Usage("option '" + arg + "' needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--days" && !ParseNumber(value, kMostDays, &days)) {
+        return Usage("--days takes 0 to " + std::to_string(kMostDays) + ", not '" + value + "'");
+      }
+      if (arg == "--nodes" && !ParseNumber(value, kMostNodes, &nodes)) {
+        return Usage("--nodes takes 0 to " + std::to_string(kMostNodes) + ", not '" + value + "'");
+      }
+      if (arg == "--seed" && !ParseNumber(value, UINT32_MAX, &seed)) {
+        return Usage("--seed takes 0 to " + std::to_string(UINT32_MAX) + ", not '" + value + "'");
+      }
+      if (arg == "--end") {
+        if (!ParseEnd(value)) {
+          return Usage("--end takes a day MM-DD-YYYY from 1980 to 2079, not '" + value + "'");
+        }
+        end = value;
+      }
+      if (arg == "--style") style = value;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (arg == "--days") {
-      days = std::atol(value().c_str());
-    } else if (arg == "--nodes") {
-      nodes = std::atol(value().c_str());
-    } else if (arg == "--seed") {
-      seed = static_cast<unsigned>(std::atol(value().c_str()));
-    } else if (arg == "--end") {
-      end = value();
-    } else if (arg == "--style") {
-      style = value();
+    } else if (arg == "--version") {
+      std::printf("quorvelt-make-board %.*s\n", static_cast<int>(kVersion.size()),
+                  kVersion.data());
+      return 0;
     } else if (arg == "--no-history") {
       history = false;
     } else if (arg == "--force") {
@@ -106,9 +161,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvelt-make-board: no directory named\n%s", kUsage);
     return 2;
   }
-  if (days < 0 || nodes < 0) {
-    std::fprintf(stderr, "quorvelt-make-board: days and nodes must be 0 or more\n");
-    return 2;
+  const int64_t history_size = static_cast<int64_t>(days) * (nodes + 1) * DayTotals::kSize;
+  if (history && history_size > kMostHistoryBytes) {
+    return Usage("a history of " + std::to_string(days) + " days of " + std::to_string(nodes + 1) +
+                 " records would pass the 2 GiB a history can hold");
   }
   {
     // Run by root, the board is made as the owner of the nearest folder that
@@ -126,18 +182,52 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!force) {
-    for (const char* name : {"PCBSTATS.DAT", "Quorvelt.cfg", "Quorvelt.Dat"}) {
-      if (HasFileIgnoringCase(dir, name)) {
-        std::fprintf(stderr,
-                     "quorvelt-make-board: %s already holds %s: give --force to overwrite the "
-                     "board\n",
-                     dir.c_str(), name);
-        return 1;
-      }
+  const char* const kFiles[] = {"PCBSTATS.DAT", "Quorvelt.cfg", "Quorvelt.Dat"};
+  for (const char* name : kFiles) {
+    const std::string found = FindIgnoringCase(dir, name);
+    if (found.empty()) continue;
+    if (!force) {
+      std::fprintf(stderr,
+                   "quorvelt-make-board: %s already holds %s: give --force to overwrite the "
+                   "board\n",
+                   dir.c_str(), name);
+      return 1;
+    }
+    // The board's files are made afresh: a link among them is not written through.
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir + "/" + found, ignored))) {
+      std::fprintf(stderr, "quorvelt-make-board: %s/%s: a link, not replaced\n", dir.c_str(),
+                   found.c_str());
+      return 1;
     }
   }
-  std::mt19937 random(seed);
+  std::error_code ignored;  // a directory that cannot be made fails the files below
+  std::filesystem::create_directories(std::filesystem::path(dir) / "BLT", ignored);
+
+#ifdef _WIN32
+  WindowsHost host;
+#else
+  PosixHost host;
+#endif
+  // Each file is refused or begun before any is written; each is put in
+  // place whole, or the old one stays.
+  std::vector<std::unique_ptr<OutputFile>> outputs;
+  for (const char* name : kFiles) {
+    if (!history && std::strcmp(name, "Quorvelt.Dat") == 0) continue;
+    outputs.push_back(std::make_unique<OutputFile>(host, dir + "/" + name));
+  }
+  auto failed = [](const OutputFile& out, const OutputResult& result) {
+    std::fprintf(stderr, "quorvelt-make-board: %s: %s\n", out.name().c_str(),
+                 result.Text().c_str());
+    return 1;
+  };
+  for (auto& out : outputs) {
+    if (OutputResult result = out->Begin({}); !result.ok()) return failed(*out, result);
+  }
+  OutputFile& stats_file = *outputs[0];
+  OutputFile& config_file = *outputs[1];
+
+  std::mt19937 random(static_cast<unsigned>(seed));
   auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
 
   // Totals grow day by day; each node carries its share of the system's.
@@ -149,66 +239,75 @@ int main(int argc, char** argv) {
                  totals[0].uploads / static_cast<int32_t>(nodes),
                  totals[0].downloads / static_cast<int32_t>(nodes)};
   }
-  CalendarDate today{12, 25, 1991};
-  std::string day_text = end;
-  int16_t status = 0;
-  std::vector<std::string> day_texts(static_cast<size_t>(days));
-  for (long d = days - 1; d >= 0; --d) {
-    day_texts[static_cast<size_t>(d)] = day_text;
-    std::string earlier;
-    CalcDate(day_text, 1, 1, earlier, status, today);
-    if (status == 0) day_text = earlier;
-  }
-  std::string history_bytes;
-  if (history) history_bytes.reserve(static_cast<size_t>(days) * 20 * (nodes + 1));
-  for (long d = 0; d < days && history; ++d) {
-    std::string mmddyy;
-    FormDate(day_texts[static_cast<size_t>(d)], "MM/DD/YY", mmddyy, status, today);
-    DayStamp stamp = DayStampFromText(mmddyy);
-    Counters day_total{0, 0, 0, 0};
-    for (long n = nodes; n >= 1; --n) {
-      Counters add{between(0, 30), between(3, 40), between(0, 6), between(1, 40)};
-      totals[n].messages += add.messages;
-      totals[n].calls += add.calls;
-      totals[n].uploads += add.uploads;
-      totals[n].downloads += add.downloads;
-      day_total.messages += add.messages;
-      day_total.calls += add.calls;
-      day_total.uploads += add.uploads;
-      day_total.downloads += add.downloads;
+  if (history) {
+    CalendarDate today{12, 25, 1991};
+    // Each day's stamp, from the last day back; a day before what the date
+    // arithmetic reaches stays the earliest it reached.
+    std::vector<DayStamp> stamps(static_cast<size_t>(days));
+    std::string day_text = end;
+    int16_t status = 0;
+    for (long d = days - 1; d >= 0; --d) {
+      std::string mmddyy, earlier;
+      FormDate(day_text, "MM/DD/YY", mmddyy, status, today);
+      stamps[static_cast<size_t>(d)] = DayStampFromText(mmddyy);
+      CalcDate(day_text, 1, 1, earlier, status, today);
+      if (status == 0) day_text = earlier;
     }
-    totals[0].messages += day_total.messages;
-    totals[0].calls += day_total.calls + between(0, 3);
-    totals[0].uploads += day_total.uploads;
-    totals[0].downloads += day_total.downloads;
-    // The block of one run: the last PCBSTATS.DAT record first.
-    for (long n = nodes; n >= 0; --n) {
-      DayTotals t{static_cast<int16_t>(n), stamp,
-                  totals[n].messages,      totals[n].calls,
-                  totals[n].uploads,       totals[n].downloads};
-      char record[20];
-      EncodeDayTotals(t, record);
-      history_bytes.append(record, 20);
+    OutputFile& history_file = *outputs[2];
+    std::string block;
+    for (long d = 0; d < days; ++d) {
+      Counters day_total{0, 0, 0, 0};
+      for (long n = nodes; n >= 1; --n) {
+        Counters add{between(0, 30), between(3, 40), between(0, 6), between(1, 40)};
+        Grow(totals[n].messages, add.messages);
+        Grow(totals[n].calls, add.calls);
+        Grow(totals[n].uploads, add.uploads);
+        Grow(totals[n].downloads, add.downloads);
+        // At most 65,535 nodes of 40 a day: the day's sum fits.
+        day_total.messages += add.messages;
+        day_total.calls += add.calls;
+        day_total.uploads += add.uploads;
+        day_total.downloads += add.downloads;
+      }
+      Grow(totals[0].messages, day_total.messages);
+      Grow(totals[0].calls, day_total.calls + between(0, 3));
+      Grow(totals[0].uploads, day_total.uploads);
+      Grow(totals[0].downloads, day_total.downloads);
+      // The block of one run: the last PCBSTATS.DAT record first.
+      block.clear();
+      for (long n = nodes; n >= 0; --n) {
+        DayTotals t{static_cast<int16_t>(n), stamps[static_cast<size_t>(d)],
+                    totals[n].messages,      totals[n].calls,
+                    totals[n].uploads,       totals[n].downloads};
+        char record[DayTotals::kSize];
+        EncodeDayTotals(t, record);
+        block.append(record, DayTotals::kSize);
+      }
+      if (OutputResult result = history_file.Write(block); !result.ok()) {
+        return failed(history_file, result);
+      }
     }
   }
   std::string stats;
   char time[8];
   std::snprintf(time, sizeof time, "%02d:%02d", between(0, 23), between(0, 59));
-  WriteStatsRecord(stats, kNames[between(0, 7)], time, totals[0]);
+  stats += EncodeStatsRecord(kNames[between(0, 7)], time, totals[0]);
   for (long n = 1; n <= nodes; ++n) {
     std::snprintf(time, sizeof time, "%02d:%02d", between(0, 23), between(0, 59));
-    WriteStatsRecord(stats, kNames[between(0, 7)], time, totals[n]);
+    stats += EncodeStatsRecord(kNames[between(0, 7)], time, totals[n]);
   }
   // Paths relative to the board directory, written the DOS way.
   std::string config = std::string("PCBSTATS.DAT\r\nBLT\\STATS.BLT\r\n") +
                        "The Quorvelt Sample Board - Daily Statistics\r\n@X0B\r\n@X0E\r\n@X0F\r\n" +
                        style + "\r\n";
-  std::error_code ignored;  // a directory that cannot be made fails the writes below
-  std::filesystem::create_directories(std::filesystem::path(dir) / "BLT", ignored);
-  if (!WriteFile(dir + "/PCBSTATS.DAT", stats) || !WriteFile(dir + "/Quorvelt.cfg", config) ||
-      (history && !WriteFile(dir + "/Quorvelt.Dat", history_bytes))) {
-    std::fprintf(stderr, "cannot write the board in %s\n", dir.c_str());
-    return 1;
+  if (OutputResult result = stats_file.Write(stats); !result.ok()) {
+    return failed(stats_file, result);
+  }
+  if (OutputResult result = config_file.Write(config); !result.ok()) {
+    return failed(config_file, result);
+  }
+  for (auto& out : outputs) {
+    if (OutputResult result = out->Commit(); !result.ok()) return failed(*out, result);
   }
   return 0;
 }

@@ -165,6 +165,97 @@ case "$case_name" in
     [ $? -eq 2 ] || fail "--nodes -1 did not give status 2"
     [ -e neg ] && fail "--nodes -1 made a board"
     ;;
+  make_board_values)
+    # A value that is no number, no day or too large: status 2 naming it, nothing made.
+    bad() {
+      local text=$1
+      shift
+      timeout 20 "$make_board" b "$@" >out.txt 2>&1
+      local got=$?
+      [ "$got" -eq 2 ] || fail "$*: status $got, not 2"
+      grep -qF -- "$text" out.txt || fail "$*: '$(cat out.txt)' does not say '$text'"
+      grep -q 'terminate called\|Aborted\|runtime error' out.txt && fail "$*: crashed"
+      [ -e b ] && fail "$*: a board was made"
+    }
+    bad "--days takes 0 to 107374182, not 'abc'" --days abc
+    bad "not '-3'" --days -3
+    bad "not '3x'" --days 3x
+    bad "--end takes a day MM-DD-YYYY from 1980 to 2079, not '99-99-9999'" --end 99-99-9999
+    bad "not '02-30-2026'" --end 02-30-2026
+    bad "not '12-24-1979'" --end 12-24-1979
+    bad "not '1-2-2026'" --end 1-2-2026
+    bad "--nodes takes 0 to 65535, not '65536'" --nodes 65536
+    bad "not '99999999999999'" --nodes 99999999999999
+    bad "--seed takes 0 to 4294967295, not 'x'" --seed x
+    bad "option '--end' needs a value" --end
+    # The history within the 2 GiB quorvelt can address; the most nodes it reads.
+    bad "a history of 53687092 days of 2 records would pass the 2 GiB" --days 53687092 --nodes 1
+    bad "a history of 107374182 days of 2 records" --nodes 1 --days 107374182
+    timeout 60 "$make_board" edge --days 1 --nodes 65535 --no-history >out.txt 2>&1 ||
+      fail "65535 nodes: $(cat out.txt)"
+    [ "$(size edge/PCBSTATS.DAT)" -eq $((65536 * 77)) ] || fail "65535 nodes: $(size edge/PCBSTATS.DAT)"
+    timeout 20 "$make_board" --version >out.txt 2>&1 || fail "--version: status $?"
+    [ "$(cat out.txt)" = "quorvelt-make-board $QUORVELT_VERSION" ] || fail "version: $(cat out.txt)"
+    timeout 20 "$make_board" leap --days 2 --end 02-29-2024 >/dev/null || fail "a leap day refused"
+    ;;
+  make_board_outputs)
+    # The board's files go through the companions' output rules.
+    "$make_board" b --days 3 >/dev/null || fail "the board was not made"
+    # What is no regular file is refused, with --force too, without waiting on a FIFO.
+    rm b/PCBSTATS.DAT
+    mkfifo b/PCBSTATS.DAT
+    cp b/Quorvelt.Dat before.dat
+    timeout 20 "$make_board" b --days 5 --force >out.txt 2>&1
+    status=$?
+    [ "$status" -eq 1 ] || fail "a FIFO PCBSTATS.DAT: status $status"
+    grep -q 'b/PCBSTATS.DAT: Access denied' out.txt || fail "a FIFO PCBSTATS.DAT: $(cat out.txt)"
+    [ -p b/PCBSTATS.DAT ] && cmp -s b/Quorvelt.Dat before.dat || fail "a FIFO: the board changed"
+    rm b/PCBSTATS.DAT
+    # A history that is a link is not written through, to its target or over the link.
+    printf 'elsewhere' >elsewhere.dat
+    rm b/Quorvelt.Dat
+    ln -s ../elsewhere.dat b/QUORVELT.DAT
+    timeout 20 "$make_board" b --days 5 --force >out.txt 2>&1
+    [ $? -eq 1 ] || fail "a linked history was not refused"
+    grep -q 'b/QUORVELT.DAT: a link, not replaced' out.txt || fail "a link: $(cat out.txt)"
+    [ "$(cat elsewhere.dat)" = elsewhere ] && [ -L b/QUORVELT.DAT ] || fail "written through a link"
+    [ -e b/PCBSTATS.DAT ] && fail "a file was made before the refusal"
+    rm b/QUORVELT.DAT
+    # Owner and mode kept on --force; a new board the umask's.
+    if [ "$(id -u)" -eq 0 ]; then
+      "$make_board" o --days 3 >/dev/null
+      chown 65534:65534 o/Quorvelt.Dat
+      chmod 600 o/Quorvelt.Dat
+      "$make_board" o --days 4 --force >/dev/null || fail "--force over another user's history"
+      [ "$(stat -c '%u:%g %a %s' o/Quorvelt.Dat)" = "65534:65534 600 240" ] ||
+        fail "another user's history is now $(stat -c '%u:%g %a %s' o/Quorvelt.Dat)"
+    fi
+    (umask 077 && "$make_board" u --days 3 >/dev/null) || fail "a board under umask 077"
+    [ "$(stat -c %a u/Quorvelt.Dat u/PCBSTATS.DAT u/Quorvelt.cfg | tr '\n' ' ')" = "600 600 600 " ] ||
+      fail "under umask 077: $(stat -c %a u/Quorvelt.Dat u/PCBSTATS.DAT u/Quorvelt.cfg)"
+    # A full disk keeps the old board whole.
+    if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+      unshare -m bash -c '
+        mkdir -p disk && mount -t tmpfs -o size=64k tmpfs disk || exit 3
+        "$0" disk/b --days 3 >/dev/null || exit 4
+        cat disk/b/Quorvelt.Dat disk/b/PCBSTATS.DAT disk/b/Quorvelt.cfg >before.txt
+        head -c 1M /dev/zero >disk/filler 2>/dev/null
+        "$0" disk/b --days 3000 --force >out.txt 2>&1; echo $? >status.txt
+        cat disk/b/Quorvelt.Dat disk/b/PCBSTATS.DAT disk/b/Quorvelt.cfg >after.txt
+        ls -A disk/b >left.txt' "$make_board"
+      case $? in
+        3) ;;
+        4) fail "no board on the small disk" ;;
+        *)
+          [ "$(cat status.txt)" = 1 ] || fail "a full disk: status $(cat status.txt)"
+          grep -q 'Disk is full' out.txt || fail "a full disk: $(cat out.txt)"
+          cmp -s before.txt after.txt || fail "a full disk changed the board"
+          [ "$(sort left.txt | tr '\n' ' ')" = "BLT PCBSTATS.DAT Quorvelt.Dat Quorvelt.cfg " ] ||
+            fail "a full disk left: $(cat left.txt)"
+          ;;
+      esac
+    fi
+    ;;
   *)
     echo "unknown case $case_name"
     exit 2
