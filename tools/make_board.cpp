@@ -48,8 +48,8 @@ using Counters = StatsCounters;
 // A history's record offsets are 32-bit: it holds at most this many bytes.
 constexpr int64_t kMostHistoryBytes = INT32_MAX;
 // Node numbers are 16 bits, and quorvelt reads that many statistics records.
-constexpr long kMostNodes = kMostStatsRecords - 1;
-constexpr long kMostDays = kMostHistoryBytes / DayTotals::kSize;
+constexpr int64_t kMostNodes = kMostStatsRecords - 1;
+constexpr int64_t kMostDays = kMostHistoryBytes / DayTotals::kSize;
 
 // A board in an emulator leaves upper-case names; any case counts.
 std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
@@ -69,15 +69,16 @@ void Grow(int32_t& counter, int32_t add) {
   counter = counter > INT32_MAX - add ? add : counter + add;
 }
 
-bool ParseNumber(const std::string& text, long most, long* value) {
+// `long` is 32 bits on Windows: the values are read in 64.
+bool ParseNumber(const std::string& text, int64_t most, int64_t* value) {
   if (text.empty() || text.size() > 10) return false;
-  long long v = 0;
+  int64_t v = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
     v = v * 10 + (c - '0');
   }
   if (v > most) return false;
-  *value = static_cast<long>(v);
+  *value = v;
   return true;
 }
 
@@ -111,7 +112,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   std::string dir;
-  long days = 365, nodes = 2, seed = 1991;
+  int64_t days = 365, nodes = 2, seed = 1991;
   std::string end = "12-24-1991", style = "GREENBAR";
   bool history = true, force = false;
   for (int i = 1; i < argc; ++i) {
@@ -233,7 +234,7 @@ int main(int argc, char** argv) {
   // Totals grow day by day; each node carries its share of the system's.
   std::vector<Counters> totals(static_cast<size_t>(nodes) + 1);
   totals[0] = {between(2000, 9000), between(5000, 20000), between(100, 900), between(800, 6000)};
-  for (long n = 1; n <= nodes; ++n) {
+  for (int64_t n = 1; n <= nodes; ++n) {
     totals[n] = {totals[0].messages / static_cast<int32_t>(nodes),
                  totals[0].calls / static_cast<int32_t>(nodes),
                  totals[0].uploads / static_cast<int32_t>(nodes),
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
     std::vector<DayStamp> stamps(static_cast<size_t>(days));
     std::string day_text = end;
     int16_t status = 0;
-    for (long d = days - 1; d >= 0; --d) {
+    for (int64_t d = days - 1; d >= 0; --d) {
       std::string mmddyy, earlier;
       FormDate(day_text, "MM/DD/YY", mmddyy, status, today);
       stamps[static_cast<size_t>(d)] = DayStampFromText(mmddyy);
@@ -255,9 +256,9 @@ int main(int argc, char** argv) {
     }
     OutputFile& history_file = *outputs[2];
     std::string block;
-    for (long d = 0; d < days; ++d) {
+    for (int64_t d = 0; d < days; ++d) {
       Counters day_total{0, 0, 0, 0};
-      for (long n = nodes; n >= 1; --n) {
+      for (int64_t n = nodes; n >= 1; --n) {
         Counters add{between(0, 30), between(3, 40), between(0, 6), between(1, 40)};
         Grow(totals[n].messages, add.messages);
         Grow(totals[n].calls, add.calls);
@@ -275,7 +276,7 @@ int main(int argc, char** argv) {
       Grow(totals[0].downloads, day_total.downloads);
       // The block of one run: the last PCBSTATS.DAT record first.
       block.clear();
-      for (long n = nodes; n >= 0; --n) {
+      for (int64_t n = nodes; n >= 0; --n) {
         DayTotals t{static_cast<int16_t>(n), stamps[static_cast<size_t>(d)],
                     totals[n].messages,      totals[n].calls,
                     totals[n].uploads,       totals[n].downloads};
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
   char time[8];
   std::snprintf(time, sizeof time, "%02d:%02d", between(0, 23), between(0, 59));
   stats += EncodeStatsRecord(kNames[between(0, 7)], time, totals[0]);
-  for (long n = 1; n <= nodes; ++n) {
+  for (int64_t n = 1; n <= nodes; ++n) {
     std::snprintf(time, sizeof time, "%02d:%02d", between(0, 23), between(0, 59));
     stats += EncodeStatsRecord(kNames[between(0, 7)], time, totals[n]);
   }
