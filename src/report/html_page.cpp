@@ -1,9 +1,13 @@
 #include "report/html_page.h"
 
-#include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "report/figures_text.h"
+#include "report/grouped.h"
+#include "report/palette.h"
+#include "report/trends.h"
 
 namespace quorvelt {
 
@@ -16,56 +20,196 @@ std::string Escaped(std::string_view cp437) {
   return out;
 }
 
-void AppendCell(std::string& out, int64_t n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "<td>%" PRId64 "</td>", n);
-  out += text;
+// A UTF-8 text of the program's own (ASCII or the chart's) as HTML text.
+std::string EscapedUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Cell(const std::string& text) { return "<td>" + text + "</td>"; }
+std::string Cell(int64_t n) { return Cell(Grouped(n)); }
+std::string Fixed(double v, const char* format = "%.1f") {
+  char text[48];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+std::string Head(const std::vector<const char*>& names) {
+  std::string out = "<thead><tr>";
+  for (const char* n : names) out += std::string("<th scope=\"col\">") + n + "</th>";
+  return out + "</tr></thead>\n";
+}
+
+std::string Style() {
+  const std::string light_bg = HexColour(kLightScheme.background),
+                    dark_bg = HexColour(kDarkScheme.background);
+  return "<style>\n"
+         ":root{color-scheme:light dark}\n"
+         "body{font-family:sans-serif;margin:2em;color:" +
+         HexColour(kLightScheme.text) + ";background:" + light_bg +
+         ";line-height:1.4}\n"
+         "table{border-collapse:collapse;margin:.5em 0 1.5em}\n"
+         "caption{text-align:left;font-weight:bold;padding:.3em 0}\n"
+         "th,td{border:1px solid #999;padding:.25em .6em;text-align:right}\n"
+         "th{background:#e3eef2}\n"
+         "td:first-child,th[scope=row]{text-align:left}\n"
+         ".so-far{font-style:italic}\n"
+         "#chart{margin:1em 0}\n"
+         "#chart svg{width:960px;max-width:100%;height:auto}\n"
+         "figcaption{max-width:960px;font-size:.95em}\n"
+         "@media (prefers-color-scheme: dark){body{color:" +
+         HexColour(kDarkScheme.text) + ";background:" + dark_bg +
+         "}th{background:#2c3a40}th,td{border-color:#777}}\n"
+         "</style>\n";
+}
+
+void AppendPeriods(std::string& out, const HtmlTable& table, int64_t as_of) {
+  out += "<table>\n<caption>" + Escaped(table.heading) + ", newest first</caption>\n";
+  out += Head({"Period", "Calls", "Messages", "Downloads", "Uploads", "Days", "Calls a day",
+               "Busiest day", "Resets", "Gaps"});
+  out += "<tbody>\n";
+  for (auto it = table.periods.rbegin(); it != table.periods.rend(); ++it) {
+    const PeriodSummary& p = *it;
+    // Still running on the history's last day: said so.
+    const bool running = NextPeriodStart(p.start, table.period).serial - 1 > as_of;
+    out += running ? "<tr class=\"so-far\">" : "<tr>";
+    out += Cell(PeriodName(p.start, table.period) + (running ? " (so far)" : ""));
+    out += Cell(p.activity.calls) + Cell(p.activity.messages) + Cell(p.activity.downloads) +
+           Cell(p.activity.uploads) + Cell(p.days) +
+           Cell(Fixed(DailyAverage(p.activity.calls, p.days)));
+    out += Cell(p.busiest.Known() ? BusiestText(p.busiest, true) : std::string());
+    out += Cell(p.resets) + Cell(p.gaps) + "</tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+}
+
+void AppendFigures(std::string& out, const Figures& f) {
+  out += "<h2>Records</h2>\n<table>\n<caption>Of the whole history</caption>\n";
+  out += Head({"Counter", "Busiest day", "Busiest week", "Busiest month"});
+  out += "<tbody>\n";
+  for (int i = 0; i < kCounterCount; ++i) {
+    const CounterRecords& r = f.AllTime().Of(i);
+    std::string name = kCounterPlural[i];
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    out += "<tr><th scope=\"row\">" + name + "</th>";
+    out += Cell(r.day.found ? DayText(r.day.day, i) : "");
+    out += Cell(r.week.found
+                    ? PeriodName(r.week.start, Period::kWeek) + " (" + Grouped(r.week.total) + ")"
+                    : "");
+    out += Cell(r.month.found ? PeriodName(r.month.start, Period::kMonth) + " (" +
+                                    Grouped(r.month.total) + ")"
+                              : "");
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+  const std::vector<Milestone> crossed = f.Crossed().Crossed();
+  if (!crossed.empty()) {
+    out += "<h2>Milestones</h2>\n<ul>\n";
+    for (const Milestone& m : crossed) out += "<li>" + MilestoneText(m) + "</li>\n";
+    out += "</ul>\n";
+  }
+  out += "<h2>Days of the week</h2>\n";
+  const std::string busiest = f.Week().BusiestLine(0);
+  if (!busiest.empty()) out += "<p>" + busiest + ".</p>\n";
+  out += "<table>\n<caption>On average a day</caption>\n";
+  out += Head({"Counter", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"});
+  out += "<tbody>\n";
+  for (int i = 0; i < kCounterCount; ++i) {
+    out += std::string("<tr><th scope=\"row\">") + kCounterPlural[i] + "</th>";
+    for (int w = 0; w < 7; ++w) {
+      out += Cell(f.Week().DaysCovered(w) > 0 ? Fixed(f.Week().Average(w, i)) : "");
+    }
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+  const ContinuityFigures s = f.Steadiness();
+  if (s.any) {
+    out += "<h2>Nights recorded</h2>\n<ul>\n";
+    out += s.reset_seen
+               ? "<li>Last reset: " + IsoDate(s.last_reset) + ", " + Grouped(s.days_since_reset) +
+                     " days before " + IsoDate(s.last) + "</li>\n"
+               : "<li>No reset in the history: " + Grouped(s.days_since_reset) +
+                     " days counted</li>\n";
+    out += "<li>In a row: " + Grouped(s.current.nights) + " nights now, at most " +
+           Grouped(s.longest.nights) + " (" + IsoDate(s.longest.first) + " to " +
+           IsoDate(s.longest.last) + ")</li>\n";
+    out += s.longest_gap.nights > 0 ? "<li>Longest gap: " + Grouped(s.longest_gap.nights) +
+                                          " nights (" + IsoDate(s.longest_gap.first) + " to " +
+                                          IsoDate(s.longest_gap.last) + ")</li>\n"
+                                    : "<li>No gap</li>\n";
+    out += "<li>Recorded: " + Grouped(s.nights_recorded) + " of " + Grouped(s.nights) +
+           " nights (" + Fixed(s.Share() * 100.0) + "%)</li>\n</ul>\n";
+  }
+  if (!f.Trend().empty()) {
+    const Period p = f.Request().trend_period;
+    out +=
+        "<h2>Trends</h2>\n<table>\n<caption>Calls a day beside the period before and a year "
+        "before, newest first</caption>\n";
+    out += Head(
+        {"Period", "Calls", "Calls a day", "Period before", "Change", "A year before", "Change"});
+    out += "<tbody>\n";
+    for (auto it = f.Trend().rbegin(); it != f.Trend().rend(); ++it) {
+      const TrendRow& row = *it;
+      auto change = [&](const std::optional<PeriodFigures>& before) {
+        if (!before) return Cell("") + Cell("");
+        const std::optional<double> c = ChangePercent(row.period, *before, 0);
+        return Cell(Fixed(before->PerDay(0))) + Cell(c ? Fixed(*c, "%+.1f%%") : "");
+      };
+      out += row.period.partial ? "<tr class=\"so-far\">" : "<tr>";
+      out += Cell(PeriodName(row.period.start, p) + (row.period.partial ? " (partly)" : ""));
+      out += Cell(row.period.activity.calls) + Cell(Fixed(row.period.PerDay(0)));
+      out += change(row.previous) + change(row.year_before) + "</tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
+  const std::vector<NodeRow> nodes = f.Nodes().Rows();
+  if (!nodes.empty()) {
+    out += "<h2>Nodes</h2>\n<table>\n<caption>Side by side</caption>\n";
+    out += Head({"Node", "Calls", "Share of the board's", "Busiest day"});
+    out += "<tbody>\n";
+    for (const NodeRow& row : nodes) {
+      const double share = f.Nodes().CallShare(row);
+      out += "<tr>" + Cell(row.node == 0 ? "0 (whole board)" : std::to_string(row.node)) +
+             Cell(row.activity.calls) + Cell(share < 0 ? "" : Fixed(share * 100.0) + "%") +
+             Cell(row.busy ? DayText(row.busiest, 0) : "") + "</tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
 }
 
 }  // namespace
 
-std::string HtmlPage(std::string_view title, const std::vector<HtmlTable>& tables,
-                     const std::string& chart_svg) {
-  const std::string name = Escaped(title.empty() ? "Board Activity" : title);
+std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& tables,
+                     const Figures& figures, const ChartPlan& chart) {
+  const std::string name = Escaped(facts.title.empty() ? "Board activity" : facts.title);
+  const int node = figures.Request().node;
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
-      "</title>\n<style>\n"
-      "body{font-family:sans-serif;margin:2em;color:#222}\n"
-      "table{border-collapse:collapse;margin:1em 0}\n"
-      "th,td{border:1px solid #bbb;padding:.25em .6em;text-align:right}\n"
-      "th{background:#e8f4f8}\ntd:first-child{text-align:left}\n"
-      "#chart{margin:0}\n#chart svg{width:100%;max-width:960px;height:auto}\n"
-      "</style>\n</head>\n<body>\n<h1>" +
-      name + "</h1>\n";
-  // The chart, inline: its XML prolog is no part of an HTML page.
-  size_t svg = chart_svg.find("<svg");
-  out += "<figure id=\"chart\">\n";
-  out += svg == std::string::npos ? std::string() : chart_svg.substr(svg);
-  out += "\n</figure>\n";
-  for (const HtmlTable& table : tables) {
-    out += "<h2>" + Escaped(table.heading) +
-           "</h2>\n<table>\n<tr><th>Period</th><th>Calls</th>"
-           "<th>Messages</th><th>Downloads</th><th>Uploads</th><th>Days</th>"
-           "<th>Calls a day</th><th>Busiest day</th><th>Resets</th><th>Gaps</th></tr>\n";
-    for (const PeriodSummary& p : table.periods) {
-      out += "<tr><td>" + PeriodName(p.start, table.period) + "</td>";
-      AppendCell(out, p.activity.calls);
-      AppendCell(out, p.activity.messages);
-      AppendCell(out, p.activity.downloads);
-      AppendCell(out, p.activity.uploads);
-      AppendCell(out, p.days);
-      char average[32];
-      std::snprintf(average, sizeof average, "<td>%.1f</td>",
-                    DailyAverage(p.activity.calls, p.days));
-      out += average;
-      out += "<td>" + (p.busiest.Known() ? BusiestText(p.busiest, true) : std::string()) + "</td>";
-      AppendCell(out, p.resets);
-      AppendCell(out, p.gaps);
-      out += "</tr>\n";
-    }
-    out += "</table>\n";
-  }
-  out += "</body>\n</html>\n";
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
+      name + "</title>\n" + Style() + "</head>\n<body>\n<main>\n<h1>" + name + "</h1>\n";
+  out += "<p>" + std::string(node == 0 ? "The whole board" : "Node " + std::to_string(node)) +
+         ", " + IsoDate(facts.first) + " to " + IsoDate(facts.last) + ". From " +
+         Escaped(facts.history) + (facts.generated.empty() ? "" : ", made " + facts.generated) +
+         ".</p>\n";
+  // The chart, inline at its drawn size: its XML prolog is no part of an HTML page.
+  const std::string svg = ChartSvg(chart);
+  out += "<figure id=\"chart\">\n" + svg.substr(svg.find("<svg")) + "<figcaption>" +
+         EscapedUtf8(chart.description) + "</figcaption>\n</figure>\n";
+  AppendFigures(out, figures);
+  out += "<h2>Periods</h2>\n";
+  for (const HtmlTable& table : tables) AppendPeriods(out, table, facts.as_of);
+  out += "</main>\n</body>\n</html>\n";
   return out;
 }
 

@@ -1,10 +1,16 @@
-// One self-contained web page for the board's site: the summary tables and
-// the chart inline, nothing fetched from elsewhere.
+// One self-contained web page for the board's site: what it shows (board,
+// node, days, when made), the chart inline at the size it is drawn with its
+// description as a caption, the node's figures, the tables of years, months
+// and recent weeks (newest first, a period still running marked), and the
+// nodes side by side. A dark scheme follows the reader's setting; nothing
+// is fetched from elsewhere.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "report/chart.h"
+#include "report/figures.h"
 #include "report/rollup.h"
 
 namespace quorvelt {
@@ -12,11 +18,18 @@ namespace quorvelt {
 struct HtmlTable {
   std::string heading;
   Period period;
-  std::vector<PeriodSummary> periods;
+  std::vector<PeriodSummary> periods;  // oldest first: the page lists them newest first
 };
 
-// `title` is code page 437 text; `chart_svg` an SVG document.
-std::string HtmlPage(std::string_view title, const std::vector<HtmlTable>& tables,
-                     const std::string& chart_svg);
+struct PageFacts {
+  std::string title;      // code page 437
+  std::string history;    // the file read, code page 437
+  std::string generated;  // YYYY-MM-DD; empty when not known
+  ReportDay first, last;  // the chart's days
+  int64_t as_of = 0;      // the history's last day: a period ending later is still running
+};
+
+std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& tables,
+                     const Figures& figures, const ChartPlan& chart);
 
 }  // namespace quorvelt

@@ -75,8 +75,8 @@ std::string DateRange(int64_t from, int64_t to) {
 
 class Report {
  public:
-  Report(ReportOptions o, Host& host, ReportOutput& out, ReportOutput& err)
-      : o_(std::move(o)), host_(host), files_(host), out_(out), err_(err) {}
+  Report(ReportOptions o, Host& host, ReportOutput& out, ReportOutput& err, Clock* clock)
+      : o_(std::move(o)), host_(host), files_(host), out_(out), err_(err), clock_(clock) {}
 
   int Run() {
     if (o_.command == ReportCommand::kExport) return Export();
@@ -226,8 +226,16 @@ class Report {
     const bool html = o_.command == ReportCommand::kHtml;
     const bool bulletin = o_.command == ReportCommand::kBulletin;
     std::deque<NodeDay> last;
-    std::vector<PeriodSummary> months;
+    std::vector<PeriodSummary> months, years;
     std::deque<PeriodSummary> weeks;
+    // The page's figures: the node's over the range, every node's side by side.
+    FigureRequest request = Request();
+    request.top = 5;
+    request.trend_period = Period::kMonth;
+    Figures figures(request);
+    Rollup year_rollup(Period::kYear, o_.node, false, o_.from, o_.to,
+                       [&](const PeriodSummary& p) { years.push_back(p); });
+    int64_t as_of = INT64_MIN;
     // The bulletin's week and month: from the whole history, as of its last day.
     PeriodSummary this_week, this_month;
     const int64_t figures_from = bulletin ? INT64_MIN : o_.from;
@@ -243,19 +251,24 @@ class Report {
                          this_week = p;
                        });
     SeriesReducer reducer([&](const NodeDay& day) {
+      if (html) figures.Add(day);
       if (day.node != o_.node) return;
+      as_of = std::max(as_of, day.day.serial);
       if (html || bulletin) {
         month_rollup.Add(day);
         week_rollup.Add(day);
       }
+      if (html) year_rollup.Add(day);
       if (!InRange(day)) return;
       last.push_back(day);
       if (last.size() > keep) last.pop_front();
     });
-    reducer.FollowOnly(o_.node);
+    if (!html) reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     month_rollup.Finish();
     week_rollup.Finish();
+    year_rollup.Finish();
+    figures.Finish();
     if (last.empty()) return NoEntries(false);
     std::string bytes, error;
     if (bulletin) {
@@ -273,14 +286,26 @@ class Report {
     chart.by = o_.by;
     chart.board = LookOf(files_, o_.config).title;
     chart.node = o_.node;
+    if (html) {
+      PageFacts facts;
+      facts.title = chart.board;
+      facts.history = o_.history;
+      if (clock_ != nullptr) {
+        const CalendarDate today = clock_->Today();
+        facts.generated = IsoDate(ReportDayFromCivil(today.year, today.month, today.day));
+      }
+      facts.first = days.front().day;
+      facts.last = days.back().day;
+      facts.as_of = as_of;
+      return Publish(
+          target, HtmlPage(facts,
+                           {{"Years", Period::kYear, years},
+                            {"Months", Period::kMonth, months},
+                            {"The last twelve weeks", Period::kWeek, {weeks.begin(), weeks.end()}}},
+                           figures, PlanChart(days, chart)));
+    }
     if (!DrawChart(days, chart, svg ? ChartFormat::kSvg : ChartFormat::kPng, &bytes, &error)) {
       return Fail(target, error);
-    }
-    if (html) {
-      bytes = HtmlPage(LookOf(files_, o_.config).title,
-                       {{"Months", Period::kMonth, months},
-                        {"The last twelve weeks", Period::kWeek, {weeks.begin(), weeks.end()}}},
-                       bytes);
     }
     return Publish(target, bytes);
   }
@@ -291,12 +316,13 @@ class Report {
   ReportOutput& out_;
   ReportOutput& err_;
   OutputResult written_ = OutputResult::Done();
+  Clock* clock_;
 };
 
 }  // namespace
 
 int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutput& out,
-              ReportOutput& err) {
+              ReportOutput& err, Clock* clock) {
   ReportOptions options;
   std::string problem = ParseReportOptions(arguments, &options);
   if (options.help) return out.Write(kUsage).ok() ? kReportOk : kReportFailed;
@@ -309,7 +335,7 @@ int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutpu
     (void)err.Write("quorvelt-report: " + problem + "\n");
     return kReportUsage;
   }
-  return Report(std::move(options), host, out, err).Run();
+  return Report(std::move(options), host, out, err, clock).Run();
 }
 
 }  // namespace quorvelt

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/clock.h"
 #include "dos/host.h"
 #include "dos/output_file.h"
 
@@ -22,7 +23,8 @@ constexpr int kReportOk = 0, kReportFailed = 1, kReportUsage = 2;
 
 // Runs one command line (without the program's name); returns the exit
 // status, kStatusBrokenPipe when standard output's reader went away.
+// `clock`, when given, dates the web page.
 int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutput& out,
-              ReportOutput& err);
+              ReportOutput& err, Clock* clock = nullptr);
 
 }  // namespace quorvelt

@@ -7,6 +7,7 @@
 
 #include "dos/board_user.h"
 #include "dos/posix_host.h"
+#include "dos/system_clock.h"
 #include "report/report.h"
 
 namespace {
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
   quorvelt::PosixHost host(quorvelt::DrivesFromEnvironment(environ));
   StandardReportOutput out(host, quorvelt::HostStream::kOutput),
       err(host, quorvelt::HostStream::kError);
-  const int status = quorvelt::RunReport(arguments, host, out, err);
+  quorvelt::SystemClock clock;
+  const int status = quorvelt::RunReport(arguments, host, out, err, &clock);
   if (status == quorvelt::kStatusBrokenPipe) {
     // Ended as a filter ends when its reader goes: by the signal itself.
     signal(SIGPIPE, SIG_DFL);

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/testing/fake_clock.h"
 #include "dates/calendar.h"
 #include "dos/testing/fake_host.h"
 #include "report/report_day.h"
+#include "report/testing/crafted_history.h"
 #include "stats/testing/test_records.h"
 
 namespace quorvelt {
@@ -188,10 +190,60 @@ TEST(Report, TheWebPageHoldsTablesAndChart) {
   const std::string& page = host.Bytes("ACTIVITY.HTM");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("<title>The Test Board</title>"), std::string::npos);
-  EXPECT_NE(page.find("<td>2026-12</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>2026-12 (so far)</td>"), std::string::npos);
   EXPECT_NE(page.find("<figure id=\"chart\">\n<svg"), std::string::npos);
   EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org"));  // namespaces only
   EXPECT_EQ(page.find("<?xml"), std::string::npos);
+}
+
+TEST(Report, TheWebPageShowsTheFiguresOfTheSummary) {
+  FakeHost host = Board();
+  std::vector<DayTotals> entries = CraftedBoardEntries();
+  std::string history;
+  for (const DayTotals& e : entries) history += HistoryBytes({e});
+  host.AddFile("Quorvelt.Dat", history);
+  FakeClock clock({12, 24, 2026});
+  Captured out, err;
+  ASSERT_EQ(RunReport({"html", "P.HTM"}, host, out, err, &clock), 0) << err.text;
+  const std::string& page = host.Bytes("P.HTM");
+  // In the order the page gives them, each as the figures' own tests have it.
+  const char* in_order[] = {
+      "<meta name=\"color-scheme\" content=\"light dark\">",
+      "#chart svg{width:960px;max-width:100%;height:auto}",
+      "@media (prefers-color-scheme: dark){body{",
+      "<p>The whole board, 2026-11-29 to 2026-12-11. From Quorvelt.Dat, made 2026-12-24.</p>",
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"480\"",
+      "<figcaption>Chart of calls, messages, downloads, uploads each day for the whole board, "
+      "2026-11-29 to 2026-12-11. Highest calls a day: 600 (2026-12-09);",
+      "<tr><th scope=\"row\">Calls</th><td>2026-12-09 (600)</td><td>2026-W49 (2,350)</td>"
+      "<td>2026-12 (3,850)</td></tr>",
+      "<li>The 1,000,000th call came between 12/05/26 and 12/08/26</li>",
+      "<p>Wednesdays are our busiest night: 550 calls on average.</p>",
+      "<li>Longest gap: 3 nights (2026-12-05 to 2026-12-07)</li>",
+      "<li>Recorded: 10 of 13 nights (76.9%)</li>",
+      "<tr class=\"so-far\"><td>2026-12 (partly)</td><td>3,850</td><td>350.0</td><td>400.0</td>"
+      "<td>-12.5%</td>",
+      "<tr><td>0 (whole board)</td><td>4,250</td><td>100.0%</td><td>2026-12-09 (600)</td></tr>",
+      "<tr><td>1</td><td>1,300</td><td>30.6%</td><td>2026-12-09 (300)</td></tr>",
+      "<caption>Years, newest first</caption>",
+      "<tr class=\"so-far\"><td>2026 (so far)</td><td>4,250</td>",
+      "<caption>Months, newest first</caption>",
+      "<tr class=\"so-far\"><td>2026-12 (so far)</td><td>3,850</td>",
+      "<tr><td>2026-11</td><td>400</td>",
+      "<caption>The last twelve weeks, newest first</caption>",
+      "<tr class=\"so-far\"><td>2026-W50 (so far)</td>",
+      "<tr><td>2026-W49</td>",
+  };
+  size_t at = 0;
+  for (const char* text : in_order) {
+    const size_t found = page.find(text, at);
+    EXPECT_NE(found, std::string::npos) << text;
+    if (found != std::string::npos) at = found;
+  }
+  // One file: nothing fetched, no script.
+  for (const char* outside : {" src=", " href=", "<script", "url("}) {
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
 }
 
 TEST(Report, FailuresSayWhatAndWhy) {
@@ -382,7 +434,7 @@ TEST(Report, CommandLines) {
       // Options in any order; the file of html and bulletin anywhere after the command.
       {{"bulletin", "--days", "3", "B.BLT"}, 0, {"B.BLT", "Last 3 Days"}, {}},
       {{"--days", "3", "bulletin", "B.BLT"}, 0, {"B.BLT", "Last 3 Days"}, {}},
-      {{"html", "--node", "1", "P.HTM"}, 0, {"P.HTM", "<td>2026-12</td><td>185</td>"}, {}},
+      {{"html", "--node", "1", "P.HTM"}, 0, {"P.HTM", "<td>2026-12 (so far)</td><td>185</td>"}, {}},
       {{"summary", "--history", "OTHER.DAT"}, 0, {"out", "2026-11   "}, {"out", "!2026-12   "}},
       {{"--history", "OTHER.DAT", "summary"}, 0, {"out", "2026-11   "}, {}},
       {{"--config", "OTHER.CFG", "bulletin", "B.BLT"}, 0, {"B.BLT", "Another Board"}, {}},

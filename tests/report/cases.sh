@@ -79,6 +79,53 @@ case "$case_name" in
       "file://$PWD/activity.html" >/dev/null 2>&1
     [ "$(stat -c %s page.png 2>/dev/null || echo 0)" -gt 20000 ] || fail "the screenshot is empty"
     ;;
+  accessibility)
+    # axe-core, from the npm registry into the build folder once, run against
+    # the page in headless Chromium, light and dark: no serious or critical
+    # violation.
+    browser=$(command -v chromium || command -v chromium-browser) || skip "chromium is not installed"
+    need npm
+    modules="$(dirname "$report")/npm"
+    axe="$modules/node_modules/axe-core/axe.min.js"
+    if [ ! -f "$axe" ]; then
+      timeout 180 npm install --silent --no-audit --no-fund --prefix "$modules" axe-core@4 \
+        >/dev/null 2>&1 || skip "axe-core could not be installed from the npm registry"
+    fi
+    expect 0 html activity.html --from 2026-09-01
+    python3 - activity.html "$axe" <<'PY' || fail "the page could not be prepared"
+import sys
+page, axe = sys.argv[1], sys.argv[2]
+html = open(page, encoding="utf-8").read()
+probe = ("<script>" + open(axe, encoding="utf-8").read() + "</script><script>"
+         "axe.run(document).then(function (r) {"
+         "  var out = document.createElement('pre'); out.id = 'axe-result';"
+         "  out.textContent = JSON.stringify(r.violations.map(function (v) {"
+         "    return {id: v.id, impact: v.impact, nodes: v.nodes.length}; }));"
+         "  document.body.appendChild(out); });</script>")
+open("probed.html", "w", encoding="utf-8").write(html.replace("</body>", probe + "</body>"))
+PY
+    flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+           --disable-component-update --disable-sync --user-data-dir="$scratch/profile"
+           --virtual-time-budget=30000)
+    [ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
+    for scheme in light dark; do
+      extra=()
+      [ "$scheme" = dark ] && extra=(--blink-settings=preferredColorScheme=0)
+      timeout 120 "$browser" "${flags[@]}" "${extra[@]}" --dump-dom "file://$PWD/probed.html" \
+        >dom.html 2>/dev/null
+      python3 - dom.html "$scheme" <<'PY' || fail "$scheme: serious or critical violations"
+import html, json, re, sys
+dom = open(sys.argv[1], encoding="utf-8").read()
+found = re.search(r'<pre id="axe-result">(.*?)</pre>', dom, re.S)
+if not found:
+    print("axe-core gave no result")
+    sys.exit(1)
+violations = json.loads(html.unescape(found.group(1)))
+print(f"axe-core, {sys.argv[2]} scheme: {len(violations)} violations", violations)
+sys.exit(1 if any(v["impact"] in ("serious", "critical") for v in violations) else 0)
+PY
+    done
+    ;;
   figures)
     # The summary's figures against the same worked out again from the
     # export, on the board with three missed nights and a reset of the board

@@ -35,7 +35,7 @@ inline std::vector<NodeDay> Reduced(const std::vector<DayTotals>& entries) {
 //   board messages a day: 35, 10, 10, 15, 20, 10 each, 30, 5 (reset), 20
 //   node 1 calls a day: 11/30 150, 12/01 100, 12/02 200, 12/03-12/08 66.7
 //     each (400), 12/09 300, 12/10 50, 12/11 100
-inline std::vector<NodeDay> CraftedBoard() {
+inline std::vector<DayTotals> CraftedBoardEntries() {
   struct Night {
     const char* day;
     int32_t calls, messages;
@@ -53,8 +53,9 @@ inline std::vector<NodeDay> CraftedBoard() {
     if (n.node1 >= 0) entries.push_back(Entry(1, n.day, n.node1, n.node1 / 10));
     entries.push_back(Entry(0, n.day, n.calls, n.messages));
   }
-  return Reduced(entries);
+  return entries;
 }
+inline std::vector<NodeDay> CraftedBoard() { return Reduced(CraftedBoardEntries()); }
 
 inline int64_t Serial(int year, int month, int day) { return DaysFromCivil(year, month, day); }
 
