@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version") {
-      std::printf("quorvelt-make-board %.*s\n", static_cast<int>(kVersion.size()),
-                  kVersion.data());
+      std::printf("quorvelt-make-board %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
       return 0;
     } else if (arg == "--no-history") {
       history = false;

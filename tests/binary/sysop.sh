@@ -221,8 +221,13 @@ case "$case_name" in
     [ "$(cat elsewhere.dat)" = elsewhere ] && [ -L b/QUORVELT.DAT ] || fail "written through a link"
     [ -e b/PCBSTATS.DAT ] && fail "a file was made before the refusal"
     rm b/QUORVELT.DAT
-    # Owner and mode kept on --force; a new board the umask's.
+    # Owner and mode kept on --force; a new board the umask's; a device a stream.
     if [ "$(id -u)" -eq 0 ]; then
+      rm -f b/PCBSTATS.DAT
+      mknod b/PCBSTATS.DAT c 1 3
+      timeout 20 "$make_board" b --days 3 --force >out.txt 2>&1 || fail "onto a device: $(cat out.txt)"
+      [ -c b/PCBSTATS.DAT ] || fail "the device was replaced"
+      rm b/PCBSTATS.DAT
       "$make_board" o --days 3 >/dev/null
       chown 65534:65534 o/Quorvelt.Dat
       chmod 600 o/Quorvelt.Dat
