@@ -40,14 +40,18 @@ install(FILES docs/quorvelt.cfg.example docs/operator-guide.md README.md
 # The unit and the crontab line call the programs where they are installed:
 # made at install time, when the prefix (the package's /usr, or --prefix)
 # is known.
+# Each install makes them in a folder of its own, named for its prefix and
+# staging folder, so that installs side by side (the tests, the package) do
+# not take each other's lines.
 install(CODE "
   set(QUORVELT_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  string(MD5 made_for \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}\")
+  set(made \"${PROJECT_BINARY_DIR}/contrib/\${made_for}\")
   foreach(example quorvelt.service crontab.example)
     configure_file(\"${PROJECT_SOURCE_DIR}/contrib/\${example}.in\"
-                   \"${PROJECT_BINARY_DIR}/contrib/\${example}\" @ONLY)
+                   \"\${made}/\${example}\" @ONLY)
   endforeach()
-  file(INSTALL \"${PROJECT_BINARY_DIR}/contrib/quorvelt.service\"
-               \"${PROJECT_BINARY_DIR}/contrib/crontab.example\"
+  file(INSTALL \"\${made}/quorvelt.service\" \"\${made}/crontab.example\"
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
 ")
 
