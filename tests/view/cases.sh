@@ -37,6 +37,11 @@ case "$case_name" in
     expect 1 "quorvelt-view: NONE.BLT: File not found" NONE.BLT
     expect 1 "quorvelt-view: NODIR/X.BLT: Path not found" NODIR/X.BLT
     expect 1 "quorvelt-view: BIG.BLT: larger than 64 MiB" BIG.BLT
+    truncate -s $((64 * 1024 * 1024 + 1)) OVER.BLT
+    expect 1 "quorvelt-view: OVER.BLT: larger than 64 MiB" --html over.html OVER.BLT
+    [ -e over.html ] && fail "a page was made of a file too large"
+    truncate -s $((64 * 1024 * 1024)) EXACT.BLT
+    expect 0 "the picture shows the first 1000 of 838861 lines" --png exact.png EXACT.BLT
     if [ "$(id -u)" -eq 0 ]; then
       mknod ZERO c 1 5
       expect 1 "quorvelt-view: ZERO: not a regular file" ZERO
