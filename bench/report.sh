@@ -17,6 +17,18 @@ make_board=$build/quorvelt-make-board
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-report-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# cpu_us OUT COMMAND...: the command's processor time (user and system, from
+# perf's task clock), which a loaded machine disturbs less than the wall's.
+cpu_us() {
+  local out=$1
+  shift
+  if ! command -v perf >/dev/null; then
+    echo 0
+    return
+  fi
+  perf stat -x, -e task-clock -o perf.txt "$@" >"$out" 2>/dev/null || true
+  awk -F, '/task-clock/ { printf "%d\n", $1 * 1000 }' perf.txt
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now_us() { echo $(($(date +%s%N) / 1000)); }
 # timed_us OUT COMMAND...: the command's wall time with its output in OUT.
@@ -44,8 +56,8 @@ commands=(
 
 speed=$work/speed.md memory=$work/memory.md
 {
-  echo "| command | records | ms (median of 5) | floor ms | ratio | output bytes |"
-  echo "|---|---|---|---|---|---|"
+  echo "| command | records | wall ms (median of 5) | floor ms | ratio | CPU ms | floor CPU ms | CPU ratio | output bytes |"
+  echo "|---|---|---|---|---|---|---|---|---|"
 } >"$speed"
 {
   printf '| command |'
@@ -64,24 +76,31 @@ for power in $(seq 5 "$max_power"); do
   cat Quorvelt.Dat >/dev/null  # in the page cache, as for every run after
   for command in "${commands[@]}"; do
     read -ra args <<<"$command"
-    runs=() floors=()
+    runs=() floors=() cpus=() cpu_floors=()
     for _ in 1 2 3 4 5; do
+      cpus+=("$(cpu_us stdout.txt "$report" "${args[@]}")")
       runs+=("$(timed_us stdout.txt "$report" "${args[@]}")")
       if [ "$(stat -c %s stdout.txt)" -gt $((1 << 20)) ]; then
         # Writing as many bytes as the command wrote to its standard output.
         bytes=$(stat -c %s stdout.txt)
         floors+=("$(timed_us floor.out head -c "$bytes" /dev/zero)")
+        cpu_floors+=("$(cpu_us floor.out head -c "$bytes" /dev/zero)")
       else
         floors+=("$(timed_us /dev/null cat Quorvelt.Dat)")
+        cpu_floors+=("$(cpu_us /dev/null cat Quorvelt.Dat)")
       fi
     done
     run=$(printf '%s\n' "${runs[@]}" | median) floor=$(printf '%s\n' "${floors[@]}" | median)
+    cpu=$(printf '%s\n' "${cpus[@]}" | median) cpu_floor=$(printf '%s\n' "${cpu_floors[@]}" | median)
     output=$(stat -c %s stdout.txt)
     for f in out.png out.svg out.html out.blt; do
       [ "$f" = "${args[-1]}" ] && output=$(stat -c %s "$f")
     done
-    printf '| `%s` | %d | %d | %d | %.2f | %d |\n' "$command" "$(($(stat -c %s Quorvelt.Dat) / 20))" \
-      $((run / 1000)) $((floor / 1000)) "$(awk -v a="$run" -v b="$floor" 'BEGIN { print a / b }')" "$output" >>"$speed"
+    printf '| `%s` | %d | %d | %d | %.2f | %.1f | %.1f | %.2f | %d |\n' "$command" \
+      "$(($(stat -c %s Quorvelt.Dat) / 20))" $((run / 1000)) $((floor / 1000)) \
+      "$(awk -v a="$run" -v b="$floor" 'BEGIN { print a / b }')" \
+      "$(awk -v a="$cpu" 'BEGIN { print a / 1000 }')" "$(awk -v a="$cpu_floor" 'BEGIN { print a / 1000 }')" \
+      "$(awk -v a="$cpu" -v b="$cpu_floor" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$output" >>"$speed"
     /usr/bin/time -o rss.txt -f %M "$report" "${args[@]}" >/dev/null 2>&1 || true
     rss[$command,$power]=$(tail -1 rss.txt)
   done

@@ -64,6 +64,30 @@ case "$case_name" in
     expect 2 frobnicate
     grep -q "unknown command 'frobnicate'" err.txt || fail "$(cat err.txt)"
     ;;
+  options)
+    # Options after the file, a node the history does not hold, an option a
+    # command does not use, an empty history.
+    expect 0 bulletin --days 5 five.blt
+    [ "$(grep -c $'\r$' five.blt)" -ge $((7 + 5)) ] || fail "the bulletin's lines: $(grep -c $'\r$' five.blt)"
+    grep -q 'Last 5 Days' five.blt || fail "not five days"
+    expect 1 --node 9 chart --png nine.png
+    [ "$(cat err.txt)" = "quorvelt-report: no entries for node 9 in Quorvelt.Dat" ] || fail "$(cat err.txt)"
+    [ -e nine.png ] && fail "a picture of nothing was written"
+    expect 2 summary --days 5
+    [ "$(cat err.txt)" = "quorvelt-report: summary does not take --days" ] || fail "$(cat err.txt)"
+    : >EMPTY.DAT
+    expect 1 --history EMPTY.DAT summary --all-nodes
+    [ "$(cat err.txt)" = "quorvelt-report: no entries in EMPTY.DAT" ] || fail "$(cat err.txt)"
+    # The bulletin's month and week are the summary's last ones, whatever --days is.
+    expect 0 summary --by month --csv
+    month=$(tail -1 out.txt | cut -d, -f3)
+    expect 0 summary --by week --csv
+    week=$(tail -1 out.txt | cut -d, -f3)
+    expect 0 bulletin two.blt --days 2
+    grouped() { echo "$1" | sed -e ':a' -e 's/\B[0-9]\{3\}\>/,&/' -e 'ta'; }
+    line="As of 12/21/26: this week $(grouped "$week") calls, this month $(grouped "$month") calls"
+    LC_ALL=C grep -qF "$line" two.blt || fail "no '$line' in the bulletin: $(LC_ALL=C grep -a 'As of' two.blt)"
+    ;;
   browser)
     # The page as a sysop's browser renders it: the tables and the chart.
     browser=$(command -v chromium || command -v chromium-browser) || skip "chromium is not installed"
