@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # quorvelt-report on histories of 10^5 to 10^7 records: each command's
-# median wall time of five runs beside `cat` of the history (the read
-# floor) or, when it writes more than a MiB to its standard output, beside
-# writing as many bytes; and each command's peak resident memory. The boards have 273 nodes and the whole board (274
+# median wall and processor time of five runs beside its floor (`cat` of the
+# history and writing as many bytes as the command wrote), and each
+# command's peak resident memory. The boards have 273 nodes and the whole board (274
 # records a night) and end on 31 December 2079, the last day a history can
 # hold, so 10^7 records are 36,496 nights from 1980 on.
 #
@@ -77,25 +77,22 @@ for power in $(seq 5 "$max_power"); do
   for command in "${commands[@]}"; do
     read -ra args <<<"$command"
     runs=() floors=() cpus=() cpu_floors=()
-    for _ in 1 2 3 4 5; do
-      cpus+=("$(cpu_us stdout.txt "$report" "${args[@]}")")
-      runs+=("$(timed_us stdout.txt "$report" "${args[@]}")")
-      if [ "$(stat -c %s stdout.txt)" -gt $((1 << 20)) ]; then
-        # Writing as many bytes as the command wrote to its standard output.
-        bytes=$(stat -c %s stdout.txt)
-        floors+=("$(timed_us floor.out head -c "$bytes" /dev/zero)")
-        cpu_floors+=("$(cpu_us floor.out head -c "$bytes" /dev/zero)")
-      else
-        floors+=("$(timed_us /dev/null cat Quorvelt.Dat)")
-        cpu_floors+=("$(cpu_us /dev/null cat Quorvelt.Dat)")
-      fi
-    done
-    run=$(printf '%s\n' "${runs[@]}" | median) floor=$(printf '%s\n' "${floors[@]}" | median)
-    cpu=$(printf '%s\n' "${cpus[@]}" | median) cpu_floor=$(printf '%s\n' "${cpu_floors[@]}" | median)
+    "$report" "${args[@]}" >stdout.txt 2>/dev/null || true
     output=$(stat -c %s stdout.txt)
     for f in out.png out.svg out.html out.blt; do
       [ "$f" = "${args[-1]}" ] && output=$(stat -c %s "$f")
     done
+    # The floor: reading the history once and writing as many bytes as the
+    # command wrote.
+    floor_command=(sh -c "cat Quorvelt.Dat >/dev/null && head -c $output /dev/zero >floor.out")
+    for _ in 1 2 3 4 5; do
+      cpus+=("$(cpu_us stdout.txt "$report" "${args[@]}")")
+      runs+=("$(timed_us stdout.txt "$report" "${args[@]}")")
+      floors+=("$(timed_us /dev/null "${floor_command[@]}")")
+      cpu_floors+=("$(cpu_us /dev/null "${floor_command[@]}")")
+    done
+    run=$(printf '%s\n' "${runs[@]}" | median) floor=$(printf '%s\n' "${floors[@]}" | median)
+    cpu=$(printf '%s\n' "${cpus[@]}" | median) cpu_floor=$(printf '%s\n' "${cpu_floors[@]}" | median)
     printf '| `%s` | %d | %d | %d | %.2f | %.1f | %.1f | %.2f | %d |\n' "$command" \
       "$(($(stat -c %s Quorvelt.Dat) / 20))" $((run / 1000)) $((floor / 1000)) \
       "$(awk -v a="$run" -v b="$floor" 'BEGIN { print a / b }')" \

@@ -15,10 +15,19 @@ void AppendNumber(std::string& out, int64_t n) {
   out.append(text, result.ptr);
 }
 
-void AppendAverage(std::string& out, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
+// `text` right-aligned in `width` columns (wider text as it is), as printf's %Ns.
+void AppendRight(std::string& out, std::string_view text, size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
   out += text;
+}
+void AppendLeft(std::string& out, std::string_view text, size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+void AppendRight(std::string& out, int64_t n, size_t width) {
+  char text[24];
+  auto result = std::to_chars(text, text + sizeof text, n);
+  AppendRight(out, std::string_view(text, static_cast<size_t>(result.ptr - text)), width);
 }
 
 const char* const kCounterNames[4] = {"calls", "messages", "downloads", "uploads"};
@@ -28,6 +37,28 @@ int64_t CounterOf(const Counters& c, int i) {
 }
 
 }  // namespace
+
+// The nearest tenth by integers. Only an exact tie between two tenths depends on
+// how the quotient rounds as a double (printf rounds that double's exact
+// value), so a tie, a negative total and a huge one go through printf.
+void AppendAverage(std::string& out, int64_t total, int64_t days) {
+  if (days <= 0) {
+    out += "0.0";
+    return;
+  }
+  // Below 2^48 the double's error stays well inside a tenth's rounding.
+  constexpr int64_t kLimit = int64_t{1} << 48;
+  if (total >= 0 && total <= kLimit && days <= kLimit && (total * 20) % (2 * days) != days) {
+    const int64_t tenths = (total * 20 + days) / (2 * days);
+    AppendNumber(out, tenths / 10);
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+    return;
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f", DailyAverage(total, days));
+  out += text;
+}
 
 void AppendExportCsv(std::string& out, const NodeDay& day) {
   AppendIsoDate(out, day.day);
@@ -111,7 +142,7 @@ void SummaryWriter::Add(const PeriodSummary& p) {
     AppendNumber(out, p.days);
     for (int i = 0; i < 4; ++i) {
       out += ',';
-      AppendAverage(out, DailyAverage(CounterOf(p.activity, i), p.days));
+      AppendAverage(out, CounterOf(p.activity, i), p.days);
     }
     out += "," + busiest + ",";
     if (busy) AppendNumber(out, p.busiest.calls);
@@ -134,7 +165,7 @@ void SummaryWriter::Add(const PeriodSummary& p) {
     AppendNumber(out, p.days);
     for (int i = 0; i < 4; ++i) {
       out += std::string(", \"") + kCounterNames[i] + "_per_day\": ";
-      AppendAverage(out, DailyAverage(CounterOf(p.activity, i), p.days));
+      AppendAverage(out, CounterOf(p.activity, i), p.days);
     }
     out += ", \"busiest_day\": " + (busy ? "\"" + busiest + "\"" : std::string("null"));
     out += ", \"busiest_calls\": ";
@@ -155,16 +186,38 @@ void SummaryWriter::Add(const PeriodSummary& p) {
     AppendNumber(out, p.gaps);
     out += '}';
   } else {
-    char node[16] = "", line[256];
-    if (all_nodes_) std::snprintf(node, sizeof node, "%5d ", p.node);
-    std::snprintf(line, sizeof line,
-                  "%-10s %s%9" PRId64 " %9" PRId64 " %9" PRId64 " %9" PRId64 " %5" PRId64
-                  " %8.1f  %-10s %8s %4s %6" PRId64 " %4" PRId64 "\n",
-                  name.c_str(), node, p.activity.calls, p.activity.messages, p.activity.downloads,
-                  p.activity.uploads, p.days, DailyAverage(p.activity.calls, p.days),
-                  busiest.c_str(), busy ? std::to_string(p.busiest.calls).c_str() : "",
-                  busy ? std::to_string(p.busiest.span_days).c_str() : "", p.resets, p.gaps);
-    out += line;
+    // As "%-10s %5d %9d %9d %9d %9d %5d %8.1f  %-10s %8s %4s %6d %4d": the
+    // rows of a long summary are many.
+    AppendLeft(out, name, 10);
+    out += ' ';
+    if (all_nodes_) {
+      AppendRight(out, p.node, 5);
+      out += ' ';
+    }
+    for (int i = 0; i < 4; ++i) {
+      AppendRight(out, CounterOf(p.activity, i), 9);
+      out += ' ';
+    }
+    AppendRight(out, p.days, 5);
+    out += ' ';
+    std::string average;
+    AppendAverage(average, p.activity.calls, p.days);
+    AppendRight(out, average, 8);
+    out += "  ";
+    AppendLeft(out, busiest, 10);
+    out += ' ';
+    if (busy) {
+      AppendRight(out, p.busiest.calls, 8);
+      out += ' ';
+      AppendRight(out, p.busiest.span_days, 4);
+    } else {
+      out.append(8 + 1 + 4, ' ');
+    }
+    out += ' ';
+    AppendRight(out, p.resets, 6);
+    out += ' ';
+    AppendRight(out, p.gaps, 4);
+    out += '\n';
   }
   first_ = false;
 }

@@ -17,6 +17,10 @@ constexpr const char* kExportCsvHeader =
     "date,node,calls,messages,downloads,uploads,calls_day,messages_day,downloads_day,"
     "uploads_day,span_days,reset";
 
+// total / days as printf's "%.1f" writes it (0.0 for no days), without the
+// formatting machinery.
+void AppendAverage(std::string& out, int64_t total, int64_t days);
+
 void AppendExportCsv(std::string& out, const NodeDay& day);
 // One object of the export's JSON array; `first` leaves out the separator.
 void AppendExportJson(std::string& out, const NodeDay& day, bool first);
