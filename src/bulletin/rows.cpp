@@ -1,6 +1,7 @@
 #include "bulletin/rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -79,6 +80,7 @@ namespace {
 // to wake, so they are left to the threads already at work.
 constexpr int32_t kRowsPerWorker = 1024;
 constexpr unsigned kMostWorkers = 8;
+constexpr unsigned kSlicesPerWorker = 4;
 
 }  // namespace
 
@@ -138,7 +140,7 @@ class LongHistoryRows {
     }
     if (!batches_[filling_].rows.empty()) Hand();
     if (pending_ >= 0) {
-      if (batches_[pending_].on_pool) pool_->Wait();
+      if (batches_[pending_].on_pool) Finish();
       WriteText(batches_[pending_]);
     }
     return any_record_read;
@@ -162,11 +164,13 @@ class LongHistoryRows {
   // The filled batch goes to the workers once they are done with the one
   // before, which is then written while they work.
   void Hand() {
-    if (pending_ >= 0 && batches_[pending_].on_pool) pool_->Wait();
+    if (pending_ >= 0 && batches_[pending_].on_pool) Finish();
     Batch& b = batches_[filling_];
     const int32_t rows = static_cast<int32_t>(b.rows.size());
     const unsigned workers = threads_.threads != 0 ? threads_.threads : RowWorkers(rows, cpus_);
-    b.parts = std::max(workers, 1u);
+    // A few slices a worker, taken in turn, so that a worker the machine
+    // is slow to run leaves its share to the others and to this thread.
+    b.parts = workers == 0 ? 1 : workers * kSlicesPerWorker;
     b.on_pool = workers != 0;
     if (b.room < b.rows.size()) {
       // Made here, so no worker allocates.
@@ -176,6 +180,7 @@ class LongHistoryRows {
     formatting_ = filling_;
     if (b.on_pool) {
       if (!pool_) pool_.emplace();
+      next_slice_.store(0, std::memory_order_relaxed);
       pool_->Start(format_, workers);
     } else {
       FormatSlice(0);
@@ -184,6 +189,21 @@ class LongHistoryRows {
     pending_ = filling_;
     filling_ = 1 - filling_;
     batches_[filling_].rows.clear();
+  }
+
+  // Formats the slices no thread has taken yet.
+  void TakeSlices() {
+    const unsigned parts = batches_[formatting_].parts;
+    for (unsigned p; (p = next_slice_.fetch_add(1, std::memory_order_relaxed)) < parts;) {
+      FormatSlice(p);
+    }
+  }
+
+  // Rather than wait for the workers, this thread formats what they have
+  // not begun.
+  void Finish() {
+    TakeSlices();
+    pool_->Wait();
   }
 
   void FormatSlice(unsigned p) {
@@ -216,8 +236,9 @@ class LongHistoryRows {
   int pending_ = -1;    // the batch formatted (or being formatted) and not yet written
   int16_t work_ = DosFiles::kNoHandle;
   int16_t write_error_ = 0;
-  std::optional<TaskPool> pool_;  // started when a batch first needs a worker
-  const std::function<void(unsigned)> format_ = [this](unsigned p) { FormatSlice(p); };
+  std::optional<TaskPool> pool_;         // started when a batch first needs a worker
+  std::atomic<unsigned> next_slice_{0};  // the next slice of the batch being formatted
+  const std::function<void(unsigned)> format_ = [this](unsigned) { TakeSlices(); };
 };
 
 }  // namespace

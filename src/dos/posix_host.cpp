@@ -821,8 +821,8 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
     } else if (exists && (st.st_mode & S_IWUSR) == 0) {
       out.reason = "the file is read-only";
     } else if (access(ParentOf(path).c_str(), W_OK) != 0) {
-      out.reason = std::string(strerror(errno)) + " (the folder " + ParentOf(out.path) +
-                   " is not writable)";
+      out.reason =
+          std::string(strerror(errno)) + " (the folder " + ParentOf(out.path) + " is not writable)";
     } else {
       out.reason = strerror(EACCES);
     }
