@@ -360,17 +360,20 @@ TEST(Rows, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
 }
 
 // The last block of a long history: whole, one record short of whole, and
-// record 1 alone, each of them the very bytes and screen of one thread. A
-// run that never reached its end would fill the fake disk, which ends the
-// test program rather than hang it.
+// record 1 alone, in batches of rows that end anywhere, each of them the very
+// bytes and screen of one thread. A run that never reached its end would
+// fill the fake disk, which ends the test program rather than hang it (or,
+// writing nothing, meet the test's time limit).
 TEST(Rows, TheLastBlockIsWrittenWhateverItHolds) {
   struct Case {
     int32_t records, block;
     unsigned threads;
+    int32_t batch = RowThreads{}.batch_rows;
   } cases[] = {
-      {1, 64, 2},   {64, 64, 2},    {63, 64, 3},   {65, 64, 2},    {128, 64, 3},
-      {127, 64, 8}, {129, 64, 2},   {129, 64, 8},  {193, 64, 3},   {191, 64, 2},
-      {192, 64, 8}, {1000, 333, 3}, {999, 333, 2}, {1001, 333, 8}, {3 * 7 + 1, 7, 3},
+      {1, 64, 2},      {64, 64, 2},       {63, 64, 3},       {65, 64, 2},        {128, 64, 3},
+      {127, 64, 8},    {129, 64, 2},      {129, 64, 8},      {193, 64, 3},       {191, 64, 2},
+      {192, 64, 8},    {1000, 333, 3},    {999, 333, 2},     {1001, 333, 8},     {3 * 7 + 1, 7, 3},
+      {129, 64, 2, 1}, {129, 64, 3, 103}, {129, 64, 2, 104}, {1001, 333, 8, 80},
   };
   auto history_of = [](int32_t records) {
     std::string history;
@@ -400,12 +403,13 @@ TEST(Rows, TheLastBlockIsWrittenWhateverItHolds) {
     for (const Case& c : cases) {
       const std::string history = history_of(c.records);
       const std::string one = build(history, {INT32_MAX, 1 << 16, 1}, SIZE_MAX);
-      const std::string many = build(history, {1, c.block, c.threads}, 4 * one.size());
+      const std::string many = build(history, {1, c.block, c.threads, c.batch}, 4 * one.size());
       // Where they part, if they do: the strings themselves are too long to read.
       const auto parted = std::mismatch(many.begin(), many.end(), one.begin(), one.end());
       EXPECT_TRUE(many == one) << style << ": " << c.records << " records, blocks of " << c.block
-                               << ", " << c.threads << " threads: " << many.size() << " bytes, not "
-                               << one.size() << ", from byte " << (parted.first - many.begin());
+                               << ", " << c.threads << " threads, batches of " << c.batch << ": "
+                               << many.size() << " bytes, not " << one.size() << ", from byte "
+                               << (parted.first - many.begin());
     }
   }
 }
