@@ -7,6 +7,8 @@
 
 #include "bulletin/colour_codes.h"
 #include "console/cp437.h"
+#include "report/grouped.h"
+#include "report/milestones.h"
 #include "report/rollup.h"
 
 namespace quorvelt {
@@ -25,19 +27,32 @@ std::string Centred(std::string text) {
   return std::string(left, ' ') + text + std::string(kInside - left - text.size(), ' ');
 }
 
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
+bool IsColourCode(const std::string& code) {
+  auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  };
+  return code.size() == 4 && code[0] == '@' && (code[1] == 'X' || code[1] == 'x') && hex(code[2]) &&
+         hex(code[3]);
 }
 
 }  // namespace
 
+std::string BarColour(const BulletinLook& look) {
+  if (!IsColourCode(look.title_colour) || !IsColourCode(look.row_colour)) return "";
+  return std::string("@X") + look.row_colour[2] + look.title_colour[3];
+}
+
+double BarBaseline(double least, double most) {
+  if (most <= 0 || least <= most / 2 || least >= most) return 0;
+  // Half the spread below the quietest day, down to a round figure.
+  const double low = least - (most - least) / 2;
+  const double step = std::pow(10.0, std::floor(std::log10(std::max(most - least, 1.0))));
+  const double base = std::floor(low / step) * step;
+  return base > 0 ? base : 0;
+}
+
 std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigures& figures,
-                             const BulletinLook& look) {
+                             const BulletinLook& look, const Figures* records) {
   const std::string end = std::string(kColourReset) + "\r\n";
   const std::string rule(kInside, box::kHorizontal);
   auto framed = [&](const std::string& colour, const std::string& inside) {
@@ -64,16 +79,50 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
                 left(figures.busiest.Known()
                          ? " Busiest day this month: " + BusiestText(figures.busiest, false)
                          : " Busiest day this month: none yet"));
+  if (records != nullptr) {
+    const CounterRecords& calls = records->AllTime().Of(0);
+    std::string best = " Most calls:";
+    if (calls.day.found) {
+      const NodeDay& d = calls.day.day;
+      best += " day " + BulletinDate(d.day) + " (" + Grouped(d.activity.calls) +
+              (d.span_days > 1 ? " in " + std::to_string(d.span_days) + " days" : "") + ")";
+    }
+    if (calls.week.found) {
+      best += ", week " + BulletinDate(calls.week.start) + " (" + Grouped(calls.week.total) + ")";
+    }
+    if (calls.month.found) {
+      char month[16];
+      std::snprintf(month, sizeof month, "%02d/%02d", calls.month.start.month,
+                    calls.month.start.year % 100);
+      const std::string part =
+          std::string(", month ") + month + " (" + Grouped(calls.month.total) + ")";
+      if (best.size() + part.size() <= kInside) best += part;
+    }
+    if (!calls.day.found) best += " none yet";
+    out += framed(look.row_colour, left(best));
+    // The latest milestone, of the calls when they have one.
+    const std::vector<Milestone> crossed = records->Crossed().Crossed();
+    const Milestone* latest = crossed.empty() ? nullptr : &crossed.back();
+    for (const Milestone& m : crossed) {
+      if (m.counter == 0) latest = &m;
+    }
+    if (latest != nullptr) out += framed(look.row_colour, left(" " + MilestoneText(*latest)));
+  }
   out += look.frame_colour + box::kBottomLeft + rule + box::kBottomRight + end;
 
-  // The bars' scale: the most calls a day among the days shown.
-  double most = 0;
+  // The bars' scale: the most calls a day among the days shown, from a
+  // baseline that shows how the days differ.
+  double most = 0, least = -1;
   bool spans = false;
   for (const NodeDay& d : days) {
     if (d.first) continue;
-    most = std::max(most, DailyAverage(d.activity.calls, d.span_days));
+    const double per_day = DailyAverage(d.activity.calls, d.span_days);
+    most = std::max(most, per_day);
+    least = least < 0 ? per_day : std::min(least, per_day);
     spans = spans || d.span_days > 1;
   }
+  const double base = BarBaseline(least, most);
+  const std::string bar_colour = BarColour(look);
   // Newest first, as the main bulletin's rows.
   for (auto it = days.rbegin(); it != days.rend(); ++it) {
     const NodeDay& d = *it;
@@ -95,13 +144,19 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
       const int64_t room = std::min<int64_t>(
           kBarColumns, 79 - static_cast<int64_t>(row.size()) - static_cast<int64_t>(text.size()));
       const double per_day = DailyAverage(d.activity.calls, d.span_days);
-      int64_t halves = most > 0 ? std::llround(per_day * kBarColumns * 2 / most) : 0;
+      int64_t halves =
+          most > base ? std::llround((per_day - base) * kBarColumns * 2 / (most - base)) : 0;
+      // From a baseline every day keeps a stub.
+      if (base > 0) halves = std::max<int64_t>(halves, 1);
       halves = std::clamp<int64_t>(halves, 0, std::max<int64_t>(room, 0) * 2);
-      // The bar in the title's colour, the figures in the rows'; a gap's bar
-      // is shaded, whole columns only.
-      row += look.title_colour;
+      // The bar in the title's colour on the rows' background, the figures
+      // in the rows' colour; a gap's bar is shaded, whole columns only, as
+      // is every bar when the colours are not codes.
+      row += bar_colour.empty() ? look.title_colour : bar_colour;
       if (gap) {
         row += std::string(static_cast<size_t>((halves + 1) / 2), kMediumShade);
+      } else if (bar_colour.empty()) {
+        row += std::string(static_cast<size_t>((halves + 1) / 2), kFullBlock);
       } else {
         row += std::string(static_cast<size_t>(halves / 2), kFullBlock);
         if (halves % 2 != 0) row += kLeftHalfBlock;
@@ -110,10 +165,14 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
     }
     out += look.row_colour + row + end;
   }
+  // One last line: where the bars start, and what a shaded bar means.
+  std::string last;
+  if (base > 0) last = " Bars start at " + Grouped(std::llround(base)) + " calls a day";
   if (spans) {
-    out += look.row_colour + "  " + look.title_colour + kMediumShade + look.row_colour +
-           " nights without a run: the calls a day over them" + end;
+    last += std::string(last.empty() ? " " : "; ") + look.title_colour + kMediumShade +
+            look.row_colour + " nights without a run: the calls a day over them";
   }
+  if (!last.empty()) out += look.row_colour + " " + last + end;
   return out;
 }
 

@@ -19,7 +19,8 @@ Figures::Figures(const FigureRequest& request)
 void Figures::Add(const NodeDay& day) {
   nodes_.Add(day);
   if (day.node != request_.node) return;
-  records_.Add(day);
+  // The records are the history's up to the range's end.
+  if (day.day.serial <= request_.range.to) records_.Add(day);
   milestones_.Add(day);
   top_.Add(day);
   weekdays_.Add(day);

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "  html FILE [--config FILE] [--node N] [--days N | --from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
     "        [--by day|week|month|year] [--what calls,messages,downloads,uploads]\n"
     "  bulletin FILE [--config FILE] [--node N] [--days N | --from YYYY-MM-DD]\n"
-    "        [--to YYYY-MM-DD]\n"
+    "        [--to YYYY-MM-DD] [--records]\n"
     "\n"
     "Options come in any order; a FILE of - is standard output. The history is\n"
     "Quorvelt.Dat in the current directory (any letter case) unless --history names\n"
@@ -232,6 +232,8 @@ class Report {
     FigureRequest request = Request();
     request.top = 5;
     request.trend_period = Period::kMonth;
+    // The bulletin's records and milestones: the whole history up to its day.
+    if (bulletin) request.range.from = INT64_MIN;
     Figures figures(request);
     Rollup year_rollup(Period::kYear, o_.node, false, o_.from, o_.to,
                        [&](const PeriodSummary& p) { years.push_back(p); });
@@ -251,7 +253,7 @@ class Report {
                          this_week = p;
                        });
     SeriesReducer reducer([&](const NodeDay& day) {
-      if (html) figures.Add(day);
+      if (html || (bulletin && o_.records)) figures.Add(day);
       if (day.node != o_.node) return;
       as_of = std::max(as_of, day.day.serial);
       if (html || bulletin) {
@@ -273,9 +275,10 @@ class Report {
     std::string bytes, error;
     if (bulletin) {
       const std::string target = o_.file;
-      BulletinFigures figures{last.back().day, this_week.activity.calls, this_month.activity.calls,
-                              this_month.busiest};
-      return Publish(target, ActivityBulletin(last, figures, LookOf(files_, o_.config)));
+      BulletinFigures this_period{last.back().day, this_week.activity.calls,
+                                  this_month.activity.calls, this_month.busiest};
+      return Publish(target, ActivityBulletin(last, this_period, LookOf(files_, o_.config),
+                                              o_.records ? &figures : nullptr));
     }
     const std::vector<NodeDay> days(last.begin(), last.end());
     const bool svg = html || !o_.svg.empty();

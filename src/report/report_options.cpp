@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "report/activity_bulletin.h"
+
 namespace quorvelt {
 
 namespace {
@@ -42,6 +44,7 @@ const OptionUse kOptions[] = {
     {"--config", true, {Command::kHtml, Command::kBulletin}},
     {"--by", true, {Command::kSummary, Command::kChart, Command::kHtml}},
     {"--top", true, {Command::kSummary}},
+    {"--records", false, {Command::kBulletin}},
     {"--node",
      true,
      {Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin}},
@@ -177,7 +180,7 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
 
 long DefaultDays(const ReportOptions& options) {
   if (options.days > 0) return options.days;
-  return options.command == ReportCommand::kBulletin ? 30 : 90;
+  return options.command == ReportCommand::kBulletin ? kBulletinDays : 90;
 }
 
 std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptions* o) {
@@ -215,6 +218,7 @@ std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptio
     given.push_back(a);
     if (!use->takes_value) {
       if (a == "--all-nodes") o->all_nodes = true;
+      if (a == "--records") o->records = true;
       if (a == "--csv") o->format = TextFormat::kCsv;
       if (a == "--json") o->format = TextFormat::kJson;
       continue;

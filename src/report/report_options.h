@@ -24,6 +24,7 @@ struct ReportOptions {
   bool by_given = false;  // chart and html choose their period themselves without it
   bool by_node = false;   // --by node: the nodes side by side
   int top = 0;            // --top N: the N busiest days; 0 when not asked
+  bool records = false;   // bulletin --records: the board's records for callers
   int node = 0;
   bool node_given = false;
   bool all_nodes = false;
