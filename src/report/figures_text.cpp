@@ -34,7 +34,11 @@ const char* PeriodWord(Period p) {
 }
 
 void AppendRecords(std::string& out, const Figures& f) {
-  out += "Records of node " + std::to_string(f.Request().node) + ", the whole history\n";
+  out += "Records of node " + std::to_string(f.Request().node) + ", the whole history" +
+         (f.Request().range.to == INT64_MAX
+              ? std::string()
+              : " to " + IsoDate(ReportDayFromSerial(f.Request().range.to))) +
+         "\n";
   out +=
       "             " + Padded("busiest day", 36) + Padded("busiest week", 22) + "busiest month\n";
   for (int i = 0; i < kCounterCount; ++i) {

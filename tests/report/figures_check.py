@@ -38,17 +38,18 @@ def shares(r, name):
 active = [r for r in mine if r["span_days"]]
 figures = json.load(open(summary))["figures"]
 
-# Records: the whole history.
+# Records: the whole history up to the range's end.
+upto = [r for r in active if serial(r["date"]) <= hi]
 for name in names:
     best = None
-    for r in active:
+    for r in upto:
         rate = int(r[name + "_day"]) / int(r["span_days"])
         if best is None or rate > best[0]:
             best = (rate, r["date"])
     same(f"busiest day by {name}", figures["records"][name]["day"]["date"], best[1])
     for period, key in (("week", lambda s: s - (s + 3) % 7), ("month", lambda s: serial(iso(s)[:8] + "01"))):
         totals = {}
-        for r in active:
+        for r in upto:
             for s, v in shares(r, name):
                 totals[key(s)] = totals.get(key(s), 0) + v
         start = max(sorted(totals), key=lambda k: totals[k])
