@@ -139,3 +139,35 @@ full_disk_case() {
   [ "$(cat old.after)" = "good old file" ] || fail "$* on a full disk lost the old file"
   [ "$(sort left.txt | tr '\n' ' ')" = "filler old.out " ] || fail "$* left: $(cat left.txt)"
 }
+
+# root_in_board_case FOLDER PROGRAM ARGS...: as root, in FOLDER (a board the
+# caller made, given to an unprivileged user here), the output @OUT as a link
+# planted to a root-only file or to a new name in a root-only folder is
+# refused and reaches nothing there; a new output is the folder owner's.
+root_in_board_case() {
+  local folder=$1 link secret_before
+  shift
+  chmod 755 "$scratch"
+  mkdir -p -m 700 "$scratch/secret"
+  printf 'ROOT ONLY SECRET' >"$scratch/secret/target"
+  chmod 600 "$scratch/secret/target"
+  secret_before=$(cd "$scratch/secret" && snapshot)
+  chown -R 65534:65534 "$folder"
+  (
+    cd "$folder" || exit
+    for link in ../secret/target ../secret/NEW.OUT; do
+      ln -sfn "$link" planted.out
+      chown -h 65534:65534 planted.out
+      run_output planted.out "$@"
+      [ "$status" -eq 1 ] || fail "$* onto a link to $link: status $status"
+      grep -q ': planted.out: Access denied' err.txt || fail "$* onto a link to $link: $(cat err.txt)"
+    done
+    rm -f planted.out
+    run_output fresh.out "$@"
+    [ "$status" -eq 0 ] || fail "$* in the user's folder: status $status: $(cat err.txt)"
+    [ "$(stat -c %u:%g fresh.out)" = 65534:65534 ] || fail "$* made $(stat -c %U fresh.out)'s file"
+    rm -f fresh.out
+    exit "$failures"
+  ) || failures=$((failures + 1))
+  [ "$(cd "$scratch/secret" && snapshot)" = "$secret_before" ] || fail "$*: the root-only folder changed"
+}

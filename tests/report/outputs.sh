@@ -47,6 +47,14 @@ case "$case_name" in
       kinds_case "$report" $command
     done
     ;;
+  root_in_board)
+    # Run by root in a board another user owns, the report works as that user.
+    need_root
+    for command in "${commands[@]}"; do
+      # shellcheck disable=SC2086
+      root_in_board_case "$scratch/board" "$report" $command
+    done
+    ;;
   full_disk)
     need_root
     for command in "${commands[@]}"; do

@@ -189,6 +189,14 @@ case "$case_name" in
     (umask 027 && "$view" --html new.html "$bulletin") || fail "a new page: status $?"
     [ "$(stat -c %a new.html)" = 640 ] || fail "a new page under umask 027 is $(stat -c %a new.html)"
     ;;
+  root_in_board)
+    # Run by root in a board another user owns, the viewer works as that user.
+    need_root
+    mkdir board
+    cp "$bulletin" board/STATS.BLT
+    root_in_board_case "$scratch/board" "$view" --png @OUT STATS.BLT
+    root_in_board_case "$scratch/board" "$view" --html @OUT STATS.BLT
+    ;;
   full_disk)
     # A disk that fills as the output is written keeps the old file whole.
     need_root
