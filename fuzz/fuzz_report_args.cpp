@@ -12,9 +12,9 @@ namespace {
 
 struct Text final : quorvelt::ReportOutput {
   std::string bytes;
-  bool Write(std::string_view b) override {
+  quorvelt::OutputResult Write(std::string_view b) override {
     bytes.append(b);
-    return true;
+    return quorvelt::OutputResult::Done();
   }
 };
 
