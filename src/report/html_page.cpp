@@ -93,7 +93,16 @@ void AppendPeriods(std::string& out, const HtmlTable& table, int64_t as_of) {
   out += "</tbody>\n</table>\n";
 }
 
+std::string Nights(int64_t n) { return Grouped(n) + (n == 1 ? " night" : " nights"); }
+
 void AppendFigures(std::string& out, const Figures& f) {
+  if (!f.AllTime().Of(0).day.found) {
+    // One night, or nights with no change yet: nothing to tell but that.
+    out +=
+        "<p>No activity yet: a night's activity is what it adds to the night before, and the "
+        "history holds no night after the first.</p>\n";
+    return;
+  }
   out += "<h2>Records</h2>\n<table>\n<caption>Of the whole history</caption>\n";
   out += Head({"Counter", "Busiest day", "Busiest week", "Busiest month"});
   out += "<tbody>\n";
@@ -140,15 +149,15 @@ void AppendFigures(std::string& out, const Figures& f) {
                      " days before " + IsoDate(s.last) + "</li>\n"
                : "<li>No reset in the history: " + Grouped(s.days_since_reset) +
                      " days counted</li>\n";
-    out += "<li>In a row: " + Grouped(s.current.nights) + " nights now, at most " +
-           Grouped(s.longest.nights) + " (" + IsoDate(s.longest.first) + " to " +
+    out += "<li>In a row: " + Nights(s.current.nights) + " now, at most " +
+           Nights(s.longest.nights) + " (" + IsoDate(s.longest.first) + " to " +
            IsoDate(s.longest.last) + ")</li>\n";
-    out += s.longest_gap.nights > 0 ? "<li>Longest gap: " + Grouped(s.longest_gap.nights) +
-                                          " nights (" + IsoDate(s.longest_gap.first) + " to " +
+    out += s.longest_gap.nights > 0 ? "<li>Longest gap: " + Nights(s.longest_gap.nights) + " (" +
+                                          IsoDate(s.longest_gap.first) + " to " +
                                           IsoDate(s.longest_gap.last) + ")</li>\n"
                                     : "<li>No gap</li>\n";
-    out += "<li>Recorded: " + Grouped(s.nights_recorded) + " of " + Grouped(s.nights) +
-           " nights (" + Fixed(s.Share() * 100.0) + "%)</li>\n</ul>\n";
+    out += "<li>Recorded: " + Grouped(s.nights_recorded) + " of " + Nights(s.nights) + " (" +
+           Fixed(s.Share() * 100.0) + "%)</li>\n</ul>\n";
   }
   if (!f.Trend().empty()) {
     const Period p = f.Request().trend_period;
@@ -199,9 +208,12 @@ std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& table
       "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
       name + "</title>\n" + Style() + "</head>\n<body>\n<main>\n<h1>" + name + "</h1>\n";
   out += "<p>" + std::string(node == 0 ? "The whole board" : "Node " + std::to_string(node)) +
-         ", " + IsoDate(facts.first) + " to " + IsoDate(facts.last) + ". From " +
-         Escaped(facts.history) + (facts.generated.empty() ? "" : ", made " + facts.generated) +
-         ".</p>\n";
+         ", " +
+         (facts.first.serial == facts.last.serial
+              ? IsoDate(facts.last)
+              : IsoDate(facts.first) + " to " + IsoDate(facts.last)) +
+         ". From " + Escaped(facts.history) +
+         (facts.generated.empty() ? "" : ", made " + facts.generated) + ".</p>\n";
   // The chart, inline at its drawn size: its XML prolog is no part of an HTML page.
   const std::string svg = ChartSvg(chart);
   out += "<figure id=\"chart\">\n" + svg.substr(svg.find("<svg")) + "<figcaption>" +
