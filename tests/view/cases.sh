@@ -107,6 +107,20 @@ case "$case_name" in
     status=${PIPESTATUS[0]}
     [ "$status" -eq 141 ] || fail "a closed pipe gave status $status"
     [ -s err.txt ] && fail "a closed pipe said: $(cat err.txt)"
+    # A pipe another program left non-blocking takes all the lines, however slowly it is read.
+    python3 - "$view" LONG.BLT <<'PY' || fail "a non-blocking pipe did not take every line"
+import fcntl, os, subprocess, sys, time
+r, w = os.pipe()
+fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)
+viewer = subprocess.Popen([sys.argv[1], "--plain", sys.argv[2]], stdout=w, stderr=subprocess.PIPE)
+os.close(w)
+time.sleep(0.2)  # not a bound: the pipe fills sooner or later, and the viewer waits on it
+data = b""
+while chunk := os.read(r, 65536):
+    data += chunk
+error = viewer.stderr.read()
+sys.exit(0 if viewer.wait() == 0 and data.count(b"\n") == 20000 and not error else 1)
+PY
     ;;
   refusals)
     # Neither output replaces the input, the board's own files (by any
