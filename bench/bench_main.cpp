@@ -113,7 +113,9 @@ void BM_PcbStatsScan(benchmark::State& state) {
   for (auto _ : state) {
     DosFiles files(host);
     Screen screen;
-    ReadPcbStats(files, screen, path, 1, &totals);
+    if (ReadPcbStats(files, screen, path, 1, &totals) != PhaseResult::kContinue) {
+      state.SkipWithError("cannot read the statistics file");
+    }
     benchmark::DoNotOptimize(totals.data());
   }
   unlink(path.c_str());

@@ -3,6 +3,6 @@
 
 namespace quorvelt {
 
-enum class PhaseResult { kContinue, kEndRun };
+enum class [[nodiscard]] PhaseResult{kContinue, kEndRun};
 
 }  // namespace quorvelt

@@ -38,7 +38,8 @@ bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock, const Bullet
     int row = bulletin.console_row + 1;
     const std::string buffer(4096, ' ');
     for (int failures = 0; failures < kCopyAttempts;) {
-      files.DosCopy(kWorkFile, bulletin_file, buffer, Links::Refuse);
+      // Whatever stage a copy stopped at, the next attempt starts it again.
+      (void)files.DosCopy(kWorkFile, bulletin_file, buffer, Links::Refuse);
       if (!files.DosFailed()) {
         files.DosErase(kWorkFile);
         if (files.DosFailed()) {

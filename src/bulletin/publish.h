@@ -21,7 +21,8 @@ constexpr std::string_view kWorkFileRemoved = "The Work File Quorvelt.Tmp Was Re
 void ShowRetryWait(Screen& screen, Clock& clock, int row);
 
 // Returns true when the bulletin was published.
-bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock, const BulletinOutcome& bulletin,
-                     const std::string& bulletin_file);
+[[nodiscard]] bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock,
+                                   const BulletinOutcome& bulletin,
+                                   const std::string& bulletin_file);
 
 }  // namespace quorvelt

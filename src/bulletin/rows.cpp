@@ -246,18 +246,18 @@ class LongHistoryRows {
 BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
                               const RunSettings& settings, const RowThreads& threads) {
   BulletinOutcome outcome;
-  auto fail = [&](bool with_name) {
+  auto fail = [&](bool with_name, int16_t number) {
     PrintFailureLine(screen, with_name ? settings.HistoryFile : std::string(),
-                     DosErrorText(files.DosErrorNumber()));
+                     DosErrorText(number));
     outcome.result = PhaseResult::kEndRun;
     return outcome;
   };
   // The work file is made anew: a link planted under its name is never
   // followed, so no file elsewhere takes the bulletin text.
   files.DosCreateEmpty(kWorkFile, Links::Refuse);
-  if (files.DosFailed()) return fail(false);
+  if (files.DosFailed()) return fail(false, files.DosErrorNumber());
   int16_t work = files.DosOpen(kWorkFile, Access::Write, Sharing::DenyNone, Links::Refuse);
-  if (files.DosFailed()) return fail(false);
+  if (files.DosFailed()) return fail(false, files.DosErrorNumber());
 
   std::string buffer;
   buffer.reserve(kWriteChunk + 4096);
@@ -274,8 +274,15 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   write_out();
 
   int16_t history = files.DosOpen(settings.HistoryFile, Access::Read, Sharing::Compatibility);
-  if (files.DosFailed()) return fail(true);
-  int32_t count = RecordsInSize(files.DosFileSize(history), DayTotals::kSize);
+  if (files.DosFailed()) return fail(true, files.DosErrorNumber());
+  const int32_t size = files.DosFileSize(history);
+  // Without its size the history yields no rows: the host's reason ends the
+  // run, as it does when the history is appended to. The handles stay open
+  // for the file layer to close, so the run still finds the reason there.
+  if (size < 0) {
+    return fail(true, files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeDiskFull));
+  }
+  int32_t count = RecordsInSize(size, DayTotals::kSize);
 
   constexpr uint8_t kAttribute = 13;
   int16_t row = 8;  // right below the reading row

@@ -47,7 +47,7 @@ class RowFormatter {
   std::string separator_;       // the whole DOUBLE separator line
 };
 
-struct BulletinOutcome {
+struct [[nodiscard]] BulletinOutcome {
   PhaseResult result = PhaseResult::kContinue;
   bool written = false;
   // The error of a failed write of the work file, which keeps it from

@@ -185,6 +185,10 @@ TEST(Rows, FailuresToOpenEndTheRun) {
       {"work file open",
        [](FakeHost& h) { h.FailOn(Op::kOpen, "Quorvelt.Tmp", HostError::kTooManyOpen); },
        "Error: Too many handles"},
+      // Without its size the history would yield no row and no reason.
+      {"the history's size",
+       [](FakeHost& h) { h.FailOn(Op::kSize, "Quorvelt.Dat", HostError::kIo); },
+       "Error: Quorvelt.Dat Device I/O error"},
       // Where the work file goes, a directory: read-only, it is that conflict.
       {"a directory as the work file", [](FakeHost& h) { h.AddDirectory("Quorvelt.Tmp"); },
        "Error: Access denied"},

@@ -29,7 +29,8 @@ enum class Sharing : int16_t {
 
 // How far a copy came: nothing opened, the source opened, the destination
 // begun (which a successful copy also reports).
-enum class CopyStage : int16_t { kNothingOpened = 0, kSourceOpened = 1, kDestinationBegun = 2 };
+enum class [[nodiscard]] CopyStage : int16_t{kNothingOpened = 0, kSourceOpened = 1,
+                                             kDestinationBegun = 2};
 
 // Refuse is for the files a run makes afresh (the work file): never
 // followed through a link, and created new rather than truncated.

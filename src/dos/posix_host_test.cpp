@@ -142,7 +142,7 @@ TEST_F(PosixHostTest, ReadOnlyFilesRefuseWritersEvenRoot) {
   EXPECT_EQ(files.DosOpen("RO.DAT", Access::Write, Sharing::Compatibility), -1);
   EXPECT_EQ(files.DosErrorNumber(), 75);
   Write("SRC", "new");
-  files.DosCopy("SRC", "RO.DAT", std::string(4096, ' '));
+  EXPECT_EQ(files.DosCopy("SRC", "RO.DAT", std::string(4096, ' ')), CopyStage::kDestinationBegun);
   EXPECT_EQ(files.DosErrorNumber(), 87);
   EXPECT_EQ(Read("RO.DAT"), "keep");
 }
@@ -288,7 +288,7 @@ TEST_F(PosixHostTest, NoDescriptorIsLeftOpenOnARefusalOrASweep) {
     }
     // A bulletin under another process's lock is not replaced.
     Write("SRC", "new");
-    files.DosCopy("SRC", "H.DAT", std::string(100, ' '));
+    EXPECT_EQ(files.DosCopy("SRC", "H.DAT", std::string(100, ' ')), CopyStage::kDestinationBegun);
     EXPECT_EQ(files.DosErrorNumber(), 86);
     EXPECT_EQ(Read("H.DAT"), "history");
     EXPECT_EQ(LowestFreeDescriptor(), lowest);
@@ -296,7 +296,7 @@ TEST_F(PosixHostTest, NoDescriptorIsLeftOpenOnARefusalOrASweep) {
     for (const char* stale : {".quorvelt-AAAAAA", ".quorvelt-BBBBBB", ".quorvelt-CCCCCC"}) {
       Write(stale, "partial");
     }
-    files.DosCopy("SRC", "OUT.BLT", std::string(100, ' '));
+    EXPECT_EQ(files.DosCopy("SRC", "OUT.BLT", std::string(100, ' ')), CopyStage::kDestinationBegun);
     EXPECT_FALSE(files.DosFailed());
     EXPECT_FALSE(TempLeft());
     EXPECT_EQ(LowestFreeDescriptor(), lowest);
@@ -317,7 +317,8 @@ TEST_F(PosixHostTest, AReplacedBulletinIsLetGoOfByTheHostsEnd) {
     PosixHost host;
     DosFiles files(host);
     for (int night = 0; night < 3; ++night) {
-      files.DosCopy("SRC", "OUT.BLT", std::string(100, ' '));
+      EXPECT_EQ(files.DosCopy("SRC", "OUT.BLT", std::string(100, ' ')),
+                CopyStage::kDestinationBegun);
       ASSERT_FALSE(files.DosFailed());
       EXPECT_EQ(Read("OUT.BLT"), "new");
     }

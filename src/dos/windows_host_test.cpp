@@ -96,7 +96,8 @@ TEST_F(WindowsHostTest, NamesSharingAndTheReadOnlyAttribute) {
   EXPECT_EQ(files.DosErrorNumber(), 75);
   files.DosCreateEmpty("RO.DAT");
   EXPECT_EQ(files.DosErrorNumber(), 87);
-  files.DosCopy("BLT\\STATS.BLT", "RO.DAT", std::string(100, ' '));
+  EXPECT_EQ(files.DosCopy("BLT\\STATS.BLT", "RO.DAT", std::string(100, ' ')),
+            CopyStage::kDestinationBegun);
   EXPECT_EQ(files.DosErrorNumber(), 87);
   EXPECT_EQ(Read("RO.DAT"), "keep");
 }
@@ -112,7 +113,7 @@ TEST_F(WindowsHostTest, RecordsAndTheReplacement) {
   EXPECT_EQ(Read("H.DAT"), std::string("abcdefghij") + std::string(10, '\0') + "KLMNOPQRST");
   Write("NEW", "new bulletin");
   Write("OLD.BLT", "old bulletin");
-  files.DosCopy("NEW", "OLD.BLT", std::string(100, ' '));
+  EXPECT_EQ(files.DosCopy("NEW", "OLD.BLT", std::string(100, ' ')), CopyStage::kDestinationBegun);
   EXPECT_FALSE(files.DosFailed());
   EXPECT_EQ(Read("OLD.BLT"), "new bulletin");
   // A reader without delete sharing (the board showing it) fails the attempt.
@@ -120,7 +121,7 @@ TEST_F(WindowsHostTest, RecordsAndTheReplacement) {
       CreateFileW(L"OLD.BLT", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(board, INVALID_HANDLE_VALUE);
   Write("NEW", "newer");
-  files.DosCopy("NEW", "OLD.BLT", std::string(100, ' '));
+  EXPECT_EQ(files.DosCopy("NEW", "OLD.BLT", std::string(100, ' ')), CopyStage::kDestinationBegun);
   EXPECT_TRUE(files.DosFailed());
   CloseHandle(board);
   EXPECT_EQ(Read("OLD.BLT"), "new bulletin");
@@ -129,7 +130,7 @@ TEST_F(WindowsHostTest, RecordsAndTheReplacement) {
   EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "a temporary was left";
   if (left != INVALID_HANDLE_VALUE) FindClose(left);
   // A device takes the bulletin as a stream.
-  files.DosCopy("NEW", "NUL", std::string(100, ' '));
+  EXPECT_EQ(files.DosCopy("NEW", "NUL", std::string(100, ' ')), CopyStage::kDestinationBegun);
   EXPECT_FALSE(files.DosFailed());
 }
 

@@ -104,6 +104,9 @@ TEST(Run, EveryEnd) {
       {"work file cannot be created", "",
        [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kNoSpace); },
        "\nReading PCBSTATS.DAT  Error: Disk is full\n"},
+      {"the history's size unknown", "",
+       [](FakeHost& h) { h.FailOn(Op::kSize, "Quorvelt.Dat", HostError::kIo, 1, 0); },
+       "\nReading PCBSTATS.DAT  Error: Quorvelt.Dat Device I/O error\n"},
       {"an empty history and /U=NO", "/U=NO", [](FakeHost& h) { h.AddFile("Quorvelt.Dat", ""); },
        "\nReading PCBSTATS.DAT  .\nCreating New Bulletin\n"
        " Quorvelt Bulletin Was NOT Created Successfully\nThe Error Message is: Undefined error\n"},
@@ -267,6 +270,17 @@ TEST(Run, TheFailureThatEndedIt) {
        [](FakeHost&) {},
        "/U=NO",
        {"cannot read back the history", "Quorvelt.Dat", HostError::kNotFound, "File not found"}},
+      {"the history's size unknown",
+       [](FakeHost& h) { h.FailOn(Op::kSize, "Quorvelt.Dat", HostError::kIo, 1, 0); },
+       "",
+       {"cannot read back the history", "Quorvelt.Dat", HostError::kIo, "Device I/O error"}},
+      {"the size of the history to append to",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.Dat", "");
+         h.FailOn(Op::kSize, "Quorvelt.Dat", HostError::kIo);
+       },
+       "",
+       {"cannot update the history", "Quorvelt.Dat", HostError::kIo, "Device I/O error"}},
       {"work file",
        [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kAccessDenied); },
        "",

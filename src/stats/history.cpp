@@ -40,11 +40,10 @@ PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals
     handle = files.DosOpen(history_file, Access::Write, Sharing::Compatibility);
     if (files.DosFailed()) return fail(files.DosErrorNumber());
     int32_t size = files.DosFileSize(handle);
-    // An unknown size would put the block over the oldest days.
+    // An unknown size would put the block over the oldest days. The handle
+    // is left for the file layer to close, so the run still finds the reason.
     if (size < 0) {
-      int16_t number = files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeDiskFull);
-      files.DosClose(handle);
-      return fail(number);
+      return fail(files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeDiskFull));
     }
     next = NextRecordAfter(size);
   }

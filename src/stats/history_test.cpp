@@ -103,8 +103,9 @@ TEST(AppendHistory, TwoRunsOnOneDayGiveTwoBlocks) {
   DosFiles files(host);
   Screen screen;
   CollectedTotals totals = {Entry(0, 1), Entry(1, 2)};
-  AppendHistory(files, screen, totals, "", "Quorvelt.Dat");
-  AppendHistory(files, screen, totals, "", "Quorvelt.Dat");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(AppendHistory(files, screen, totals, "", "Quorvelt.Dat"), PhaseResult::kContinue);
+  }
   std::string block = HistoryBytes({Entry(1, 2), Entry(0, 1)});
   EXPECT_EQ(host.Bytes("Quorvelt.Dat"), block + block);
 }

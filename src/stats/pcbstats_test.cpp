@@ -62,7 +62,7 @@ TEST(ReadPcbStats, CountersAreSignedLittleEndian) {
   DosFiles files(host);
   Screen screen;
   CollectedTotals totals;
-  ReadPcbStats(files, screen, "S", 1, &totals);
+  EXPECT_EQ(ReadPcbStats(files, screen, "S", 1, &totals), PhaseResult::kContinue);
   ASSERT_EQ(totals.size(), 1u);
   EXPECT_EQ(totals[0].messages, -1);
   EXPECT_EQ(totals[0].calls, 0x01020304);
@@ -78,7 +78,7 @@ TEST(ReadPcbStats, ManyRecordsAndTheDotsThatShowThem) {
   DosFiles files(host);
   Screen screen;
   CollectedTotals totals;
-  ReadPcbStats(files, screen, "S", 1, &totals);
+  EXPECT_EQ(ReadPcbStats(files, screen, "S", 1, &totals), PhaseResult::kContinue);
   ASSERT_EQ(totals.size(), 600u);
   EXPECT_EQ(totals[599].sourceIndex, 599);
   EXPECT_EQ(totals[599].messages, 599);
@@ -100,7 +100,7 @@ TEST(ReadPcbStats, ManyRecordsAndTheDotsThatShowThem) {
     DosFiles f(h);
     Screen s;
     s.Clear();
-    ReadPcbStats(f, s, "S", 1, &totals);
+    EXPECT_EQ(ReadPcbStats(f, s, "S", 1, &totals), PhaseResult::kContinue);
     EXPECT_EQ(DotColumns(s), c.dots) << c.records;
     EXPECT_EQ(s.CursorRow(), 7);
     EXPECT_EQ(s.CursorColumn(), c.cursor_column) << c.records;
