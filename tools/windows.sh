@@ -7,7 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build-win
 "$top/tools/need-packages.sh" g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 googletest \
-  cmake ninja-build libfaketime unzip
+  cmake ninja-build libfaketime unzip groff-base bsdextrautils
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
   -DQUORVELT_TESTS=ON -DQUORVELT_GTEST_SOURCE=/usr/src/googletest -DQUORVELT_BENCH=OFF >/dev/null
 cmake --build "$build" >/dev/null
@@ -74,16 +74,42 @@ done
 # The package, unpacked, runs the sample board.
 (cd "$build" && cpack >/dev/null)
 zip_check() {
-  local dir
+  local dir zip status=0
   dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-zip-XXXXXX")
-  unzip -q "$build/quorvelt-"*"-win64.zip" -d "$dir"
-  cd "$dir"/quorvelt-*-win64/board
-  wine ../quorvelt.exe >screen.txt
-  local status=0
-  grep -q ' Stats Bulletin Created Successfully' screen.txt || status=1
-  [ "$(head -c 200 ../README.txt | grep -c $'\r$')" -gt 0 ] || status=1
-  cd /
-  rm -rf "$dir"
+  zip=$(ls "$build"/quorvelt-*-win64.zip)
+  # What the ZIP holds, all under QUORVELT\ (C:\QUORVELT once unpacked into C:\).
+  unzip -Z1 "$zip" | grep -v '/$' | sort >"$dir/contents"
+  printf '%s\n' QUORVELT/HISTORY.DOC QUORVELT/NIGHTLY.CMD QUORVELT/OPERATOR.TXT \
+    QUORVELT/QUORVELT.DOC QUORVELT/README.txt QUORVELT/board/BLT/README \
+    QUORVELT/board/PCBSTATS.DAT QUORVELT/board/Quorvelt.Dat QUORVELT/board/Quorvelt.cfg \
+    QUORVELT/quorvelt-history.exe QUORVELT/quorvelt-make-board.exe QUORVELT/quorvelt.cfg.example \
+    QUORVELT/quorvelt.exe | sort >"$dir/expected"
+  diff "$dir/expected" "$dir/contents" || { echo "the ZIP's contents differ (< expected, > found)"; status=1; }
+  unzip -q "$zip" -d "$dir"
+  local top=$dir/QUORVELT
+  # The texts are DOS text; the README is Windows's, not the Linux one.
+  for text in README.txt OPERATOR.TXT NIGHTLY.CMD QUORVELT.DOC HISTORY.DOC quorvelt.cfg.example; do
+    [ -s "$top/$text" ] && ! grep -q $'[^\r]$' "$top/$text" || { echo "$text is not CR LF text"; status=1; }
+  done
+  grep -qE 'apt-get|bash ' "$top/README.txt" && { echo "README.txt is the Linux README"; status=1; }
+  grep -q 'schtasks /Create' "$top/README.txt" || { echo "README.txt lacks the schtasks line"; status=1; }
+  grep -q 'QUORVELT.DOC' <(wine "$top/quorvelt.exe" '/?') || { echo "/? does not name QUORVELT.DOC"; status=1; }
+  grep -q 'HELP' "$top/QUORVELT.DOC" || { echo "QUORVELT.DOC is not the manual"; status=1; }
+  (cd "$top/board" && wine ../quorvelt.exe >screen.txt && grep -q ' Stats Bulletin Created Successfully' screen.txt) ||
+    { echo "the sample board did not run"; status=1; }
+  (cd "$top/board" && wine ../quorvelt-history.exe nights >nights.txt && grep -q 'runs' nights.txt) ||
+    { echo "quorvelt-history did not run"; status=1; }
+  # NIGHTLY.CMD as the Task Scheduler starts it: the job in C:\PCB\QUORVELT,
+  # the screen added to quorvelt.log there, the status for the task.
+  local pcb=$WINEPREFIX/drive_c/PCB
+  rm -rf "$pcb" && mkdir -p "$pcb" && cp -r "$top/board" "$pcb/QUORVELT"
+  (cd "$top" && wine cmd /c NIGHTLY.CMD) || { echo "NIGHTLY.CMD gave status $?"; status=1; }
+  grep -q '^--- ' "$pcb/QUORVELT/quorvelt.log" && grep -q ' Stats Bulletin Created Successfully' "$pcb/QUORVELT/quorvelt.log" ||
+    { echo "NIGHTLY.CMD's log: $(cat "$pcb/QUORVELT/quorvelt.log")"; status=1; }
+  mv "$pcb/QUORVELT/Quorvelt.cfg" "$pcb/QUORVELT/away.cfg"
+  (cd "$top" && wine cmd /c NIGHTLY.CMD)
+  [ $? -eq 2 ] || { echo "NIGHTLY.CMD did not hand on status 2 for a run that ended early"; status=1; }
+  rm -rf "$pcb" "$dir"
   return $status
 }
 tally package.zip zip_check
