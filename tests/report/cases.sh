@@ -185,6 +185,14 @@ PY
           fail "node $node, $range: the figures differ"
       done
     done
+    # The sample board of the manual and the pictures, as it is.
+    cp -r "$here/../../examples/board" "$scratch/sample"
+    (
+      cd "$scratch/sample" || exit 1
+      "$report" export --csv >export.csv && "$report" summary --json --top 5 >summary.json &&
+        "$report" summary --json --by node >nodes.json &&
+        python3 "$here/figures_check.py" export.csv summary.json nodes.json 0 - - 5
+    ) || fail "the sample board: the figures differ"
     # The history edited as meant: node 2's reset, the board's three nights.
     expect 0 summary --json --node 2
     grep -q '"last_reset": "2026-' out.txt || fail "no reset in the test's history"

@@ -101,6 +101,39 @@ same("last reset", nights["last_reset"], iso(resets[-1]) if resets else None)
 since = dates[-1] - (resets[-1] if resets else serial(mine[0]["date"]))
 same("days since the reset", nights["days_since_reset"], since)
 
+# Trends: the months overlapping the range, each beside the month before and
+# the same month a year before, by calls a day over the days covered.
+months = {}
+for r in active:
+    for s, v in shares(r, "calls"):
+        key = iso(s)[:7]
+        total, days = months.get(key, (0, 0))
+        months[key] = (total + v, days + 1)
+def month_before(key, back):
+    y, m = int(key[:4]), int(key[5:]) - back
+    while m < 1:
+        y, m = y - 1, m + 12
+    while m > 12:
+        y, m = y + 1, m - 12
+    return f"{y:04d}-{m:02d}"
+def change(now, then):
+    if then is None or then[0] <= 0:
+        return None
+    a, b = now[0] / now[1], then[0] / then[1]
+    return round((a - b) / b * 100, 1)
+wanted = []
+for key in sorted(months):
+    start = serial(key + "-01")
+    end = serial(month_before(key, -1) + "-01") - 1
+    if end >= lo and start <= hi:
+        wanted.append({"period": key, "calls": months[key][0], "days": months[key][1],
+                       "change_from_before": change(months[key], months.get(month_before(key, 1))),
+                       "change_from_year_before": change(months[key], months.get(month_before(key, 12)))})
+if figures["trends"]["by"] == "month":
+    got = [{k: p[k] for k in ("period", "calls", "days", "change_from_before", "change_from_year_before")}
+           for p in figures["trends"]["periods"]]
+    same("trends", got, wanted[-13:])
+
 # The nodes side by side.
 board_calls = sum(int(r["calls_day"]) for r in rows if r["node"] == "0" and r["span_days"] and lo <= serial(r["date"]) <= hi)
 for entry in json.load(open(nodes_json))["figures"]["nodes"]:
