@@ -185,6 +185,38 @@ PY
           fail "node $node, $range: the figures differ"
       done
     done
+    # One computation drawn three ways: the page and the bulletin show the
+    # summary's records, milestones and nodes for the same range.
+    for to in 2026-12-21 2026-11-15; do
+      expect 0 summary --json --to "$to"
+      mv out.txt summary.json
+      expect 0 summary --json --by node --to "$to"
+      mv out.txt nodes.json
+      expect 0 html page.html --to "$to"
+      expect 0 bulletin shown.blt --records --to "$to"
+      python3 - summary.json nodes.json page.html shown.blt <<'PY' || fail "to $to: the page or the bulletin differs from the summary"
+import json, sys
+figures = json.load(open(sys.argv[1]))["figures"]
+nodes = json.load(open(sys.argv[2]))["figures"]["nodes"]
+page = open(sys.argv[3], encoding="utf-8").read()
+bulletin = open(sys.argv[4], "rb").read().decode("cp437")
+group = lambda n: f"{n:,}"
+us = lambda iso: iso[5:7] + "/" + iso[8:10] + "/" + iso[2:4]
+day = figures["records"]["calls"]["day"]
+wanted_page = [f"<td>{day['date']} ({group(day['calls'])})</td>"]
+wanted_page += [f"<li>{m['text']}</li>" for m in figures["milestones"]]
+for n in nodes:
+    wanted_page.append(f"<td>{group(n['calls'])}</td><td>{n['share'] * 100:.1f}%</td>")
+wanted_bulletin = [f"Most calls: day {us(day['date'])} ({group(day['calls'])})"]
+calls = [m for m in figures["milestones"] if m["counter"] == "calls"]
+if calls:
+    wanted_bulletin.append(calls[-1]["text"])
+missing = [w for w in wanted_page if w not in page] + [w for w in wanted_bulletin if w not in bulletin]
+for m in missing:
+    print("missing:", m)
+sys.exit(1 if missing else 0)
+PY
+    done
     # The sample board of the manual and the pictures, as it is.
     cp -r "$here/../../examples/board" "$scratch/sample"
     (
