@@ -107,6 +107,8 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
       if (m.counter == 0) latest = &m;
     }
     if (latest != nullptr) out += framed(look.row_colour, left(" " + MilestoneText(*latest)));
+    const std::string weekday = records->Week().BusiestLine(0);
+    if (!weekday.empty()) out += framed(look.row_colour, left(" " + weekday));
   }
   out += look.frame_colour + box::kBottomLeft + rule + box::kBottomRight + end;
 

@@ -32,12 +32,13 @@ struct BulletinFigures {
 };
 
 // The days the bulletin shows unless told otherwise: with its header and
-// its last line, they fit one screen with room for the records.
+// its last line they fit one screen, one day fewer with the records.
 constexpr int kBulletinDays = 14;
 
 // `days`: the node's last days, oldest first. A day that covers missed
 // nights is drawn at its calls a day, in a bar of its own character.
-// `records`, when given, adds the board's records and its latest milestone.
+// `records`, when given, adds the board's records, its latest milestone and
+// its busiest weekday.
 std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigures& figures,
                              const BulletinLook& look, const Figures* records = nullptr);
 

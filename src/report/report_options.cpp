@@ -180,7 +180,8 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
 
 long DefaultDays(const ReportOptions& options) {
   if (options.days > 0) return options.days;
-  return options.command == ReportCommand::kBulletin ? kBulletinDays : 90;
+  if (options.command != ReportCommand::kBulletin) return 90;
+  return options.records ? kBulletinDays - 1 : kBulletinDays;
 }
 
 std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptions* o) {
