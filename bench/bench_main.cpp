@@ -86,7 +86,7 @@ std::string ScratchFile(const std::string& name) {
 
 void WriteHistory(const std::string& path, int64_t records) {
   FILE* f = std::fopen(path.c_str(), "wb");
-  char r[20];
+  char r[DayTotals::kSize];
   for (int64_t k = 0; k < records; ++k) {
     DayTotals t{static_cast<int16_t>(k % 5 == 4 ? 0 : 4 - k % 5),
                 static_cast<DayStamp>(k / 5 % 30000),
@@ -95,7 +95,7 @@ void WriteHistory(const std::string& path, int64_t records) {
                 7,
                 static_cast<int32_t>(k * 2)};
     EncodeDayTotals(t, r);
-    std::fwrite(r, 1, 20, f);
+    std::fwrite(r, 1, sizeof r, f);
   }
   std::fclose(f);
 }
@@ -142,7 +142,7 @@ void BM_HistoryReadBack(benchmark::State& state) {
   }
   unlink(path.c_str());
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * state.range(0) * 20);
+  state.SetBytesProcessed(state.iterations() * state.range(0) * DayTotals::kSize);
 }
 BENCHMARK(BM_HistoryReadBack)
     ->RangeMultiplier(10)

@@ -14,6 +14,8 @@ max_power=${2:-7}
 "$top/tools/need-packages.sh" time
 report=$build/quorvelt-report
 make_board=$build/quorvelt-make-board
+# A history record's bytes, from the one place the program has them.
+record_bytes=$(sed -n 's/.*static constexpr int kSize = \([0-9]*\);.*/\1/p' "$top/src/stats/day_totals.h")
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-report-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -94,7 +96,7 @@ for power in $(seq 5 "$max_power"); do
     run=$(printf '%s\n' "${runs[@]}" | median) floor=$(printf '%s\n' "${floors[@]}" | median)
     cpu=$(printf '%s\n' "${cpus[@]}" | median) cpu_floor=$(printf '%s\n' "${cpu_floors[@]}" | median)
     printf '| `%s` | %d | %d | %d | %.2f | %.1f | %.1f | %.2f | %d |\n' "$command" \
-      "$(($(stat -c %s Quorvelt.Dat) / 20))" $((run / 1000)) $((floor / 1000)) \
+      "$(($(stat -c %s Quorvelt.Dat) / record_bytes))" $((run / 1000)) $((floor / 1000)) \
       "$(awk -v a="$run" -v b="$floor" 'BEGIN { print a / b }')" \
       "$(awk -v a="$cpu" 'BEGIN { print a / 1000 }')" "$(awk -v a="$cpu_floor" 'BEGIN { print a / 1000 }')" \
       "$(awk -v a="$cpu" -v b="$cpu_floor" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$output" >>"$speed"

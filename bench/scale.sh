@@ -17,6 +17,8 @@ max_power=${2:-7}
 "$top/tools/need-packages.sh" time strace bsdutils
 quorvelt=$build/quorvelt
 make_board=$build/quorvelt-make-board
+# A history record's bytes, from the one place the program has them.
+record_bytes=$(sed -n 's/.*static constexpr int kSize = \([0-9]*\);.*/\1/p' "$top/src/stats/day_totals.h")
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-scale-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -46,7 +48,7 @@ row() {  # label board_dir [pairs]
   strace -f -c -o strace.txt "$quorvelt" /U=NO >/dev/null
   calls=$(awk '/total$/ { print $4 }' strace.txt)
   pty=$(script -q -c "$quorvelt /U=NO" /dev/null </dev/null | wc -c)
-  records=$(( $(stat -c %s Quorvelt.Dat) / 20 ))
+  records=$(( $(stat -c %s Quorvelt.Dat) / record_bytes ))
   printf '| %s | %d | %.0f | %.0f | %.2f | %.0f | %.2f | %.0f / %.0f | %d | %d | %.4f | %d |\n' "$label" \
     "$records" "$wall" "$floor_ms" "$ratio" "$floor_synced" "$ratio_synced" "$user" "$system" \
     "$rss" "$calls" "$(awk -v c="$calls" -v r="$records" 'BEGIN { print c * 1000 / r }')" "$pty"
@@ -136,7 +138,7 @@ if [ -x "$report" ]; then
     rss_summary=$( { /usr/bin/time -f %M "$report" summary --by month >/dev/null; } 2>&1 | tail -1)
     rss_export=$( { /usr/bin/time -f %M "$report" export --csv >/dev/null; } 2>&1 | tail -1)
     printf '| %d nights x %d nodes | %d | %d | %d | %d | %d | %s | %s |\n' 2500 $((records / 2500)) \
-      "$(( $(stat -c %s Quorvelt.Dat) / 20 ))" "$(printf '%s\n' "${main[@]}" | median)" \
+      "$(( $(stat -c %s Quorvelt.Dat) / record_bytes ))" "$(printf '%s\n' "${main[@]}" | median)" \
       "$(printf '%s\n' "${summary[@]}" | median)" "$(printf '%s\n' "${export[@]}" | median)" \
       "$bytes" "$rss_summary" "$rss_export"
     cd "$work"

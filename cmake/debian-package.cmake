@@ -1,20 +1,25 @@
 # Installation and the Debian package.
 include(GNUInstallDirs)
 
-# Debian wants manual pages (and the changelog) compressed: FILE is made
-# into OUTPUT.gz at build time, and the target NAME builds it.
+# Debian wants manual pages (and the changelog) compressed: FILE (a path)
+# is made into OUTPUT.gz at build time, and the target NAME builds it.
 function(compressed_file name file output)
   add_custom_command(OUTPUT ${output}
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/gzip-man.sh ${PROJECT_SOURCE_DIR}/${file} ${output}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/gzip-man.sh ${file} ${output}
     DEPENDS ${file} VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${output})
 endfunction()
 
-# The programs with their manual pages; the viewer and the report where they are built.
+# The programs with their manual pages, the version filled in from the build
+# file (the pages say @QUORVELT_VERSION@); the viewer and the report where
+# they are built.
+set(QUORVELT_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 foreach(program quorvelt quorvelt-history quorvelt-make-board quorvelt-report quorvelt-view)
+  configure_file(docs/man/${program}.1 ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    compressed_file(${program}-man docs/man/${program}.1 ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+    compressed_file(${program}-man ${PROJECT_BINARY_DIR}/man/${program}.1
+                    ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
     install(FILES ${PROJECT_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
@@ -24,14 +29,15 @@ find_program(GROFF groff)
 find_program(COL col)
 if(GROFF AND COL)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/QUORVELT.DOC
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/man-to-doc.sh ${PROJECT_SOURCE_DIR}/docs/man/quorvelt.1
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/man-to-doc.sh ${PROJECT_BINARY_DIR}/man/quorvelt.1
             ${PROJECT_BINARY_DIR}/QUORVELT.DOC
-    DEPENDS docs/man/quorvelt.1 tools/man-to-doc.sh VERBATIM)
+    DEPENDS ${PROJECT_BINARY_DIR}/man/quorvelt.1 tools/man-to-doc.sh VERBATIM)
   add_custom_target(quorvelt-doc ALL DEPENDS ${PROJECT_BINARY_DIR}/QUORVELT.DOC)
   install(FILES ${PROJECT_BINARY_DIR}/QUORVELT.DOC DESTINATION ${CMAKE_INSTALL_DOCDIR}/board)
 endif()
 
-compressed_file(quorvelt-changelog debian/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+compressed_file(quorvelt-changelog ${PROJECT_SOURCE_DIR}/debian/changelog
+                ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/board DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/quorvelt.cfg.example docs/operator-guide.md README.md

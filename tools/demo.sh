@@ -15,8 +15,10 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-board-XXXXXX")
 # A season of history up to the day before last night, and last night's
 # totals waiting in PCBSTATS.DAT: the board as Quorvelt finds it each night.
 yesterday=$(date -d yesterday +%m-%d-%Y)
-"$top/build/quorvelt-make-board" "$scratch" --days 91 --nodes 2 --end "$yesterday" >/dev/null
-block=$(( 3 * 20 ))
+days=91
+"$top/build/quorvelt-make-board" "$scratch" --days "$days" --nodes 2 --end "$yesterday" >/dev/null
+# Each night is one block of the same size: the last is taken off again.
+block=$(( $(stat -c %s "$scratch/Quorvelt.Dat") / days ))
 truncate -s "-$block" "$scratch/Quorvelt.Dat"
 cp "$top/examples/board/Quorvelt.cfg" "$scratch/"
 if [ -f "$top/build/QUORVELT.DOC" ]; then cp "$top/build/QUORVELT.DOC" "$scratch/"; fi

@@ -1,13 +1,16 @@
 #include "bulletin/publish.h"
 
 #include "console/failure_line.h"
+#include "console/screen_colours.h"
 #include "dos/error_table.h"
 #include "settings/run_settings.h"
 
 namespace quorvelt {
 
 void ShowRetryWait(Screen& screen, Clock& clock, int row) {
-  constexpr uint8_t kText = 11, kSeconds = 14;
+  using screen_colour::kSeconds, screen_colour::kText;
+  // The words and the marks say the wait's length as the DOS program did.
+  static_assert(kRetryWaitSeconds == 15);
   screen.PlaceCursor(row, 1);
   screen.ClearToEndOfRow(kText);
   screen.PrintHere("Error Writing Stats Bulletin File", kText);
@@ -15,7 +18,7 @@ void ShowRetryWait(Screen& screen, Clock& clock, int row) {
   screen.ClearToEndOfRow(kText);
   screen.PrintHere("Waiting 15 Seconds For Another Attempt ", kText);
   int column = 40;
-  for (int second = 1; second <= 15; ++second) {
+  for (int second = 1; second <= kRetryWaitSeconds; ++second) {
     screen.Flush();  // each second visibly ticks
     clock.PauseTicks(kTicksPerSecond);
     ++column;

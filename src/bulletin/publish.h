@@ -14,6 +14,8 @@
 namespace quorvelt {
 
 constexpr int kCopyAttempts = 8;
+// The wait after each failed attempt, shown second by second.
+constexpr int kRetryWaitSeconds = 15;
 // Shown below the reason when a full disk cut the work file short.
 constexpr std::string_view kWorkFileRemoved = "The Work File Quorvelt.Tmp Was Removed";
 

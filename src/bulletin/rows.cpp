@@ -14,6 +14,7 @@
 #include "console/cp437.h"
 #include "console/failure_line.h"
 #include "console/progress_dots.h"
+#include "console/screen_colours.h"
 #include "dos/error_table.h"
 #include "stats/history.h"
 
@@ -284,7 +285,7 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   }
   int32_t count = RecordsInSize(size, DayTotals::kSize);
 
-  constexpr uint8_t kAttribute = 13;
+  constexpr uint8_t kAttribute = screen_colour::kWriting;
   int16_t row = 8;  // right below the reading row
   screen.PlaceCursor(row, 1);
   screen.PrintAt("Creating New Bulletin ", kAttribute, 0);

@@ -8,6 +8,7 @@
 #include "bulletin/rows.h"
 #include "console/cp437.h"
 #include "console/failure_line.h"
+#include "console/screen_colours.h"
 #include "dates/calcdate.h"
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
@@ -24,7 +25,7 @@ namespace quorvelt {
 namespace {
 
 void ShowBanner(Screen& screen) {
-  constexpr uint8_t kText = 11, kRule = 10;
+  using screen_colour::kRule, screen_colour::kText;
   // Rows 2 to 5, under the cleared first row: the layout the DOS program's
   // sysops know, which later rows (7 reading, 8 on writing) are placed below.
   screen.PlaceCursor(2, 1);
@@ -42,7 +43,7 @@ void ShowBanner(Screen& screen) {
 // attempts could take, so a stuck run cannot queue every later one.
 // Any other failure to take it ends the run: it never goes on unlocked.
 HostError TakeBoard(Host& host, Clock& clock) {
-  constexpr int kMostTicks = kCopyAttempts * 15 * kTicksPerSecond;
+  constexpr int kMostTicks = kCopyAttempts * kRetryWaitSeconds * kTicksPerSecond;
   for (int waited = 0;; ++waited) {
     HostError error = host.LockBoard();
     if (error != HostError::kSharing || waited == kMostTicks) return error;

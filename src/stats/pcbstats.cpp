@@ -2,6 +2,7 @@
 
 #include "console/failure_line.h"
 #include "console/progress_dots.h"
+#include "console/screen_colours.h"
 #include "dos/error_table.h"
 
 namespace quorvelt {
@@ -15,7 +16,7 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
     return PhaseResult::kEndRun;
   }
   constexpr int kRow = 7;  // the row below the banner's rule and the blank row 6
-  constexpr uint8_t kAttribute = 12;
+  constexpr uint8_t kAttribute = screen_colour::kReading;
   screen.PlaceCursor(kRow, 1);
   screen.PrintAt("Reading PCBSTATS.DAT ", kAttribute, 0);
   // A dot per two records from column 23 to 77, then again from 22 over the

@@ -12,7 +12,7 @@ case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") golden=$(realpath "$4")
 hold_lock=$(realpath "${5:-/nonexistent}" 2>/dev/null || true)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-case-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch" "$scratch.screen"' EXIT
 cd "$scratch"
 
 # Runs quorvelt on the given date with the remaining arguments; the
@@ -34,21 +34,37 @@ run_on() {
   return 0
 }
 
+# The golden screens say @QUORVELT_VERSION@ where the banner shows the
+# version, which the build file alone holds.
+: "${QUORVELT_VERSION:?the version the banner shows}"
+version_line="Quorvelt Version $QUORVELT_VERSION"
+
 # Compares a file with its golden copy (or records it).
 golden() {
   local file=$1 name=$2
+  local expected=$golden/$case_name.$name
   if [ "${UPDATE_GOLDEN:-0}" = 1 ]; then
-    if [ -f "$file" ]; then cp "$file" "$golden/$case_name.$name"; else rm -f "$golden/$case_name.$name"; fi
+    if [ ! -f "$file" ]; then
+      rm -f "$expected"
+    elif [ "$name" = screen ]; then
+      sed "s/^$version_line\$/Quorvelt Version @QUORVELT_VERSION@/" "$file" >"$expected"
+    else
+      cp "$file" "$expected"
+    fi
     return
   fi
-  if [ ! -e "$golden/$case_name.$name" ]; then
+  if [ ! -e "$expected" ]; then
     [ -f "$file" ] && fail "$file exists but no golden $case_name.$name"
     return
   fi
   [ -e "$file" ] || { fail "$file is missing"; return; }
-  cmp -s "$file" "$golden/$case_name.$name" || {
+  if [ "$name" = screen ]; then
+    sed "s/^Quorvelt Version @QUORVELT_VERSION@\$/$version_line/" "$expected" >"$scratch.screen"
+    expected=$scratch.screen
+  fi
+  cmp -s "$file" "$expected" || {
     fail "$file differs from golden $case_name.$name"
-    diff <(od -c "$golden/$case_name.$name") <(od -c "$file") | head -20
+    diff <(od -c "$expected") <(od -c "$file") | head -20
   }
 }
 
