@@ -4,7 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/need-packages.sh" cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
-  libfaketime tmux libansilove-dev libpng-dev libcairo2-dev pkg-config chromium dpkg-dev lintian systemd strace \
+  libfaketime tmux libansilove-dev libpng-dev libcairo2-dev pkg-config chromium dpkg-dev lintian systemd strace logrotate \
   groff-base bsdextrautils
 cmake -S "$top" -B "$top/build" -G Ninja -DQUORVELT_TESTS=ON -DQUORVELT_BENCH=ON >/dev/null
 cmake --build "$top/build"

@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kDays = 65536;
 
-size_t Slot(DayStamp day) { return static_cast<size_t>(static_cast<int32_t>(day) + 32768); }
+size_t Slot(DayStamp day) { return static_cast<size_t>(static_cast<int32_t>(day)) + 32768; }
 
 std::string Nights(int64_t n) { return Grouped(n) + (n == 1 ? " night" : " nights"); }
 

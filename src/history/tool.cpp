@@ -125,7 +125,7 @@ class Lines {
   }
 
  private:
-  static constexpr size_t kFlushAt = 64 * 1024;
+  static constexpr size_t kFlushAt = size_t{64} * 1024;
   ToolOutput& out_;
   std::string text_;
   bool ok_ = true;

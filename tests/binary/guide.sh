@@ -50,6 +50,23 @@ case "$case_name" in
     run /U=NO
     shown "Error: Quorvelt.Dat File not found"
     ;;
+  catch_up)
+    # The timer's catch-up: a run the morning after a missed 00:05 records
+    # last night; one only after the next midnight leaves a night missing,
+    # which check shows; a run by hand after the timer's doubles the night.
+    "$make_board" . --days 3 --end 12-20-1991 >/dev/null
+    at "@1991-12-22 08:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    "$tool" check >out.txt || fail "after a same-morning catch-up: $(cat out.txt)"
+    at "@1991-12-24 08:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    "$tool" check >out.txt
+    grep -qx "before record 13: 1 night missing between 1991-12-21 and 1991-12-23" out.txt ||
+      fail "a late catch-up: $(cat out.txt)"
+    at "@1991-12-25 00:05:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    at "@1991-12-25 09:30:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    "$tool" check >out.txt
+    grep -q "1991-12-24 again, first recorded by records 16-18: a doubled night" out.txt ||
+      fail "a run by hand after the timer's: $(cat out.txt)"
+    ;;
   trailing_blanks)
     # "GREENBAR " is no style: SINGLE. A blank after the statistics path: File not found.
     "$make_board" . --days 3 --end 12-20-1991 >/dev/null
