@@ -211,6 +211,18 @@ out.txt" ] || fail "files were made: $(listing)"
       fail "owners: $(stat -c '%n %u:%g' Quorvelt.Dat Quorvelt.Bak)"
     same Quorvelt.Dat dos.dat
     ;;
+  upper_case_names)
+    # A board in an emulator leaves QUORVELT.DAT: that is the history, and
+    # an existing QUORVELT.BAK is the backup, whatever the letter case.
+    migrated
+    mv Quorvelt.Dat QUORVELT.DAT
+    printf 'old' >QUORVELT.BAK
+    history drop-last-run
+    status_is 0
+    same QUORVELT.DAT dos.dat
+    same QUORVELT.BAK doubled.dat
+    [ -e Quorvelt.Dat ] || [ -e Quorvelt.Bak ] && fail "new names beside the old: $(listing)"
+    ;;
   usage)
     history
     status_is 2
