@@ -31,9 +31,12 @@ fi
 [ -f "$work/root/usr/share/doc/quorvelt/board/QUORVELT.DOC" ] || { echo "FAIL: no QUORVELT.DOC"; exit 1; }
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; echo "FAIL: lintian"; exit 1; }
-  # The hardening lintian notes (at its info level) is built in.
-  lintian -I "$deb" 2>&1 | grep -E 'hardening-no-(bindnow|fortify-functions|relro)' &&
-    { echo "FAIL: built without the hardening flags"; exit 1; }
+  # The hardening lintian notes (at its info level) is built in; a
+  # sanitizer's build leaves it out.
+  if [ "${QUORVELT_HARDENED:-1}" = 1 ]; then
+    lintian -I "$deb" 2>&1 | grep -E 'hardening-no-(bindnow|fortify-functions|relro)' &&
+      { echo "FAIL: built without the hardening flags"; exit 1; }
+  fi
 fi
 [ -f "$work/root/usr/share/doc/quorvelt/board/Quorvelt.cfg" ] || { echo "FAIL: no sample board"; exit 1; }
 if [ -x "$work/root/usr/bin/quorvelt-view" ]; then
