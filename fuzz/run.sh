@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config tail dates number_mask pcbstats history display report_history report_args)
+[ ${#targets[@]} -gt 0 ] || targets=(config tail dates number_mask pcbstats history history_tool display report_history report_args)
 "$top/tools/need-packages.sh" clang cmake ninja-build
 # The sanitizer and fuzzer runtime of whichever clang is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)

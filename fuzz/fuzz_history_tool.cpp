@@ -1,0 +1,84 @@
+// Any bytes as the history quorvelt-history works on: check and nights
+// always answer; repair leaves the whole records; drop-last-run leaves a
+// shorter front of the file; drop-night leaves every other record in order
+// and none of that night.
+#include <string>
+#include <vector>
+
+#include "dos/testing/fake_host.h"
+#include "history/night.h"
+#include "history/tool.h"
+#include "stats/day_totals.h"
+
+namespace {
+
+struct Text final : quorvelt::ToolOutput {
+  std::string bytes;
+  bool Write(std::string_view b) override {
+    bytes.append(b);
+    return true;
+  }
+};
+
+int Run(quorvelt::FakeHost& host, const std::vector<std::string>& args) {
+  Text out, err;
+  return quorvelt::RunHistoryTool(args, host, out, err);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quorvelt;
+  const std::string history(reinterpret_cast<const char*>(data), size);
+  const size_t whole = size / DayTotals::kSize * DayTotals::kSize;
+  auto fresh = [&](const std::string& bytes) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", bytes);
+    return host;
+  };
+  {
+    FakeHost host = fresh(history);
+    const int status = Run(host, {"check"});
+    if (status != 0 && status != 1) __builtin_trap();
+    if (Run(host, {"nights"}) != 0) __builtin_trap();
+    if (host.Bytes("Quorvelt.Dat") != history) __builtin_trap();
+  }
+  {
+    FakeHost host = fresh(history);
+    if (Run(host, {"repair"}) != 0) __builtin_trap();
+    if (host.Bytes("Quorvelt.Dat") != history.substr(0, whole)) __builtin_trap();
+  }
+  const std::string records = history.substr(0, whole);
+  if (records.empty()) return 0;
+  {
+    FakeHost host = fresh(records);
+    if (Run(host, {"drop-last-run"}) != 0) __builtin_trap();
+    const std::string& left = host.Bytes("Quorvelt.Dat");
+    if (left.size() >= records.size() || records.compare(0, left.size(), left) != 0) {
+      __builtin_trap();
+    }
+    if (host.Bytes("Quorvelt.Bak") != records) __builtin_trap();
+  }
+  {
+    // The night of the first record, when it has a date the command line takes.
+    const DayTotals first = DecodeDayTotals(records.data());
+    FakeHost probe = fresh(records);
+    Text out, err;
+    (void)RunHistoryTool({"nights"}, probe, out, err);
+    const std::string date = out.bytes.substr(out.bytes.find('\n') + 1, 10);
+    // A stored year of 2000 or later reads as the 19yy quorvelt stores: that
+    // date names another stamp.
+    DayStamp named = 0;
+    if (date.size() != 10 || !ParseNight(date, &named) || named != first.day) return 0;
+    FakeHost host = fresh(records);
+    if (Run(host, {"drop-night", date}) != 0) __builtin_trap();
+    std::string expected;
+    for (size_t at = 0; at < records.size(); at += DayTotals::kSize) {
+      if (DecodeDayTotals(records.data() + at).day != first.day) {
+        expected.append(records, at, DayTotals::kSize);
+      }
+    }
+    if (host.Bytes("Quorvelt.Dat") != expected) __builtin_trap();
+  }
+  return 0;
+}
