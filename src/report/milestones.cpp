@@ -39,6 +39,13 @@ void Milestones::Add(const NodeDay& day) {
     int64_t& next = next_[static_cast<size_t>(i)];
     count += CounterValue(day.activity, i);
     while (count >= next) {
+      // Millions past the latest ten kept are counted, not walked: a
+      // hostile history may add billions a night.
+      if (next >= 1000000 && (count - next) / 1000000 >= static_cast<int64_t>(kKept)) {
+        const int64_t skipped = (count - next) / 1000000 + 1 - static_cast<int64_t>(kKept);
+        if (range_.Holds(day.day.serial)) dropped_[static_cast<size_t>(i)] += skipped;
+        next += skipped * 1000000;
+      }
       if (range_.Holds(day.day.serial)) {
         std::vector<Milestone>& kept = kept_[static_cast<size_t>(i)];
         if (kept.size() == kKept) {

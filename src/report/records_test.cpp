@@ -101,6 +101,17 @@ TEST(Milestones, TheLadderAndTheLatestKept) {
   EXPECT_EQ(crossed.front().number, 4000000);
   EXPECT_EQ(MilestoneText(crossed[9]), "The 13,000,000th call came on 01/02/27");
 
+  // Two billion calls in a night are counted, not walked one by one.
+  Milestones huge(0, {});
+  for (const NodeDay& d :
+       Reduced({Entry(0, "01/01/27", 0, 0), Entry(0, "01/02/27", 2147483647, 0)})) {
+    huge.Add(d);
+  }
+  // The latest ten calls and downloads, and the five uploads (1,000 to 2,000,000).
+  ASSERT_EQ(huge.Crossed().size(), 2 * Milestones::kKept + 5);
+  EXPECT_EQ(huge.Dropped(0), 3 + 2147 - 10);  // all but the latest ten of them
+  EXPECT_EQ(MilestoneText(huge.Crossed()[9]), "The 2,147,000,000th call came on 01/02/27");
+
   // One missed night: the milestone came on one of two days.
   Milestones gap(0, {});
   for (const NodeDay& d :
