@@ -9,7 +9,11 @@ command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/quorvelt_*_*.deb)
 [[ "$(basename "$deb")" =~ ^quorvelt_${QUORVELT_VERSION//./\\.}\.0_[a-z0-9]+\.deb$ ]] || { echo "FAIL: package named $deb"; exit 1; }
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || { echo "FAIL: no dependencies recorded"; exit 1; }
+# Each field read whole first: grep -q ends at its match, and under pipefail the
+# writer it leaves behind, killed by SIGPIPE, would fail the pipe now and then.
+depends=$(dpkg-deb -f "$deb" Depends)
+description=$(dpkg-deb -f "$deb" Description)
+grep -q 'libc6' <<<"$depends" || { echo "FAIL: no dependencies recorded"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 [ "$("$work/root/usr/bin/quorvelt" --version)" = "Quorvelt Version $QUORVELT_VERSION" ] || { echo "FAIL: --version"; exit 1; }
 for page in quorvelt quorvelt-make-board; do
@@ -20,7 +24,7 @@ done
 "$work/root/usr/bin/quorvelt-history" --version | grep -q '^quorvelt-history ' || { echo "FAIL: quorvelt-history"; exit 1; }
 # The description names every program the package holds.
 for program in "$work"/root/usr/bin/*; do
-  dpkg-deb -f "$deb" Description | grep -q "$(basename "$program")" ||
+  grep -qF "$(basename "$program")" <<<"$description" ||
     { echo "FAIL: the description does not name $(basename "$program")"; exit 1; }
 done
 if [ -x "$build/quorvelt-report" ]; then
@@ -40,8 +44,8 @@ if command -v lintian >/dev/null; then
 fi
 [ -f "$work/root/usr/share/doc/quorvelt/board/Quorvelt.cfg" ] || { echo "FAIL: no sample board"; exit 1; }
 if [ -x "$work/root/usr/bin/quorvelt-view" ]; then
-  "$work/root/usr/bin/quorvelt-view" "$sample" | grep -q 'System Stats for: 12/24/91' ||
-    { echo "FAIL: quorvelt-view"; exit 1; }
+  "$work/root/usr/bin/quorvelt-view" "$sample" >"$work/shown.txt"
+  grep -q 'System Stats for: 12/24/91' "$work/shown.txt" || { echo "FAIL: quorvelt-view"; exit 1; }
   "$work/root/usr/bin/quorvelt-view" --png "$work/b.png" "$sample"
   [ "$(head -c 4 "$work/b.png" | od -An -c | tr -d ' ')" = '211PNG' ] || { echo "FAIL: no PNG"; exit 1; }
 fi
