@@ -13,8 +13,17 @@ namespace {
 constexpr int16_t kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr size_t kMaxNameLength = 64;
 
+// The DOS side's access numbers and link rule, named for the host: each by
+// its value, never by a cast, so neither side's order binds the other.
 HostLinks HostLinksOf(Links links) {
   return links == Links::Refuse ? HostLinks::kRefuse : HostLinks::kFollow;
+}
+
+// `access` is one of the three, checked by the caller.
+HostAccess HostAccessOf(int16_t access) {
+  if (access == static_cast<int16_t>(Access::Read)) return HostAccess::kRead;
+  if (access == static_cast<int16_t>(Access::Write)) return HostAccess::kWrite;
+  return HostAccess::kReadWrite;
 }
 
 }  // namespace
@@ -107,8 +116,7 @@ int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing
     lock = access == static_cast<int16_t>(Access::Read) ? HostLock::kShared : HostLock::kExclusive;
   }
   int fd = -1;
-  HostError error =
-      host_.Open(name, static_cast<HostAccess>(access), lock, HostLinksOf(links), &fd);
+  HostError error = host_.Open(name, HostAccessOf(access), lock, HostLinksOf(links), &fd);
   if (error != HostError::kNone) {
     SetHostError(error);
     return kNoHandle;

@@ -18,6 +18,8 @@
 
 namespace quorvelt {
 
+// DOS's own numbers, which callers may also pass as plain values; the host
+// has its HostAccess and HostLinks, each mapped by value in dos_files.cpp.
 enum class Access : int16_t { Read = 0, Write = 1, ReadWrite = 2 };
 enum class Sharing : int16_t {
   Compatibility = 0,

@@ -1,6 +1,6 @@
-// The file layer's view of the operating system. One real implementation
-// (PosixHost) holds every system call; tests put a fake in its place so each
-// failure can be injected without root tricks.
+// The file layer's view of the operating system. One real implementation a
+// platform (PosixHost, WindowsHost) holds every system call; tests put a
+// fake in its place so each failure can be injected without root tricks.
 #pragma once
 
 #include <cstddef>

@@ -99,8 +99,9 @@ DWORD ShareFor(HostLock lock) {
 }
 
 // The console's control handler is called by the system on a thread of its
-// own, with no argument: what it needs lives here, the process's one piece
-// of shared state.
+// own, with no argument, so what it needs cannot live in a host: these two
+// are the process's one piece of shared state, standing for what the
+// signal mask keeps on POSIX (held events, and whether one came meanwhile).
 std::atomic<int> g_signal_holds{0};
 std::atomic<bool> g_signal_waiting{false};
 
@@ -120,7 +121,7 @@ class WindowsReplacement final : public HostReplacement {
   WindowsReplacement(WindowsHost& host, HANDLE handle, std::wstring temp, std::wstring target)
       : host_(host), handle_(handle), temp_(std::move(temp)), target_(std::move(target)) {}
   ~WindowsReplacement() override {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_.Reset();  // before the temporary can be removed
     if (!committed_ && !temp_.empty()) DeleteFileW(temp_.c_str());
     host_.ReleaseSignals();
   }
@@ -149,11 +150,10 @@ class WindowsReplacement final : public HostReplacement {
     HANDLE source = host_.HandleOf(from);
     FILETIME written;
     if (source != INVALID_HANDLE_VALUE && GetFileTime(source, nullptr, nullptr, &written)) {
-      SetFileTime(handle_, nullptr, nullptr, &written);
+      SetFileTime(handle_.get(), nullptr, nullptr, &written);
     }
-    if (!FlushFileBuffers(handle_)) return LastError();
-    CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    if (!FlushFileBuffers(handle_.get())) return LastError();
+    handle_.Reset();
     if (!MoveFileExW(temp_.c_str(), target_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return LastError();
@@ -166,7 +166,7 @@ class WindowsReplacement final : public HostReplacement {
   HostError Put(const char* data, size_t size) {
     while (size > 0) {
       DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size), done = 0;
-      if (!WriteFile(handle_, data, chunk, &done, nullptr)) return LastError();
+      if (!WriteFile(handle_.get(), data, chunk, &done, nullptr)) return LastError();
       if (done == 0) return HostError::kNoSpace;
       data += done;
       size -= done;
@@ -175,7 +175,7 @@ class WindowsReplacement final : public HostReplacement {
   }
 
   WindowsHost& host_;
-  HANDLE handle_;
+  WindowsHandle handle_;
   std::wstring temp_;  // empty for a device
   std::wstring target_;
   bool committed_ = false;
@@ -228,28 +228,24 @@ HostError WindowsHost::Resolve(std::string_view name, std::wstring* path) const 
   return HostError::kNone;
 }
 
-WindowsHost::~WindowsHost() {
-  for (HANDLE h : handles_) {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-  if (board_lock_ != INVALID_HANDLE_VALUE) CloseHandle(board_lock_);
-}
+// The handles close themselves.
+WindowsHost::~WindowsHost() = default;
 
 int WindowsHost::Adopt(HANDLE handle) {
   for (size_t i = 0; i < handles_.size(); ++i) {
-    if (handles_[i] == INVALID_HANDLE_VALUE) {
-      handles_[i] = handle;
+    if (!handles_[i]) {
+      handles_[i] = WindowsHandle(handle);
       return static_cast<int>(i) + kFirstFd;
     }
   }
-  handles_.push_back(handle);
+  handles_.emplace_back(handle);
   return static_cast<int>(handles_.size()) - 1 + kFirstFd;
 }
 
 HANDLE WindowsHost::HandleOf(int fd) const {
   int i = fd - kFirstFd;
   if (i < 0 || i >= static_cast<int>(handles_.size())) return INVALID_HANDLE_VALUE;
-  return handles_[static_cast<size_t>(i)];
+  return handles_[static_cast<size_t>(i)].get();
 }
 
 HostError WindowsHost::Open(std::string_view name, HostAccess access, HostLock lock, HostLinks,
@@ -291,9 +287,8 @@ HostError WindowsHost::Create(std::string_view name, HostLinks links, int* fd) {
 }
 
 HostError WindowsHost::Close(int fd) {
-  HANDLE h = HandleOf(fd);
-  if (h == INVALID_HANDLE_VALUE) return HostError::kBadHandle;
-  handles_[static_cast<size_t>(fd - kFirstFd)] = INVALID_HANDLE_VALUE;
+  if (HandleOf(fd) == INVALID_HANDLE_VALUE) return HostError::kBadHandle;
+  HANDLE h = handles_[static_cast<size_t>(fd - kFirstFd)].Release();
   return CloseHandle(h) ? HostError::kNone : LastError();
 }
 
@@ -400,12 +395,10 @@ HostError WindowsHost::Remove(std::string_view name) {
 HostError WindowsHost::SameFile(std::string_view a, std::string_view b, bool* same) {
   *same = false;
   auto identity = [](const std::wstring& path, BY_HANDLE_FILE_INFORMATION* id) {
-    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = GetFileInformationByHandle(h, id) != 0;
-    CloseHandle(h);
-    return ok;
+    WindowsHandle h(CreateFileW(path.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return h && GetFileInformationByHandle(h.get(), id) != 0;
   };
   std::wstring pa, pb;
   if (HostError e = Resolve(a, &pa); e != HostError::kNone) return e;
@@ -437,14 +430,14 @@ std::unique_ptr<HostReplacement> WindowsHost::BeginReplace(std::string_view name
     return nullptr;
   }
   // A device (NUL, a printer port) takes the bulletin as a stream.
-  HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    if (GetFileType(probe) == FILE_TYPE_CHAR) {
+  WindowsHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+  if (probe) {
+    if (GetFileType(probe.get()) == FILE_TYPE_CHAR) {
       HoldSignals();
-      return std::make_unique<WindowsReplacement>(*this, probe, std::wstring(), target);
+      return std::make_unique<WindowsReplacement>(*this, probe.Release(), std::wstring(), target);
     }
-    CloseHandle(probe);
+    probe.Reset();
   } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
     *error = HostError::kSharing;  // the board has it open: the attempts are for this
     return nullptr;
@@ -483,21 +476,21 @@ std::unique_ptr<HostReplacement> WindowsHost::BeginReplace(std::string_view name
 }
 
 HostError WindowsHost::LockBoard() {
-  if (board_lock_ != INVALID_HANDLE_VALUE) return HostError::kNone;
+  if (board_lock_) return HostError::kNone;
   // A lock on a directory handle fails under Wine: a lock file stands for
   // it, gone when the last run that has it open ends.
-  HANDLE h = CreateFileW(L".quorvelt-board.lock", GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastError();
+  WindowsHandle h(CreateFileW(L".quorvelt-board.lock", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                              nullptr));
+  if (!h) return LastError();
   OVERLAPPED whole = {};
-  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+  if (!LockFileEx(h.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
     DWORD error = GetLastError();
-    CloseHandle(h);
     return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? HostError::kSharing
                                                                       : FromWindowsError(error);
   }
-  board_lock_ = h;
+  board_lock_ = std::move(h);
   return HostError::kNone;
 }
 

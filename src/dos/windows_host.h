@@ -10,6 +10,7 @@
 
 #include "dos/dos_names.h"
 #include "dos/host.h"
+#include "dos/windows_handle.h"
 
 namespace quorvelt {
 
@@ -53,8 +54,8 @@ class WindowsHost final : public Host {
   HostError Resolve(std::string_view name, std::wstring* path) const;
 
   DriveMap drives_;
-  std::vector<HANDLE> handles_;  // index + kFirstFd is the descriptor
-  HANDLE board_lock_ = INVALID_HANDLE_VALUE;
+  std::vector<WindowsHandle> handles_;  // index + kFirstFd is the descriptor
+  WindowsHandle board_lock_;
 };
 
 }  // namespace quorvelt

@@ -129,6 +129,17 @@ TEST_F(WindowsHostTest, RecordsAndTheReplacement) {
   HANDLE left = FindFirstFileW(L".quorvelt-*", &found);
   EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "a temporary was left";
   if (left != INVALID_HANDLE_VALUE) FindClose(left);
+  // One given up halfway leaves the bulletin as it was and no temporary.
+  {
+    HostError error = HostError::kOther;
+    std::unique_ptr<HostReplacement> replacement = host_.BeginReplace("OLD.BLT", &error);
+    ASSERT_EQ(error, HostError::kNone);
+    EXPECT_EQ(replacement->Write("part of a bulletin"), HostError::kNone);
+  }
+  EXPECT_EQ(Read("OLD.BLT"), "new bulletin");
+  left = FindFirstFileW(L".quorvelt-*", &found);
+  EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "a given-up temporary was left";
+  if (left != INVALID_HANDLE_VALUE) FindClose(left);
   // A device takes the bulletin as a stream.
   EXPECT_EQ(files.DosCopy("NEW", "NUL", std::string(100, ' ')), CopyStage::kDestinationBegun);
   EXPECT_FALSE(files.DosFailed());

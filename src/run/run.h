@@ -1,6 +1,7 @@
 // The run: one pass through the phases in a fixed order, from the command
-// tail to the published bulletin. Every way out ends with exit status 0;
-// the screen is the only report.
+// tail to the published bulletin. The screen tells the sysop what happened;
+// a run that fails also leaves one plain line (RunFailure) for standard
+// error, and the exit status is 0 unless the sysop asks for the outcome.
 #pragma once
 
 #include <cstdint>
