@@ -13,10 +13,10 @@ void ShowRetryWait(Screen& screen, Clock& clock, int row) {
   static_assert(kRetryWaitSeconds == 15);
   screen.PlaceCursor(row, 1);
   screen.ClearToEndOfRow(kText);
-  screen.PrintHere("Error Writing Stats Bulletin File", kText);
+  screen.PrintAt("Error Writing Stats Bulletin File", kText);
   screen.PlaceCursor(row + 1, 1);
   screen.ClearToEndOfRow(kText);
-  screen.PrintHere("Waiting 15 Seconds For Another Attempt ", kText);
+  screen.PrintAt("Waiting 15 Seconds For Another Attempt ", kText);
   int column = 40;
   for (int second = 1; second <= kRetryWaitSeconds; ++second) {
     screen.Flush();  // each second visibly ticks
@@ -24,10 +24,10 @@ void ShowRetryWait(Screen& screen, Clock& clock, int row) {
     ++column;
     screen.PlaceCursor(row + 1, column);
     if (second % 5 == 0) {
-      screen.PrintHere(second == 5 ? " 5" : second == 10 ? " 10" : " 15", kSeconds);
+      screen.PrintAt(second == 5 ? " 5" : second == 10 ? " 10" : " 15", kSeconds);
       column += 2;
     } else {
-      screen.PrintHere(".", kText);
+      screen.PrintAt(".", kText);
     }
   }
   screen.Flush();

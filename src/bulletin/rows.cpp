@@ -288,7 +288,7 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   constexpr uint8_t kAttribute = screen_colour::kWriting;
   int16_t row = 8;  // right below the reading row
   screen.PlaceCursor(row, 1);
-  screen.PrintAt("Creating New Bulletin ", kAttribute, 0);
+  screen.PrintAt("Creating New Bulletin ", kAttribute);
   // A dot per four records from column 24 to 74, then on from column 1 of
   // the next row, never below row 22.
   ProgressDots dots({row, 23, 4, 75, 1, kLastDotRow, kAttribute});

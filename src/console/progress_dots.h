@@ -80,7 +80,7 @@ class ProgressDots {
     screen.PlaceCursor(row_, column_);
     // Millions of dots land on cells that show one already: those change
     // nothing a renderer could show.
-    if (!Shows(screen, column_)) screen.PrintAt(".", rules_.attribute, 0);
+    if (!Shows(screen, column_)) screen.PrintAt(".", rules_.attribute);
   }
 
   bool Shows(const Screen& screen, int column) const {

@@ -81,7 +81,7 @@ void ReferenceDots(const DotRules& rules, int32_t records, Screen& screen) {
     }
     screen.PlaceCursor(row, column);
     if (screen.Char(row, column) != '.' || screen.Attribute(row, column) != rules.attribute) {
-      screen.PrintAt(".", rules.attribute, 0);
+      screen.PrintAt(".", rules.attribute);
     }
   }
 }

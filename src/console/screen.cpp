@@ -4,7 +4,7 @@
 
 namespace quorvelt {
 
-Screen::Screen(VideoAdapter* adapter) : adapter_(adapter) {
+Screen::Screen() {
   for (size_t i = 0; i < memory_.size(); i += 2) {
     memory_[i] = ' ';
     memory_[i + 1] = kDefaultAttribute;
@@ -80,12 +80,6 @@ void Screen::PrintNumberLine(int16_t number) {
   PrintLine(text);
 }
 
-void Screen::EnsureVideo() {
-  if (video_.segment != 0) return;
-  VgaAdapter vga;
-  video_ = VideoSetup(adapter_ ? *adapter_ : vga);
-}
-
 void Screen::Store(size_t cell, uint8_t c, uint8_t attribute) {
   // Cells past the last row are off the visible page.
   if (cell * 2 >= memory_.size()) return;
@@ -93,17 +87,13 @@ void Screen::Store(size_t cell, uint8_t c, uint8_t attribute) {
   memory_[cell * 2 + 1] = attribute;
 }
 
-void Screen::PrintAt(std::string_view text, uint8_t attribute, int /*page*/) {
-  EnsureVideo();
+void Screen::PrintAt(std::string_view text, uint8_t attribute) {
   size_t cell = static_cast<size_t>(row_ - 1) * kColumns + static_cast<size_t>(column_ - 1);
   for (char c : text) Store(cell++, static_cast<uint8_t>(c), attribute);
   if (!text.empty()) Notify();
 }
 
-void Screen::PrintHere(std::string_view text, uint8_t attribute) { PrintAt(text, attribute, 0); }
-
 void Screen::ClearToEndOfRow(uint8_t attribute) {
-  EnsureVideo();
   for (int column = column_; column <= kColumns; ++column) {
     memory_[Offset(row_, column)] = ' ';
     memory_[Offset(row_, column) + 1] = attribute;

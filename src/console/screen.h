@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/video_setup.h"
-
 namespace quorvelt {
 
 class Screen;
@@ -28,7 +26,7 @@ class Screen {
   static constexpr int kWindowRows = 24;  // the text window that scrolls
   static constexpr uint8_t kDefaultAttribute = 7;
 
-  explicit Screen(VideoAdapter* adapter = nullptr);
+  Screen();
 
   void SetObserver(ScreenObserver* observer) { observer_ = observer; }
   void Flush() {
@@ -43,8 +41,7 @@ class Screen {
   void PrintNumberLine(int16_t number);
 
   // Direct colour output: consecutive cells from the cursor, which stays put.
-  void PrintAt(std::string_view text, uint8_t attribute, int page);
-  void PrintHere(std::string_view text, uint8_t attribute);
+  void PrintAt(std::string_view text, uint8_t attribute);
   void ClearToEndOfRow(uint8_t attribute);
 
   int CursorRow() const { return row_; }
@@ -52,13 +49,11 @@ class Screen {
   uint8_t Char(int row, int column) const { return memory_[Offset(row, column)]; }
   uint8_t Attribute(int row, int column) const { return memory_[Offset(row, column) + 1]; }
   const std::array<uint8_t, kRows * kColumns * 2>& VideoMemory() const { return memory_; }
-  const VideoState& Video() const { return video_; }
 
  private:
   static size_t Offset(int row, int column) {
     return (static_cast<size_t>(row - 1) * kColumns + static_cast<size_t>(column - 1)) * 2;
   }
-  void EnsureVideo();
   void PutChar(uint8_t c);
   void EndLine();
   void ScrollWindow();
@@ -70,8 +65,6 @@ class Screen {
   std::array<uint8_t, kRows * kColumns * 2> memory_;
   int row_ = 1;
   int column_ = 1;
-  VideoAdapter* adapter_;
-  VideoState video_;
   ScreenObserver* observer_ = nullptr;
 };
 

@@ -47,7 +47,7 @@ TEST(Screen, LineOutputWrapsAtTheRowEnd) {
 TEST(Screen, LineEndOnRow24ScrollsTheWindowOnly) {
   Screen s;
   s.PlaceCursor(25, 1);
-  s.PrintAt("status", 7, 0);
+  s.PrintAt("status", 7);
   s.Clear();
   EXPECT_EQ(Row(s, 25), "status");  // the clear leaves row 25 alone
   for (int i = 1; i <= 24; ++i) s.PrintLine("line " + std::to_string(i));
@@ -62,7 +62,7 @@ TEST(Screen, DirectOutputNeverMovesTheCursorNorScrolls) {
   Screen s;
   s.Clear();
   s.PlaceCursor(7, 78);
-  s.PrintAt("ABCDE", 12, 0);
+  s.PrintAt("ABCDE", 12);
   EXPECT_EQ(s.CursorRow(), 7);
   EXPECT_EQ(s.CursorColumn(), 78);
   EXPECT_EQ(s.Char(7, 80), 'C');
@@ -71,12 +71,12 @@ TEST(Screen, DirectOutputNeverMovesTheCursorNorScrolls) {
   EXPECT_EQ(s.Char(8, 2), 'E');
   EXPECT_EQ(s.Attribute(8, 2), 12);
   s.PlaceCursor(25, 79);
-  s.PrintHere("XYZ", 14);  // past the last cell: dropped, nothing scrolls
+  s.PrintAt("XYZ", 14);  // past the last cell: dropped, nothing scrolls
   EXPECT_EQ(s.Char(25, 80), 'Y');
   EXPECT_EQ(s.Char(1, 1), ' ');
   EXPECT_EQ(Row(s, 7), std::string(77, ' ') + "ABC");
   s.PlaceCursor(9, 5);
-  s.PrintAt(std::string(1, '\r') + "\n", 11, 0);  // bytes, not controls
+  s.PrintAt(std::string(1, '\r') + "\n", 11);  // bytes, not controls
   EXPECT_EQ(s.Char(9, 5), '\r');
   s.PlaceCursor(9, 3);
   s.ClearToEndOfRow(11);
@@ -87,14 +87,13 @@ TEST(Screen, DirectOutputNeverMovesTheCursorNorScrolls) {
   // The cells are video memory: character then attribute, row by row.
   EXPECT_EQ(s.VideoMemory()[(6 * 80 + 79) * 2], 'C');
   EXPECT_EQ(s.VideoMemory()[(6 * 80 + 79) * 2 + 1], 12);
-  EXPECT_EQ(s.Video().segment, 0xB800);
 }
 
 TEST(Screen, ScrollingCarriesEachCellsAttribute) {
   Screen s;
   s.Clear();
   s.PlaceCursor(5, 3);
-  s.PrintAt("red", 12, 0);
+  s.PrintAt("red", 12);
   s.PlaceCursor(24, 1);
   s.PrintLine("");  // the line end on row 24 scrolls once
   EXPECT_EQ(Row(s, 4), "  red");

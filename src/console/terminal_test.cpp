@@ -27,9 +27,9 @@ TEST(Transcript, FinalScreenAsText) {
   Screen s;
   s.Clear();
   s.PlaceCursor(2, 1);
-  s.PrintAt("Banner   ", 11, 0);
+  s.PrintAt("Banner   ", 11);
   s.PlaceCursor(5, 1);
-  s.PrintAt(std::string(3, static_cast<char>(196)), 10, 0);
+  s.PrintAt(std::string(3, static_cast<char>(196)), 10);
   s.PlaceCursor(8, 4);
   s.PrintLine("done");
   EXPECT_EQ(ScreenTranscript(s), "\nBanner\n\n\n\u2500\u2500\u2500\n\n\n   done\n");
@@ -37,7 +37,7 @@ TEST(Transcript, FinalScreenAsText) {
   EXPECT_EQ(ScreenTranscript(empty), "");
   Screen bottom;
   bottom.PlaceCursor(25, 80);
-  bottom.PrintAt("z", 7, 0);
+  bottom.PrintAt("z", 7);
   std::string t = ScreenTranscript(bottom);
   EXPECT_EQ(t, std::string(24, '\n') + std::string(79, ' ') + "z\n");
 }
@@ -53,9 +53,9 @@ TEST(LiveRenderer, ColoursAreMappedFromDosToAnsi) {
   LiveRenderer live(out, clock);
   Screen s;
   s.PlaceCursor(2, 1);
-  s.PrintAt("Q", 11, 0);  // light cyan
+  s.PrintAt("Q", 11);  // light cyan
   s.PlaceCursor(2, 2);
-  s.PrintHere("R", 0x9C);  // blinking light red on blue
+  s.PrintAt("R", 0x9C);  // blinking light red on blue
   live.Flush(s);
   EXPECT_NE(out.bytes.find("\x1b[2;1H\x1b[0;96;40mQ\x1b[0;91;44;5mR"), std::string::npos)
       << out.bytes;
@@ -68,7 +68,7 @@ TEST(LiveRenderer, TheFirstFrameClearsAndPaintsTheWindowInDosColours) {
   Screen s;
   s.Clear();
   s.PlaceCursor(1, 1);
-  s.PrintAt("A", 0, 0);  // black on black still shows as such
+  s.PrintAt("A", 0);  // black on black still shows as such
   live.Flush(s);
   const std::string blank_row = std::string(80, ' ');
   const std::string start = "\x1b[0m\x1b[H\x1b[2J\x1b[1;1H\x1b[0;30;40mA\x1b[0;37;40m ";
@@ -80,7 +80,7 @@ TEST(LiveRenderer, TheFirstFrameClearsAndPaintsTheWindowInDosColours) {
   // Later frames send only what changed.
   size_t before = out.bytes.size();
   s.PlaceCursor(3, 5);
-  s.PrintAt("B", 7, 0);
+  s.PrintAt("B", 7);
   live.Flush(s);
   EXPECT_EQ(out.bytes.substr(before), "\x1b[3;5H\x1b[0;37;40mB\x1b[0m\x1b[3;5H");
 }
@@ -97,7 +97,7 @@ TEST(LiveRenderer, SendsOnlyChangedCellsAtMostOnceAFrame) {
   const size_t first_frame = out.bytes.size();
   for (int i = 0; i < 100000; ++i) {
     s.PlaceCursor(7, 23 + i % 55);
-    s.PrintAt(".", 12, 0);
+    s.PrintAt(".", 12);
     if (i % 1000 == 0) clock.now_ms += 10;
   }
   // A second of dots: at most one frame per 33 ms, each small.

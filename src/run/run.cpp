@@ -29,13 +29,13 @@ void ShowBanner(Screen& screen) {
   // Rows 2 to 5, under the cleared first row: the layout the DOS program's
   // sysops know, which later rows (7 reading, 8 on writing) are placed below.
   screen.PlaceCursor(2, 1);
-  screen.PrintAt(kVersionLine, kText, 0);
+  screen.PrintAt(kVersionLine, kText);
   screen.PlaceCursor(3, 1);
-  screen.PrintAt(kNoticeFirst, kText, 0);
+  screen.PrintAt(kNoticeFirst, kText);
   screen.PlaceCursor(4, 1);
-  screen.PrintAt(kNoticeSecond, kText, 0);
+  screen.PrintAt(kNoticeSecond, kText);
   screen.PlaceCursor(5, 1);
-  screen.PrintAt(std::string(78, box::kHorizontal), kRule, 0);
+  screen.PrintAt(std::string(78, box::kHorizontal), kRule);
 }
 
 // Two runs in one board directory would write the same work file: a run

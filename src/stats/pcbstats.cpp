@@ -18,7 +18,7 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
   constexpr int kRow = 7;  // the row below the banner's rule and the blank row 6
   constexpr uint8_t kAttribute = screen_colour::kReading;
   screen.PlaceCursor(kRow, 1);
-  screen.PrintAt("Reading PCBSTATS.DAT ", kAttribute, 0);
+  screen.PrintAt("Reading PCBSTATS.DAT ", kAttribute);
   // A dot per two records from column 23 to 77, then again from 22 over the
   // earlier ones, so row 7 never grows past column 77.
   ProgressDots dots({kRow, 22, 2, 78, 22, kRow, kAttribute});
