@@ -81,16 +81,20 @@ TEST(Figures, TheSummaryText) {
       "  * not every day of it recorded yet (still running, or before the history)\n");
 }
 
-TEST(Figures, ANodeWithNothingSaysSo) {
+TEST(Figures, NoActivityYetIsSaidOnce) {
   FigureRequest request;
-  request.node = 9;
-  const std::string text = Text(request, kDefaultSections);
-  for (const char* line :
-       {"  none crossed\n", "Nights recorded, node 9, the range\n  no entry\n",
-        "  calls      -                                   -                     -\n"}) {
-    EXPECT_NE(text.find(line), std::string::npos) << line << text;
-  }
-  EXPECT_EQ(text.find("busiest night"), std::string::npos);
+  request.node = 9;  // no entry at all
+  EXPECT_EQ(Text(request, kDefaultSections),
+            "\nNo activity yet for node 9: a night's activity is what it adds to the night "
+            "before.\n\nNights recorded, node 9, the range\n  no entry\n");
+  request.node = 0;  // its first night only
+  request.range = {INT64_MIN, Serial(2026, 11, 29)};
+  EXPECT_EQ(Text(request, kDefaultSections),
+            "\nNo activity yet for node 0: a night's activity is what it adds to the night "
+            "before.\n\nNights recorded, node 0, 2026-11-29 to 2026-11-29\n"
+            "  No reset: counting for 0 days up to 2026-11-29\n"
+            "  In a row: 1 night now (since 2026-11-29), at most 1 night (2026-11-29 to "
+            "2026-11-29)\n  No gap\n  Recorded: 1 of 1 night (100.0%)\n");
 }
 
 }  // namespace

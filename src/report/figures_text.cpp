@@ -191,12 +191,20 @@ void AppendFiguresText(std::string& out, const Figures& f, uint8_t sections) {
     append(out, f);
   };
   section(FigureSections::kNodes, AppendNodes);
-  section(FigureSections::kRecords, AppendRecords);
-  section(FigureSections::kMilestones, AppendMilestones);
-  section(FigureSections::kTop, AppendTop);
-  section(FigureSections::kWeekdays, AppendWeekdays);
+  // Before a second night there is no activity to make figures of: said once.
+  const bool active = f.AllTime().Of(0).day.found;
+  if (!active && (sections & kDefaultSections) != 0) {
+    out += "\nNo activity yet for node " + std::to_string(f.Request().node) +
+           ": a night's activity is what it adds to the night before.\n";
+  }
+  if (active) {
+    section(FigureSections::kRecords, AppendRecords);
+    section(FigureSections::kMilestones, AppendMilestones);
+    section(FigureSections::kTop, AppendTop);
+    section(FigureSections::kWeekdays, AppendWeekdays);
+  }
   section(FigureSections::kSteadiness, AppendSteadiness);
-  section(FigureSections::kTrends, AppendTrends);
+  if (active && !f.Trend().empty()) section(FigureSections::kTrends, AppendTrends);
 }
 
 void AppendNodesCsv(std::string& out, const Figures& f) {
