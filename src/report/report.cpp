@@ -122,7 +122,7 @@ class Report {
       written_ = out_.Write(bytes);
       return written_.ok() ? kReportOk : Unwritten();
     }
-    std::vector<std::string> never = BoardFiles(files_, o_.config);
+    std::vector<std::string> never = BoardFiles(files_, o_.config, name);
     never.push_back(o_.history);
     OutputResult result = WriteOutput(host_, name, bytes, never);
     return result.ok() ? kReportOk : Fail(name, result.Text());

@@ -10,7 +10,10 @@ namespace quorvelt {
 
 // The board in the current directory: the history, the configuration `config`
 // and the default one, PCBSTATS.DAT beside them and the statistics file the
-// configuration names, and the work file.
-std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config);
+// configuration names, and the work file. With an `output`, also those names
+// in the output's own folder: a file named as a board's file is some board's
+// file, whichever board it is (one run from outside its folder, say).
+std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config,
+                                    const std::string& output = {});
 
 }  // namespace quorvelt

@@ -76,9 +76,7 @@ class Viewer {
   int Run() {
     int fd = -1;
     if (!OpenInput(&fd)) return 1;
-    DosFiles files(host_);
-    std::vector<std::string> never = BoardFiles(files, "Quorvelt.cfg");
-    never.push_back(o_.input);
+    std::vector<std::string> never = {o_.input};
     if (!o_.png.empty()) png_ = Begin(o_.png, never);
     // Two outputs of one name would have the second over the first.
     if (!o_.html.empty()) {
@@ -135,9 +133,13 @@ class Viewer {
     return false;
   }
 
+  // `never` are the inputs; the board's files are never an output either.
   std::unique_ptr<Out> Begin(const std::string& name, const std::vector<std::string>& never) {
     auto out = std::unique_ptr<Out>(new Out{OutputFile(host_, name), {}, false});
-    if (OutputResult result = out->file.Begin(never); !result.ok()) {
+    DosFiles files(host_);
+    std::vector<std::string> own = BoardFiles(files, "Quorvelt.cfg", name);
+    own.insert(own.end(), never.begin(), never.end());
+    if (OutputResult result = out->file.Begin(own); !result.ok()) {
       Failed(*out, result);
       return nullptr;
     }

@@ -34,6 +34,10 @@ refused_outputs() {
   printf 'main statistics' >MAIN/PCBSTATS.DAT
   sed -i '1s/.*/MAIN\\PCBSTATS.DAT\r/' Quorvelt.cfg
   printf 'work' >Quorvelt.Tmp
+  # Another board's files, below this one: whichever board a file so named
+  # belongs to, it is a board's.
+  mkdir OTHER
+  for input in Quorvelt.Dat PCBSTATS.DAT Quorvelt.cfg; do printf 'other %s' "$input" >"OTHER/$input"; done
   printf 'read-only' >ro.out
   chmod 444 ro.out
   printf 'locked' >locked.out
@@ -45,7 +49,8 @@ refused_outputs() {
   mkfifo fifo.out
   python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock.out
   refused+=(QUORVELT.DAT quorvelt.cfg pcbstats.dat stats.link stats.hard 'MAIN\pcbstats.dat'
-    Quorvelt.Tmp ro.out locked.out dir.out fifo.out sock.out)
+    Quorvelt.Tmp 'OTHER/quorvelt.dat' 'OTHER\PCBSTATS.DAT' 'OTHER/QUORVELT.CFG' 'OTHER/Quorvelt.Tmp'
+    ro.out locked.out dir.out fifo.out sock.out)
   if [ "$(id -u)" -eq 0 ]; then
     # A loop device's number; refused before it is opened.
     mknod block.out b 7 250
