@@ -128,10 +128,18 @@ HostError MapDosName(std::string_view name, const DriveMap& drives, std::string_
   }
   const bool relative = !rooted && (name.empty() || name[0] != '/');
   std::string_view root, below;
-  if ((rooted || (relative && HasParentStep(name))) &&
-      CurrentDrive(drives, current_dir, host, &root, &below)) {
-    *path = OnDrive(root, rooted ? std::string_view() : below, name);
-    return HostError::kNone;
+  if (rooted || (relative && HasParentStep(name))) {
+    // Where the run is cannot be told (a folder removed, or too deep for the
+    // host to name): the name could be on any drive or none, so it is on none.
+    if (current_dir.empty()) {
+      for (const std::string& mapped : drives.roots) {
+        if (!mapped.empty()) return HostError::kPathNotFound;
+      }
+    }
+    if (CurrentDrive(drives, current_dir, host, &root, &below)) {
+      *path = OnDrive(root, rooted ? std::string_view() : below, name);
+      return HostError::kNone;
+    }
   }
   *path = std::string(name);
   return HostError::kNone;

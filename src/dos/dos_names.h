@@ -33,7 +33,9 @@ enum class HostNames : uint8_t { kPosix, kWindows };
 //   drive, climbs no higher than that drive's folder.
 // Any other name is left as it is. A network name ("\\server\share") is
 // kNetworkName, an unmapped drive on POSIX kInvalidDrive. `current_dir` is
-// absolute, spelt as the drive map's folders are.
+// absolute, spelt as the drive map's folders are; empty when the host cannot
+// tell it, and then a name that needs it is kPathNotFound while any drive is
+// mapped.
 HostError MapDosName(std::string_view name, const DriveMap& drives, std::string_view current_dir,
                      HostNames host, std::string* path);
 

@@ -40,6 +40,13 @@ TEST(DosNames, DosNamesNeverLeaveTheirDrive) {
       {"..\\..\\..\\X.BLT", "/srv/bbs/MAIN/SUB", kPosix, HostError::kNone, "/srv/bbs/X.BLT"},
       {"..\\GEN\\X.BLT", "/srv/bbs/MAIN", kPosix, HostError::kNone, "/srv/bbs/GEN/X.BLT"},
       {"BLT\\STATS.BLT", "/srv/bbs/MAIN", kPosix, HostError::kNone, "BLT\\STATS.BLT"},
+      // A current directory the host cannot tell: a name that needs it
+      // could be on any drive, so it is on none; other names stay.
+      {"\\X12.BLT", "", kPosix, HostError::kPathNotFound, ""},
+      {"..\\..\\X.BLT", "", kPosix, HostError::kPathNotFound, ""},
+      {"BLT\\STATS.BLT", "", kPosix, HostError::kNone, "BLT\\STATS.BLT"},
+      {"C:\\X", "", kPosix, HostError::kNone, "/srv/bbs/X"},
+      {"\\X12.BLT", "", kWindows, HostError::kPathNotFound, ""},
       // The host's own names stay as they are.
       {"/srv/bbs/../X", "/srv/bbs", kPosix, HostError::kNone, "/srv/bbs/../X"},
       {"//srv/X", "/srv/bbs", kPosix, HostError::kNone, "//srv/X"},
@@ -66,6 +73,10 @@ TEST(DosNames, DosNamesNeverLeaveTheirDrive) {
       EXPECT_EQ(path, c.path) << c.name << " in " << c.current_dir;
     }
   }
+  // With no drive mapped, no name needs the current directory.
+  std::string path;
+  EXPECT_EQ(MapDosName("\\X12.BLT", DriveMap{}, "", kPosix, &path), HostError::kNone);
+  EXPECT_EQ(path, "\\X12.BLT");
 }
 
 TEST(DosNames, DrivesComeFromTheEnvironment) {

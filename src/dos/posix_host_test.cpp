@@ -363,6 +363,25 @@ TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {
   EXPECT_EQ(from_environment.roots['D' - 'A'], "");
 }
 
+// A current directory the host cannot name (here removed under the run)
+// keeps a climbing name on no drive rather than letting it out of its drive.
+TEST_F(PosixHostTest, AClimbingNameWhereTheFolderCannotBeToldStaysOnNoDrive) {
+  ASSERT_EQ(mkdir("srv", 0777), 0);
+  ASSERT_EQ(mkdir("srv/PCB", 0777), 0);
+  ASSERT_EQ(mkdir("srv/PCB/GONE", 0777), 0);
+  Write("OUTSIDE.DAT", "outside the drive");
+  DriveMap drives;
+  drives.roots['C' - 'A'] = dir_ + "/srv";
+  PosixHost host(drives);
+  ASSERT_EQ(chdir("srv/PCB/GONE"), 0);
+  ASSERT_EQ(rmdir((dir_ + "/srv/PCB/GONE").c_str()), 0);
+  HostFileInfo info;
+  EXPECT_EQ(host.Info("..\\..\\..\\OUTSIDE.DAT", &info), HostError::kPathNotFound);
+  EXPECT_FALSE(info.exists);
+  EXPECT_EQ(host.Info("C:\\PCB", &info), HostError::kNone);
+  EXPECT_TRUE(info.is_directory);
+}
+
 // Every letter from A to Z is a drive, in either case; the characters just
 // outside them are no drive letters but parts of a plain name.
 TEST_F(PosixHostTest, DriveLettersFromAToZ) {

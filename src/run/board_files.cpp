@@ -13,7 +13,7 @@ std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config,
   // The output's folder as it is spelt: up to its last separator, or a
   // drive-relative "C:".
   size_t cut = output.find_last_of("/\\");
-  std::string folder = cut != std::string::npos ? output.substr(0, cut + 1)
+  std::string folder = cut != std::string::npos                 ? output.substr(0, cut + 1)
                        : output.size() >= 2 && output[1] == ':' ? output.substr(0, 2)
                                                                 : std::string();
   if (!folder.empty()) {
