@@ -52,12 +52,10 @@ tally() {  # tally NAME COMMAND...: one result line per case
   fi
 }
 tally unit-tests wine "$build/tests/quorvelt_tests.exe" --gtest_brief=1
-# The golden cases that do not depend on Linux itself (a pseudo-terminal,
-# closed descriptors, Linux record locks).
-for case in typical next_day first_run no_update_with_history no_update_without_history current \
-  switches bulletin_and_stats_switches no_config no_stats config_line_too_long \
-  history_is_a_directory upper_case_history missing_bulletin_directory work_file_is_a_directory \
-  empty_history_no_update titles empty_colours counters single_style help; do
+# Every golden case; those that depend on Linux itself (a pseudo-terminal,
+# closed descriptors, Linux record locks) say so and skip.
+export QUORVELT_UNDER_WINE=1
+for case in $(bash "$top/tests/binary/cases.sh" --list); do
   tally "golden.$case" bash "$top/tests/binary/cases.sh" "$case" "$build/wine-quorvelt" \
     "$build/wine-quorvelt-make-board" "$top/tests/golden"
 done

@@ -11,9 +11,7 @@ source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") golden=$(realpath "$4")
 hold_lock=$(realpath "${5:-/nonexistent}" 2>/dev/null || true)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-case-XXXXXX")
-trap 'rm -rf "$scratch" "$scratch.screen"' EXIT
-cd "$scratch"
+in_scratch case
 
 # Runs quorvelt on the given date with the remaining arguments; the
 # transcript goes to screen.txt, the exit status must be 0.
@@ -226,6 +224,7 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     ;;
   sharing_conflict)
     # Another process holds the history: the run stops, the history unchanged.
+    linux_only "the helper takes a Linux record lock"
     board
     cp Quorvelt.Dat before.dat
     coproc LOCK { "$hold_lock" Quorvelt.Dat; }
@@ -249,6 +248,7 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     [ "$(cat version.txt)" = "Quorvelt Version $QUORVELT_VERSION" ] || fail "--version printed $(cat version.txt)"
     ;;
   closed_output)
+    linux_only "closed descriptors and a broken pipe"
     board
     # With its output closed or a reader that goes away, the file work is the same.
     "$quorvelt" >&- 2>&- <&- || fail "exit status $?"
@@ -262,6 +262,7 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     # The live renderer under a real pseudo-terminal, read back with its
     # colours, and the bytes it sent, recorded from the start: the run waits
     # until the recording is on, and the test until the run has ended.
+    linux_only "a pseudo-terminal"
     need tmux
     lib=$(faketime_library) || skip "libfaketime is not installed"
     board

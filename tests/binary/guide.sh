@@ -10,15 +10,12 @@ source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") tool=$(realpath "$3") make_board=$(realpath "$4")
 hold_lock=$(realpath "$5")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-guide-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
+in_scratch guide
 
 # run [ARGS...]: a run on the morning of 21 December 1991 (report day 12/20).
 run() {
   at "@1991-12-21 07:00:00 x500" "$quorvelt" "$@" >screen.txt 2>err.txt </dev/null
 }
-shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
 # le32 N: N as four little-endian bytes.
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
 

@@ -12,10 +12,9 @@ set -uo pipefail
 source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_lock=$(realpath "$4")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-hostile-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-mkdir "$scratch/board"
-cd "$scratch/board"
+in_scratch hostile
+mkdir board
+cd board
 
 board() { "$make_board" . --days 6 --nodes 2 --seed 7 --end 12-23-1991 "$@" >/dev/null; }
 # Runs quorvelt, bounded in time: a hang is a failure, not a stuck suite.
@@ -26,7 +25,6 @@ run() {
   [ "$status" -eq 124 ] && fail "the run hung"
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
-shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
 published() { shown " Stats Bulletin Created Successfully"; }
 # kind NAME: what the file is (type, owner, size) as stat shows it.
 kind() { stat -c '%F %u:%g %s' "$1" 2>/dev/null || echo missing; }

@@ -10,10 +10,7 @@ set -uo pipefail
 source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_lock=$(realpath "$4")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-reasons-XXXXXX")
-scratch=$(realpath "$scratch")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
+in_scratch reasons
 
 # run [ENV=VALUE...] [-- ARGS...]: one run in the current directory.
 run() {

@@ -10,9 +10,7 @@ set -uo pipefail
 source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-sysop-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
+in_scratch sysop
 
 # run [ENV=VALUE...] [-- ARGS...]: one run in the current directory; its
 # status is left in $status.
@@ -24,7 +22,6 @@ run() {
   env "${vars[@]}" "${fake[@]}" "$quorvelt" "$@" >screen.txt 2>&1 </dev/null
   status=$?
 }
-shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
 size() { stat -c %s "$1" 2>/dev/null || echo missing; }
 
 case "$case_name" in

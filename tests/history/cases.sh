@@ -10,9 +10,7 @@ set -uo pipefail
 source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 tool=$(realpath "$2") quorvelt=$(realpath "$3") make_board=$(realpath "$4")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-history-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
+in_scratch history
 
 # The DOS program recorded 12/16 to 12/20 on a board of two nodes (three records a night); the
 # guide's trial run on the morning of the 21st recorded 12/20 again.

@@ -9,10 +9,23 @@ fi
 
 failures=0
 
+# in_scratch NAME: a fresh folder for the case, $scratch (its real path), made
+# the current one and removed, with any "$scratch.*" beside it, when the
+# script ends.
+in_scratch() {
+  scratch=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-$1-XXXXXX")")
+  trap 'cd /; rm -rf "$scratch" "$scratch".*' EXIT
+  cd "$scratch" || exit 1
+}
+
 fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
 skip() { echo "SKIP [$case_name]: $*"; exit 0; }
 need() { command -v "$1" >/dev/null || skip "$1 is not installed"; }
 need_root() { [ "$(id -u)" -eq 0 ] || skip "needs root"; }
+# What a case's program printed to the screen holds this text.
+shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
+# A case that needs Linux itself skips where the programs run under Wine.
+linux_only() { [ -z "${QUORVELT_UNDER_WINE:-}" ] || skip "needs Linux: $*"; }
 
 # libfaketime preloaded with FAKETIME set for the whole binary: the faketime
 # wrapper's semaphore can collide with one a killed run left behind.

@@ -9,10 +9,8 @@
 #   crash.sh QUORVELT MAKE_BOARD [KILLS]
 set -uo pipefail
 quorvelt=$(realpath "$1") make_board=$(realpath "$2") kills=${3:-200}
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-crash-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/../lib/common.sh"
-cd "$scratch"
+in_scratch crash
 # A thousand nodes make the reading and the append take their share of the run.
 "$make_board" board --days 200 --nodes 999 --seed 5 >/dev/null
 cd board

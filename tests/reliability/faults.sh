@@ -7,11 +7,7 @@ set -uo pipefail
 source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-fault-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
-skip() { echo "SKIP [$case_name]: $*"; exit 0; }
-shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
+in_scratch fault
 board() { "$make_board" "$scratch/$1" --days "${2:-6}" --nodes 2 --seed 11 --end 12-23-1991 >/dev/null; }
 run() { at "@1991-12-25 10:00:00 x1000" "$quorvelt" "$@" >screen.txt </dev/null || fail "exit status $?"; }
 QV_FAKETIME_LIB=$(faketime_library) || skip "libfaketime is not installed"

@@ -9,9 +9,7 @@ source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 report=$(realpath "$2") make_board=$(realpath "$3") view=$(realpath "${4:-/nonexistent}" 2>/dev/null || true)
 here=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-report-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
+in_scratch report
 "$make_board" board --days 120 --nodes 3 --seed 17 --end 12-21-2026 >/dev/null
 cd board
 

@@ -10,9 +10,7 @@ source "$(dirname "$0")/../lib/common.sh"
 source "$(dirname "$0")/../lib/outputs.sh"
 case_name=$1
 report=$(realpath "$2") make_board=$(realpath "$3") hold_lock=$(realpath "$4")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-report-outputs-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
+in_scratch report-outputs
 "$make_board" board --days 40 --nodes 2 --seed 17 --end 12-21-2026 >/dev/null
 cd board
 

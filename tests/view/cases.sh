@@ -9,9 +9,7 @@ source "$(dirname "$0")/../lib/common.sh"
 source "$(dirname "$0")/../lib/outputs.sh"
 case_name=$1
 view=$(realpath "$2") bulletin=$(realpath "$3") make_board=$(realpath "$4") hold_lock=$(realpath "$5")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-view-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
+in_scratch view
 
 # expect STATUS STDERR-TEXT ARGS...: the status, and a line of standard error.
 expect() {

@@ -10,16 +10,13 @@ set -uo pipefail
 source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_open=$(realpath "$4")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-windows-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
-cd "$scratch"
+in_scratch windows
 "$make_board" "$scratch" --days 6 --nodes 2 --seed 7 --end 12-23-1991 >/dev/null
 
 run() {
   fake_clock "@1991-12-25 10:00:00 x500"
   timeout 120 "${fake[@]}" "$quorvelt" "$@" >screen.txt 2>&1 </dev/null
 }
-shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
 # hold FILE ACCESS SHARE: another program keeps FILE open until release.
 hold() {
   coproc HOLDER { "$hold_open" "$@"; }
