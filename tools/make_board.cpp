@@ -20,6 +20,8 @@
 #ifdef _WIN32
 #include "dos/windows_host.h"
 #else
+#include <sys/stat.h>
+
 #include "dos/posix_host.h"
 #endif
 
@@ -176,6 +178,18 @@ int main(int argc, char** argv) {
       folder = folder.parent_path();
     }
     if (!std::filesystem::exists(folder, ignored)) folder = ".";
+#ifndef _WIN32
+    // A link on the way that a user other than root made leads where that
+    // user chose: the board is made as that user, who reaches no further.
+    for (std::filesystem::path on_way = dir; !on_way.empty(); on_way = on_way.parent_path()) {
+      struct stat st;
+      if (lstat(on_way.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != 0) {
+        folder = on_way;
+        break;
+      }
+      if (on_way.parent_path() == on_way) break;
+    }
+#endif
     if (BoardUser user = WorkAsBoardUser(folder.string()); user.failed) {
       std::fprintf(stderr, "quorvelt-make-board: cannot work as the owner of %s (%s)\n",
                    folder.string().c_str(), user.problem.c_str());

@@ -17,8 +17,9 @@ struct [[nodiscard]] BoardUser {
 // When the process runs as root and `folder` belongs to another user, takes
 // on that user's groups (supplementary and primary) and then the user, for
 // the rest of the process; otherwise changes nothing. A folder whose owner
-// has no account gives its own group and no others. Must come before any of
-// the board's files is opened.
+// has no account gives its own group and no others; a symbolic link that a
+// user other than root made counts as that user's folder. Must come before
+// any of the board's files is opened.
 BoardUser WorkAsBoardUser(std::string_view folder);
 
 }  // namespace quorvelt

@@ -674,7 +674,9 @@ BoardUser WorkAsBoardUser(std::string_view folder) {
   if (geteuid() != 0) return result;
   const std::string path = folder.empty() ? std::string(".") : std::string(folder);
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
+  // A link that a user other than root made is that user's, wherever it leads.
+  const bool users_link = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != 0;
+  if (!users_link && stat(path.c_str(), &st) != 0) {
     result.failed = true;
     result.problem = "cannot see who owns " + path + ": " + strerror(errno);
     return result;

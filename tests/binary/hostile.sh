@@ -109,6 +109,17 @@ case "$case_name" in
     "$make_board" NEW/BOARD --days 2 >/dev/null || fail "the board maker failed"
     [ "$(stat -c %u:%g NEW/BOARD/Quorvelt.Dat)" = 65534:65534 ] ||
       fail "made by root: $(state NEW/BOARD/Quorvelt.Dat)"
+    # A link the user planted, as the new board or on the way to it, leads
+    # the board maker nowhere the user could not go.
+    ln -s ../secret PLANTED && chown -h 65534:65534 PLANTED
+    mkdir -m 700 ../secret/SUB
+    secret_now=$(state ../secret ../secret/*)
+    for planted in PLANTED PLANTED/NEW PLANTED/SUB PLANTED/SUB/NEW/BOARD; do
+      "$make_board" "$planted" --days 2 --force >/dev/null 2>&1 && fail "the board maker made $planted"
+      [ "$(state ../secret ../secret/*)" = "$secret_now" ] ||
+        fail "the board maker through $planted: $(state ../secret ../secret/*)"
+    done
+    rm PLANTED && rmdir ../secret/SUB
     # A folder owned by root: the run is root's, as before.
     rm -rf ./* && board && rm Quorvelt.Dat && chown 0:0 .
     run
