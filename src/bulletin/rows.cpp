@@ -59,7 +59,7 @@ RowFormatter::RowFormatter(const RunSettings& settings)
   }
 }
 
-void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::string& out) {
+void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::string& out) const {
   size_t start = out.size();
   out.resize(start + row_.size());
   Format(record, record_number, out.data() + start);
@@ -82,6 +82,9 @@ namespace {
 constexpr int32_t kRowsPerWorker = 1024;
 constexpr unsigned kMostWorkers = 8;
 constexpr unsigned kSlicesPerWorker = 4;
+// A row-dense history's blocks, in file blocks: enough rows a block for
+// every worker.
+constexpr int32_t kDenseBlocks = 10;
 
 }  // namespace
 
@@ -242,6 +245,144 @@ class LongHistoryRows {
   const std::function<void(unsigned)> format_ = [this](unsigned) { TakeSlices(); };
 };
 
+// A row-dense history's rows: there, finding the rows is work enough to
+// share out too. This thread reads blocks of kDenseBlocks file blocks and
+// counts their dots; the workers (as many as the rows of the block
+// before call for) take a block's slices in turn, find the records of their
+// slice that make rows and format them, while this thread writes the block
+// before and reads the block after, then takes the slices no worker has
+// begun. The slices are written in order.
+class DenseHistoryRows {
+ public:
+  DenseHistoryRows(DosFiles& files, const RowFormatter& formatter, const RowThreads& threads,
+                   unsigned cpus)
+      : files_(files),
+        formatter_(formatter),
+        threads_(threads),
+        cpus_(cpus),
+        block_(std::max<int32_t>(threads.block_records, 1) * kDenseBlocks) {
+    for (Block& b : blocks_) b.raw.resize(static_cast<size_t>(block_) * DayTotals::kSize);
+  }
+
+  bool Write(int16_t history, int32_t count, int16_t work, Screen& screen, ProgressDots& dots,
+             int32_t first_rows) {
+    work_ = work;
+    history_ = history;
+    int which = 0;  // the block being formatted
+    Read(blocks_[which], count, screen, dots);
+    unsigned workers = WorkersFor(first_rows);
+    for (;;) {
+      Block& current = blocks_[which];
+      Block& other = blocks_[1 - which];
+      current.parts = workers == 0 ? 1 : workers * kSlicesPerWorker;
+      if (current.slices.size() < current.parts) current.slices.resize(current.parts);
+      formatting_ = which;
+      if (workers == 0) {
+        FormatSlice(0);
+      } else {
+        if (!pool_) pool_.emplace();
+        next_slice_.store(0, std::memory_order_relaxed);
+        pool_->Start(format_, workers);
+      }
+      WriteText(other);
+      const int32_t next = current.low - 1;
+      if (next >= 1) Read(other, next, screen, dots);
+      if (workers != 0) {
+        TakeSlices();
+        pool_->Wait();
+      }
+      if (next < 1) {
+        WriteText(current);
+        break;
+      }
+      int32_t rows = 0;
+      for (unsigned p = 0; p < current.parts; ++p) rows += current.slices[p].rows;
+      workers = WorkersFor(rows);
+      which = 1 - which;
+    }
+    return any_record_read_;
+  }
+
+  int16_t write_error() const { return write_error_; }
+
+ private:
+  struct Slice {
+    std::string text;
+    int32_t rows = 0;
+  };
+  struct Block {
+    std::vector<char> raw;
+    int32_t low = 0, high = 0, whole = 0;
+    unsigned parts = 0;  // nothing to write before the first block
+    std::vector<Slice> slices;
+  };
+
+  unsigned WorkersFor(int32_t rows) const {
+    return threads_.threads != 0 ? threads_.threads : RowWorkers(rows, cpus_);
+  }
+
+  void Read(Block& b, int32_t high, Screen& screen, ProgressDots& dots) {
+    b.high = high;
+    b.low = std::max<int32_t>(1, high - block_ + 1);
+    b.whole =
+        files_.DosGetRecords(history_, b.raw.data(), b.low, b.high - b.low + 1, DayTotals::kSize);
+    dots.Count(screen, b.high - b.low + 1);
+    if (b.whole > 0) any_record_read_ = true;
+  }
+
+  void TakeSlices() {
+    const unsigned parts = blocks_[formatting_].parts;
+    for (unsigned p; (p = next_slice_.fetch_add(1, std::memory_order_relaxed)) < parts;) {
+      FormatSlice(p);
+    }
+  }
+
+  // A record that did not come whole yields no row; one that did makes a
+  // row when it came from PCBSTATS.DAT record 1.
+  void FormatSlice(unsigned p) {
+    Block& b = blocks_[formatting_];
+    Slice& slice = b.slices[p];
+    slice.text.clear();
+    slice.rows = 0;
+    const int32_t span = b.high - b.low + 1;
+    const int32_t parts = static_cast<int32_t>(b.parts);
+    const int32_t per = (span + parts - 1) / parts;
+    const int32_t top = b.high - static_cast<int32_t>(p) * per;
+    const int32_t bottom = std::max(b.low, top - per + 1);
+    for (int32_t n = top; n >= bottom; --n) {
+      if (n - b.low >= b.whole) continue;
+      const char* bytes = b.raw.data() + static_cast<size_t>(n - b.low) * DayTotals::kSize;
+      if (GetLe16(bytes) != 0) continue;
+      formatter_.Append(DecodeDayTotals(bytes), n, slice.text);
+      ++slice.rows;
+    }
+  }
+
+  void WriteText(Block& b) {
+    for (unsigned p = 0; p < b.parts; ++p) {
+      const std::string& text = b.slices[p].text;
+      if (text.empty()) continue;
+      files_.DosWriteText(work_, text);
+      if (files_.DosFailed() && write_error_ == 0) write_error_ = files_.DosErrorNumber();
+    }
+  }
+
+  DosFiles& files_;
+  const RowFormatter& formatter_;  // only read, so every thread shares it
+  const RowThreads threads_;
+  const unsigned cpus_;
+  const int32_t block_;
+  Block blocks_[2];
+  int formatting_ = 0;
+  int16_t work_ = DosFiles::kNoHandle;
+  int16_t history_ = DosFiles::kNoHandle;
+  int16_t write_error_ = 0;
+  bool any_record_read_ = false;
+  std::optional<TaskPool> pool_;  // started when a block first needs a worker
+  std::atomic<unsigned> next_slice_{0};
+  const std::function<void(unsigned)> format_ = [this](unsigned) { TakeSlices(); };
+};
+
 }  // namespace
 
 BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
@@ -296,9 +437,30 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   bool any_record_read = false;
   if (count >= threads.min_records && threads.threads != 1) {
     write_out();
-    LongHistoryRows rows(files, formatter, threads, threads.threads != 0 ? 0 : files.UsableCpus());
-    any_record_read = rows.Write(history, count, work, screen, dots);
-    if (outcome.write_error == 0) outcome.write_error = rows.write_error();
+    const unsigned cpus = threads.threads != 0 ? 0 : files.UsableCpus();
+    // The newest records tell how dense the rows are: where they are dense,
+    // finding them is shared out too.
+    const int32_t probe = std::min<int32_t>(count, std::max<int32_t>(threads.block_records, 1));
+    std::vector<char> newest(static_cast<size_t>(probe) * DayTotals::kSize);
+    const int32_t whole =
+        files.DosGetRecords(history, newest.data(), count - probe + 1, probe, DayTotals::kSize);
+    int32_t probe_rows = 0;
+    for (int32_t i = 0; i < whole; ++i) {
+      probe_rows += GetLe16(newest.data() + static_cast<size_t>(i) * DayTotals::kSize) == 0;
+    }
+    newest = {};
+    if (threads.dense_rows_per > 0 &&
+        int64_t{probe_rows} * threads.dense_rows_per >= int64_t{probe}) {
+      DenseHistoryRows rows(files, formatter, threads, cpus);
+      any_record_read = rows.Write(
+          history, count, work, screen, dots,
+          static_cast<int32_t>(std::min<int64_t>(int64_t{probe_rows} * kDenseBlocks, INT32_MAX)));
+      if (outcome.write_error == 0) outcome.write_error = rows.write_error();
+    } else {
+      LongHistoryRows rows(files, formatter, threads, cpus);
+      any_record_read = rows.Write(history, count, work, screen, dots);
+      if (outcome.write_error == 0) outcome.write_error = rows.write_error();
+    }
   } else {
     for (int32_t n = count; n >= 1; --n) {
       dots.Count(screen);

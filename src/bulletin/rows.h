@@ -32,7 +32,7 @@ void RowDate(DayStamp day, char out[8]);
 class RowFormatter {
  public:
   explicit RowFormatter(const RunSettings& settings);
-  void Append(const DayTotals& record, int32_t record_number, std::string& out);
+  void Append(const DayTotals& record, int32_t record_number, std::string& out) const;
   // Lays the row out in the RowBytes() bytes at `row`.
   void Format(const DayTotals& record, int32_t record_number, char* row) const;
   // The bytes each Append adds.
@@ -70,6 +70,10 @@ struct RowThreads {
       static_cast<int32_t>((DosFiles::kBlockSize + DayTotals::kSize - 1) / DayTotals::kSize);
   unsigned threads = 0;
   int32_t batch_rows = 1 << 12;
+  // A history whose newest block holds a row per this many records or
+  // fewer (0: none) is read in blocks of ten `block_records`, and the
+  // threads find its rows as well as format them.
+  int32_t dense_rows_per = 16;
 };
 
 // The worker threads for a batch of `rows` rows, on `cpus` CPUs:

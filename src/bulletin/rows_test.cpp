@@ -356,10 +356,14 @@ TEST(Rows, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
     EXPECT_EQ(build({1, 5000, 0}, cpus, &lookups), one) << cpus << " CPUs";
     EXPECT_EQ(lookups, 1) << cpus << " CPUs";
   }
-  // Batches that end inside a block, of one row and more.
-  for (int32_t batch : {1, 7, 1000}) {
-    EXPECT_EQ(build({1, 333, 0, batch}, 15, &lookups), one) << "batches of " << batch;
-    EXPECT_EQ(build({1, 333, 3, batch}, 15, &lookups), one) << "batches of " << batch;
+  // Batches that end inside a block, of one row and more; the rows found
+  // by this thread (never dense), or by the workers too (always dense).
+  for (int32_t dense : {0, 16, INT32_MAX}) {
+    for (int32_t batch : {1, 7, 1000}) {
+      EXPECT_EQ(build({1, 333, 0, batch, dense}, 15, &lookups), one) << batch << " " << dense;
+      EXPECT_EQ(build({1, 333, 3, batch, dense}, 15, &lookups), one) << batch << " " << dense;
+      EXPECT_EQ(build({1, 333, 0, batch, dense}, 1, &lookups), one) << batch << " " << dense;
+    }
   }
 }
 
