@@ -10,12 +10,9 @@ function(compressed_file name file output)
   add_custom_target(${name} ALL DEPENDS ${output})
 endfunction()
 
-# The programs with their manual pages, the version filled in from the build
-# file (the pages say @QUORVELT_VERSION@); the viewer and the report where
-# they are built.
-set(QUORVELT_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+# The programs with their manual pages (filled in by the build file); the
+# viewer and the report where they are built.
 foreach(program quorvelt quorvelt-history quorvelt-make-board quorvelt-report quorvelt-view)
-  configure_file(docs/man/${program}.1 ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     compressed_file(${program}-man ${PROJECT_BINARY_DIR}/man/${program}.1

@@ -33,9 +33,9 @@ foreach(page quorvelt:QUORVELT.DOC quorvelt-history:HISTORY.DOC)
   list(GET page 0 man)
   list(GET page 1 doc)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/zip/${doc}
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/man-to-doc.sh ${PROJECT_SOURCE_DIR}/docs/man/${man}.1
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tools/man-to-doc.sh ${PROJECT_BINARY_DIR}/man/${man}.1
             ${PROJECT_BINARY_DIR}/zip/${doc}
-    DEPENDS docs/man/${man}.1 tools/man-to-doc.sh VERBATIM)
+    DEPENDS ${PROJECT_BINARY_DIR}/man/${man}.1 tools/man-to-doc.sh VERBATIM)
   add_custom_target(${man}-doc ALL DEPENDS ${PROJECT_BINARY_DIR}/zip/${doc})
   install(FILES ${PROJECT_BINARY_DIR}/zip/${doc} DESTINATION ${zip_folder})
 endforeach()

@@ -19,6 +19,11 @@ dpkg-deb -x "$deb" "$work/root"
 for page in quorvelt quorvelt-make-board; do
   [ -f "$work/root/usr/share/man/man1/$page.1.gz" ] || { echo "FAIL: no manual page $page"; exit 1; }
 done
+# The pages carry the version the build file gives.
+for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+  title=$(zcat "$page" | head -1)
+  [[ "$title" == *"\"Quorvelt $QUORVELT_VERSION\""* ]] || { echo "FAIL: $page says $title"; exit 1; }
+done
 [ -x "$work/root/usr/bin/quorvelt-make-board" ] || { echo "FAIL: no quorvelt-make-board"; exit 1; }
 [ -f "$work/root/usr/share/man/man1/quorvelt-history.1.gz" ] || { echo "FAIL: no quorvelt-history(1)"; exit 1; }
 "$work/root/usr/bin/quorvelt-history" --version | grep -q '^quorvelt-history ' || { echo "FAIL: quorvelt-history"; exit 1; }

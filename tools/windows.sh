@@ -93,6 +93,9 @@ zip_check() {
   grep -q 'schtasks /Create' "$top/README.txt" || { echo "README.txt lacks the schtasks line"; status=1; }
   grep -q 'QUORVELT.DOC' <(wine "$top/quorvelt.exe" '/?') || { echo "/? does not name QUORVELT.DOC"; status=1; }
   grep -q 'HELP' "$top/QUORVELT.DOC" || { echo "QUORVELT.DOC is not the manual"; status=1; }
+  for doc in QUORVELT.DOC HISTORY.DOC; do
+    grep -q "Quorvelt $QUORVELT_VERSION " "$top/$doc" || { echo "$doc lacks the version"; status=1; }
+  done
   (cd "$top/board" && wine ../quorvelt.exe >screen.txt && grep -q ' Stats Bulletin Created Successfully' screen.txt) ||
     { echo "the sample board did not run"; status=1; }
   (cd "$top/board" && wine ../quorvelt-history.exe nights >nights.txt && grep -q 'runs' nights.txt) ||
