@@ -84,7 +84,7 @@ constexpr unsigned kMostWorkers = 8;
 constexpr unsigned kSlicesPerWorker = 4;
 // A row-dense history's blocks, in file blocks: enough rows a block for
 // every worker.
-constexpr int32_t kDenseBlocks = 10;
+constexpr int32_t kDenseBlocks = 5;
 
 }  // namespace
 

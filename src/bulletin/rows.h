@@ -71,7 +71,7 @@ struct RowThreads {
   unsigned threads = 0;
   int32_t batch_rows = 1 << 12;
   // A history whose newest block holds a row per this many records or
-  // fewer (0: none) is read in blocks of ten `block_records`, and the
+  // fewer (0: none) is read in blocks of five `block_records`, and the
   // threads find its rows as well as format them.
   int32_t dense_rows_per = 16;
 };
