@@ -1,5 +1,6 @@
 #include "history/tool.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -182,6 +183,14 @@ class Tool {
     if (HostError e = host_.Size(file->fd(), &size); e != HostError::kNone) {
       return Fail(kHistory, Reason(e) + std::string(then));
     }
+    // As quorvelt addresses it: record offsets are 32-bit, and a record
+    // count past them would read as none and a repair would empty the file.
+    if (size > INT32_MAX) {
+      return Fail(kHistory,
+                  "larger than 2 GiB, which quorvelt's 32-bit record offsets cannot "
+                  "address" +
+                      std::string(then));
+    }
     *shape = ShapeOf(size);
     return std::nullopt;
   }
@@ -308,13 +317,15 @@ class Tool {
       out_.Add("Quorvelt.Dat ends in a whole record: nothing to repair");
       return Done(kHistoryOk);
     }
-    out_.Add(Outcome(shape, removal));
     if (o_.dry_run) {
+      out_.Add(Outcome(shape, removal));
       out_.Add("would keep the history as it is now in Quorvelt.Bak");
       return Done(kHistoryOk);
     }
     if (auto status = Backup(file)) return *status;
     if (auto status = Rewrite(file, shape, removal)) return *status;
+    // Told once it is so: a change that failed says "nothing changed" alone.
+    out_.Add(Outcome(shape, removal));
     out_.Add("the history as it was is in Quorvelt.Bak");
     return Done(kHistoryOk);
   }
@@ -326,6 +337,17 @@ class Tool {
     HostError e = host_.Info(kBackup, &info);
     if (e == HostError::kNone && !info.regular) {
       return Fail(kBackup, "not a regular file" + std::string(kUnchanged));
+    }
+    // The backup is made afresh: a link under its name (one the board's user
+    // planted, say) is never written through to a file elsewhere. Opened
+    // without following, a link in this folder is the only "path not found".
+    HostFile probe(host_);
+    if (host_.Open(kBackup, HostAccess::kRead, HostLock::kNone, HostLinks::kRefuse, probe.out()) ==
+        HostError::kPathNotFound) {
+      return Fail(kBackup, "a link, not a regular file" + std::string(kUnchanged));
+    }
+    if (HostError closed = probe.Close(); closed != HostError::kNone) {
+      return Fail(kBackup, Reason(closed) + std::string(kUnchanged));
     }
     std::unique_ptr<HostReplacement> backup = host_.BeginReplace(kBackup, &e);
     if (backup != nullptr) e = backup->CopyFrom(file.fd());
@@ -379,7 +401,7 @@ int RunHistoryTool(const std::vector<std::string>& arguments, Host& host, ToolOu
                                                                          : kHistoryFound;
   }
   if (!problem.empty()) {
-    (void)err.Write("quorvelt-history: " + problem + "\n" + kUsage);
+    (void)err.Write("quorvelt-history: " + problem + " (--help shows the usage)\n");
     return kHistoryUsage;
   }
   return Tool(options, host, out, err).Run();

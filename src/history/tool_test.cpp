@@ -180,6 +180,8 @@ TEST(HistoryTool, AFailedChangeLeavesTheHistoryAsItWas) {
     Result r = RunTool(host, {"drop-last-run"});
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+    // Nothing on standard output tells of a removal that did not happen.
+    EXPECT_EQ(r.out.find("removed"), std::string::npos) << c.what << ": " << r.out;
     if (existed) {
       EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kDoubled) << c.what;
     }
@@ -241,7 +243,7 @@ TEST(HistoryTool, CommandLines) {
     int status;
     const char* says;
   } cases[] = {
-      {{}, 2, "quorvelt-history: no command given\nusage:"},
+      {{}, 2, "quorvelt-history: no command given (--help shows the usage)\n"},
       {{"prune"}, 2, "unknown command 'prune'"},
       {{"drop-night"}, 2, "drop-night needs a date"},
       {{"drop-night", "20-12-1991"}, 2, "not '20-12-1991'"},
@@ -258,6 +260,11 @@ TEST(HistoryTool, CommandLines) {
     EXPECT_EQ(r.status, c.status) << c.says;
     EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
     EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kDoubled);
+    // A wrong command line is one line, as every other failure.
+    if (c.status == 2) {
+      EXPECT_EQ(r.out, "") << c.says;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
   }
 }
 

@@ -195,6 +195,44 @@ out.txt" ] || fail "files were made: $(listing)"
     complains "Quorvelt.Bak: not a regular file; nothing changed"
     same Quorvelt.Dat now.dat
     ;;
+  backup_link)
+    # A link planted as Quorvelt.Bak, to a file outside the board or to a
+    # name not there yet, is never written through: the change is refused.
+    mkdir board outside
+    echo precious >outside/kept
+    cd board
+    migrated
+    for target in ../outside/kept ../outside/new; do
+      ln -sfn "$target" Quorvelt.Bak
+      history drop-last-run
+      status_is 1
+      complains "quorvelt-history: Quorvelt.Bak: a link, not a regular file; nothing changed"
+      same Quorvelt.Dat doubled.dat
+      [ "$(readlink Quorvelt.Bak)" = "$target" ] || fail "the link was changed"
+    done
+    [ "$(ls -A ../outside)" = kept ] || fail "made outside the board: $(ls -A ../outside)"
+    [ "$(cat ../outside/kept)" = precious ] || fail "written through the link"
+    ;;
+  past_two_gib)
+    # Sparse histories past the 2 GiB quorvelt addresses (one past 2^31
+    # records too) are refused by every command, left as they are.
+    while read -r size command; do
+      rm -f Quorvelt.Dat
+      truncate -s "$size" Quorvelt.Dat
+      # shellcheck disable=SC2086
+      history $command
+      status_is 1
+      complains "Quorvelt.Dat: larger than 2 GiB, which quorvelt's 32-bit record offsets cannot address"
+      [ "$(stat -c %s Quorvelt.Dat)" = "$size" ] || fail "$command changed the size"
+    done <<'EOF'
+2147483649 --dry-run repair
+2147483649 --dry-run drop-last-run
+42949672967 check
+42949672967 nights
+42949672967 --dry-run repair
+EOF
+    [ -e Quorvelt.Bak ] && fail "a backup was made"
+    ;;
   board_user)
     # Root in a folder the board's user owns works as that user: the new
     # history and the backup are the user's, not root's.
@@ -225,6 +263,13 @@ out.txt" ] || fail "files were made: $(listing)"
     history
     status_is 2
     complains "quorvelt-history: no command given"
+    # A wrong command line is one line on standard error, status 2.
+    for line in "--bogus check" "check nights" "--dry-run nights" "drop-night 1991-02-30" "-"; do
+      # shellcheck disable=SC2086
+      history $line
+      status_is 2
+      [ "$(wc -l <err.txt)" = 1 ] && [ ! -s out.txt ] || fail "$line: $(cat out.txt err.txt)"
+    done
     history --version
     status_is 0
     says "quorvelt-history $QUORVELT_VERSION"
