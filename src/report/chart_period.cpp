@@ -1,5 +1,7 @@
 #include "report/chart_period.h"
 
+#include <algorithm>
+
 #include "report/per_day.h"
 #include "report/trends.h"
 
@@ -15,8 +17,33 @@ Period ChartPeriod(int64_t first, int64_t last, int most) {
   return Period::kYear;
 }
 
+namespace {
+
+std::vector<ChartPoint> PeriodPoints(const std::vector<NodeDay>& days, Period period, int64_t first,
+                                     int64_t last) {
+  std::vector<ChartPoint> points;
+  Rollup rollup(period, 0, true, first, last, [&](const PeriodSummary& p) {
+    if (p.days == 0) return;  // a node's first entry alone covers no day
+    ChartPoint point;
+    point.start = std::max({p.start.serial, first, p.first_covered});
+    point.end = p.last_entry;
+    for (int i = 0; i < kCounterCount; ++i) {
+      point.per_day[static_cast<size_t>(i)] = DailyAverage(CounterValue(p.activity, i), p.days);
+    }
+    point.gap = p.gaps > 0;
+    point.reset = p.resets > 0;
+    points.push_back(point);
+  });
+  for (const NodeDay& d : days) rollup.Add(d);
+  rollup.Finish();
+  return points;
+}
+
+}  // namespace
+
 std::vector<ChartPoint> ChartPoints(const std::vector<NodeDay>& days, Period period, int64_t first,
                                     int64_t last) {
+  if (period != Period::kDay) return PeriodPoints(days, period, first, last);
   std::vector<ChartPoint> points;
   std::array<int64_t, kCounterCount> sums{};
   int64_t covered = 0, open_end = 0;

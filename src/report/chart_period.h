@@ -1,8 +1,11 @@
 // The chart's points: one a day over a short range, else one a week, a
 // month or a year, whichever first keeps the points apart, or the period
-// asked for. A point is the period's activity a day: each covered day's
-// share (missed nights share their entry's), over the days covered, so a
-// partial period is not drawn low.
+// asked for. A point is the period's activity a day over the days covered,
+// so a partial period is not drawn low. A day's point is each covered day's
+// share (missed nights share their entry's, drawn across them); a longer
+// period's is the summary's (Rollup): an entry counts wholly in the period
+// of its date, with the days it covers, so the chart shows `summary`'s
+// calls a day.
 #pragma once
 
 #include <array>
@@ -19,7 +22,7 @@ namespace quorvelt {
 Period ChartPeriod(int64_t first, int64_t last, int most);
 
 struct ChartPoint {
-  int64_t start = 0, end = 0;  // the days covered, both included
+  int64_t start = 0, end = 0;  // the days drawn, both included
   std::array<double, kCounterCount> per_day{};
   bool gap = false;    // it holds nights without an entry
   bool reset = false;  // it holds a reset

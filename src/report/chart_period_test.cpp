@@ -42,21 +42,28 @@ TEST(ChartPeriod, PointsAreActivityADayOverTheDaysCovered) {
        Period::kWeek,
        Serial(2026, 11, 29),
        Serial(2026, 12, 11),
-       {{"2026-11-30", "2026-12-06", 2350.0 / 7, true, false},
-        {"2026-12-07", "2026-12-11", 1900.0 / 5, true, true}}},
+       // 12/08's entry covers 12/05 to 12/08 and counts wholly in its own
+       // week, as in the summary: W49 1,750 over 5 days, W50 2,500 over 7.
+       {{"2026-11-30", "2026-12-04", 350, false, false},
+        {"2026-12-07", "2026-12-11", 2500.0 / 7, true, true}}},
       {"months",
        Period::kMonth,
        Serial(2026, 11, 29),
        Serial(2026, 12, 11),
        {{"2026-11-30", "2026-11-30", 400, false, false},
         {"2026-12-01", "2026-12-11", 3850.0 / 11, true, true}}},
-      // The range cuts the gap: its days inside still get their share.
+      // The range holds the entries dated in it, each whole, as the summary.
       {"weeks from 12/06",
        Period::kWeek,
        Serial(2026, 12, 6),
        Serial(2026, 12, 11),
-       {{"2026-12-06", "2026-12-06", 300, true, false},
-        {"2026-12-07", "2026-12-11", 1900.0 / 5, true, true}}},
+       {{"2026-12-07", "2026-12-11", 2500.0 / 7, true, true}}},
+      {"weeks to 12/09",
+       Period::kWeek,
+       Serial(2026, 11, 29),
+       Serial(2026, 12, 9),
+       {{"2026-11-30", "2026-12-04", 350, false, false},
+        {"2026-12-07", "2026-12-09", 1800.0 / 5, true, false}}},
   };
   for (const Case& c : cases) {
     std::vector<ChartPoint> points = ChartPoints(Board(), c.period, c.first, c.last);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "report/chart_period.h"
 #include "report/figures_text.h"
 #include "report/testing/crafted_history.h"
 
@@ -36,9 +37,9 @@ TEST(Figures, TheSummaryText) {
       "\n"
       "Records of node 0, the whole history\n"
       "             busiest day                         busiest week          busiest month\n"
-      "  calls      2026-12-09 (600)                    2026-W49  2,350       2026-12  3,850\n"
-      "  messages   2026-11-30 (35)                     2026-W49  110         2026-12  150\n"
-      "  downloads  2026-12-09 (6)                      2026-W49  23          2026-12  38\n"
+      "  calls      2026-12-09 (600)                    2026-W50  2,500       2026-12  3,850\n"
+      "  messages   2026-11-30 (35)                     2026-W50  95          2026-12  150\n"
+      "  downloads  2026-12-09 (6)                      2026-W50  25          2026-12  38\n"
       "  uploads    2026-12-02 (1)                      2026-W50  2           2026-12  3\n"
       "\n"
       "Milestones, 2026-11-29 to 2026-12-11\n"
@@ -76,9 +77,10 @@ TEST(Figures, TheSummaryText) {
       "\n"
       "Each week beside the week before and a year before, calls a day\n"
       "  week           calls    a day   week before   change  year before   change\n"
-      "  2026-W49       2,350    335.7             -        -            -        -\n"
-      "  2026-W50*      1,900    380.0         335.7   +13.2%            -        -\n"
-      "  * not every day of it recorded yet (still running, or before the history)\n");
+      "  2026-W49*      1,750    350.0             -        -            -        -\n"
+      "  2026-W50*      2,500    357.1         350.0    +2.0%            -        -\n"
+      "  * not every day of it counted (still running, outside the range or the history, "
+      "or missed)\n");
 }
 
 TEST(Figures, NoActivityYetIsSaidOnce) {
@@ -95,6 +97,101 @@ TEST(Figures, NoActivityYetIsSaidOnce) {
             "  No reset: counting for 0 days up to 2026-11-29\n"
             "  In a row: 1 night now (since 2026-11-29), at most 1 night (2026-11-29 to "
             "2026-11-29)\n  No gap\n  Recorded: 1 of 1 night (100.0%)\n");
+}
+
+// The summary's periods of node 0 over a range: start, calls, days covered.
+using Rows = std::vector<std::tuple<std::string, int64_t, int64_t>>;
+Rows SummaryRows(const std::vector<NodeDay>& days, Period period, DayRange range) {
+  Rows rows;
+  Rollup rollup(period, 0, false, range.from, range.to, [&](const PeriodSummary& p) {
+    if (p.days > 0) rows.emplace_back(IsoDate(p.start), p.activity.calls, p.days);
+  });
+  for (const NodeDay& d : days) rollup.Add(d);
+  rollup.Finish();
+  return rows;
+}
+
+// A gap over a month's end: 10/30 100 calls, 10/31 and 11/01 missed, 11/02
+// 300 calls over its three days, 11/03 100.
+std::vector<NodeDay> GapOverAMonthsEnd() {
+  return Reduced({Entry(0, "10/29/26", 1000, 0), Entry(0, "10/30/26", 1100, 0),
+                  Entry(0, "11/02/26", 1400, 0), Entry(0, "11/03/26", 1500, 0)});
+}
+
+TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
+  struct Case {
+    const char* name;
+    std::vector<NodeDay> days;
+    Period period;
+    DayRange range;
+    Rows rows;  // worked out by hand: an entry counts wholly in its date's period
+  } cases[] = {
+      {"a gap over a week's end",
+       CraftedBoard(),
+       Period::kWeek,
+       {},
+       {{"2026-11-30", 1750, 5}, {"2026-12-07", 2500, 7}}},
+      {"from inside the gap",
+       CraftedBoard(),
+       Period::kWeek,
+       {Serial(2026, 12, 6), INT64_MAX},
+       {{"2026-12-07", 2500, 7}}},
+      {"to the middle of a week",
+       CraftedBoard(),
+       Period::kWeek,
+       {INT64_MIN, Serial(2026, 12, 9)},
+       {{"2026-11-30", 1750, 5}, {"2026-12-07", 1800, 5}}},
+      {"to the middle of a month",
+       CraftedBoard(),
+       Period::kMonth,
+       {INT64_MIN, Serial(2026, 12, 3)},
+       {{"2026-11-01", 400, 1}, {"2026-12-01", 1000, 3}}},
+      {"a gap over a month's end",
+       GapOverAMonthsEnd(),
+       Period::kMonth,
+       {},
+       {{"2026-10-01", 100, 1}, {"2026-11-01", 400, 4}}},
+      {"the month after the gap alone",
+       GapOverAMonthsEnd(),
+       Period::kMonth,
+       {Serial(2026, 11, 1), INT64_MAX},
+       {{"2026-11-01", 400, 4}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(SummaryRows(c.days, c.period, c.range), c.rows) << c.name;
+    // The trends' rows.
+    Rows trend_rows;
+    Trends trends(0, c.period, c.range, [&](const TrendRow& row) {
+      trend_rows.emplace_back(IsoDate(row.period.start), row.period.activity.calls,
+                              row.period.days);
+    });
+    for (const NodeDay& d : c.days) trends.Add(d);
+    trends.Finish();
+    EXPECT_EQ(trend_rows, c.rows) << c.name;
+    // The chart's points over the range's entries, as the chart is given them.
+    std::vector<NodeDay> drawn;
+    for (const NodeDay& d : c.days) {
+      if (d.node == 0 && c.range.Holds(d.day.serial)) drawn.push_back(d);
+    }
+    const std::vector<ChartPoint> points =
+        ChartPoints(drawn, c.period, drawn.front().day.serial, drawn.back().day.serial);
+    ASSERT_EQ(points.size(), c.rows.size()) << c.name;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const auto& [start, calls, days] = c.rows[i];
+      EXPECT_DOUBLE_EQ(points[i].per_day[0], static_cast<double>(calls) / days) << c.name;
+    }
+    // The records up to the range's end: the busiest of the summary's periods from the start.
+    Records records(0);
+    for (const NodeDay& d : c.days) {
+      if (d.day.serial <= c.range.to) records.Add(d);
+    }
+    records.Finish();
+    const PeriodRecord& best = c.period == Period::kWeek ? records.Of(0).week : records.Of(0).month;
+    std::pair<int64_t, std::string> most{-1, ""};
+    for (const auto& [start, calls, days] : SummaryRows(c.days, c.period, {INT64_MIN, c.range.to}))
+      if (calls > most.first) most = {calls, start};
+    EXPECT_EQ(std::make_pair(best.total, IsoDate(best.start)), most) << c.name;
+  }
 }
 
 }  // namespace

@@ -149,7 +149,9 @@ void AppendTrends(std::string& out, const Figures& f) {
     out += line + "\n";
   }
   if (partial)
-    out += "  * not every day of it recorded yet (still running, or before the history)\n";
+    out +=
+        "  * not every day of it counted (still running, outside the range or the history, "
+        "or missed)\n";
 }
 
 void AppendNodes(std::string& out, const Figures& f) {

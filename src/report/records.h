@@ -1,14 +1,16 @@
 // A node's all-time records per counter: the busiest day (by activity per
 // day of the entry's span), the busiest week (Monday to Sunday) and the
-// busiest month, each with its date. Weeks and months add up the days'
-// shares, so missed nights count in the week they fell in. Fed the node's
-// days in date order; holds only the open week and month.
+// busiest month, each with its date. Weeks and months are the summary's
+// periods (Rollup): an entry after missed nights counts wholly in the period
+// of its date, so the records name the figures `summary` shows. Fed the
+// node's days in date order; holds only the open week and month.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "report/counter.h"
+#include "report/rollup.h"
 #include "report/series.h"
 
 namespace quorvelt {
@@ -31,23 +33,19 @@ struct CounterRecords {
 
 class Records {
  public:
-  explicit Records(int node) : node_(node) {}
+  explicit Records(int node);
+  Records(const Records&) = delete;  // the rollups' sinks hold `this`
+  Records& operator=(const Records&) = delete;
   void Add(const NodeDay& day);
   // Closes the open week and month.
   void Finish();
   const CounterRecords& Of(int counter) const { return records_[static_cast<size_t>(counter)]; }
 
  private:
-  struct Open {
-    bool open = false;
-    int64_t start = 0, end = 0;  // serials, both included
-    Counters total;
-  };
-  void AddShare(int64_t serial, const Counters& share);
-  void Close(Open& open, bool week);
+  void Close(const PeriodSummary& period, bool week);
 
   int node_;
-  Open week_, month_;
+  Rollup week_, month_;
   std::array<CounterRecords, kCounterCount> records_;
 };
 

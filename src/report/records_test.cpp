@@ -24,12 +24,12 @@ TEST(Records, BusiestDayWeekAndMonthPerCounter) {
     int64_t month_total;
   } cases[] = {
       // 12/08's 1,200 calls cover four days: 300 a day, below 12/09's 600.
-      // Spread over their days, 600 of them fall in the week of 11/30,
-      // which is then the busier week (2,350 against 1,900).
-      {0, "2026-12-09", 600, 1, "2026-11-30", 2350, "2026-12-01", 3850},
-      {1, "2026-11-30", 35, 1, "2026-11-30", 110, "2026-12-01", 150},
+      // They count wholly in the week of their date, as in the summary's
+      // weeks: 2,500 from 12/07 against 1,750 from 11/30.
+      {0, "2026-12-09", 600, 1, "2026-12-07", 2500, "2026-12-01", 3850},
+      {1, "2026-11-30", 35, 1, "2026-12-07", 95, "2026-12-01", 150},
       // Downloads: a hundredth of the calls' running totals, reset to 2.
-      {2, "2026-12-09", 6, 1, "2026-11-30", 23, "2026-12-01", 38},
+      {2, "2026-12-09", 6, 1, "2026-12-07", 25, "2026-12-01", 38},
   };
   for (const Case& c : cases) {
     const CounterRecords& r = records.Of(c.counter);

@@ -215,7 +215,7 @@ TEST(Report, TheWebPageShowsTheFiguresOfTheSummary) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"480\"",
       "<figcaption>Chart of calls, messages, downloads, uploads each day for the whole board, "
       "2026-11-29 to 2026-12-11. Highest calls a day: 600 (2026-12-09);",
-      "<tr><th scope=\"row\">Calls</th><td>2026-12-09 (600)</td><td>2026-W49 (2,350)</td>"
+      "<tr><th scope=\"row\">Calls</th><td>2026-12-09 (600)</td><td>2026-W50 (2,500)</td>"
       "<td>2026-12 (3,850)</td></tr>",
       "<li>The 1,000,000th call came between 12/05/26 and 12/08/26</li>",
       "<p>Wednesdays are our busiest night: 550 calls on average.</p>",

@@ -84,7 +84,9 @@ void Rollup::Add(const NodeDay& day) {
     open_nodes_.push_back(day.node);
   }
   ++p.entries;
+  p.last_entry = day.day.serial;
   if (day.first) return;
+  p.first_covered = std::min(p.first_covered, day.day.serial - day.span_days + 1);
   p.activity.calls += day.activity.calls;
   p.activity.messages += day.activity.messages;
   p.activity.downloads += day.activity.downloads;

@@ -45,6 +45,9 @@ struct PeriodSummary {
   BusiestDay busiest;
   int64_t resets = 0;
   int64_t gaps = 0;  // days with an entry after days without one
+  // Serials of the first day the activity covers (it may lie in the period
+  // before, after missed nights) and of the last entry.
+  int64_t first_covered = INT64_MAX, last_entry = INT64_MIN;
 };
 
 // Average per day of one counter over the days covered; 0 when none are.
@@ -52,7 +55,10 @@ double DailyAverage(int64_t total, int64_t days);
 
 // Rolls up the selected nodes' days (one node, or all) between two day
 // serials, handing on each period when it closes: in date order, then node
-// order.
+// order. An entry after missed nights counts wholly in the period of its
+// date, with every day it covers: the one rule for a period's figures
+// wherever they are shown (summary, records, trends, chart, page, bulletin),
+// so they add up as the export's rows do.
 class Rollup {
  public:
   using Sink = std::function<void(const PeriodSummary&)>;

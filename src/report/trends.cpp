@@ -28,22 +28,36 @@ std::optional<double> ChangePercent(const PeriodFigures& now, const PeriodFigure
   return (now.PerDay(counter) - then) / then * 100.0;
 }
 
+Trends::Trends(int node, Period period, DayRange range, Sink sink)
+    : period_(period),
+      sink_(std::move(sink)),
+      whole_(period, node, false, INT64_MIN, range.to, [this](const PeriodSummary& p) { Keep(p); }),
+      ranged_(period, node, false, range.from, range.to,
+              [this](const PeriodSummary& p) { Row(p); }) {}
+
 void Trends::Add(const NodeDay& day) {
-  if (day.node != node_) return;
-  SpreadOverSpan(day, [&](int64_t serial, const Counters& share) { AddShare(serial, share); });
+  // The whole period closes first, so a row finds the one before it.
+  whole_.Add(day);
+  ranged_.Add(day);
 }
 
-void Trends::AddShare(int64_t serial, const Counters& share) {
-  if (open_ && serial > current_.last_serial) Close();
-  if (!open_) {
-    open_ = true;
-    current_ = PeriodFigures{};
-    current_.start = PeriodStart(ReportDayFromSerial(serial), period_);
-    current_.last_serial = NextPeriodStart(current_.start, period_).serial - 1;
-  }
-  ++current_.days;
-  for (int i = 0; i < kCounterCount; ++i) {
-    CounterValue(current_.activity, i) += CounterValue(share, i);
+PeriodFigures Trends::FiguresOf(const PeriodSummary& p) const {
+  PeriodFigures f;
+  f.start = p.start;
+  f.last_serial = NextPeriodStart(p.start, period_).serial - 1;
+  f.activity = p.activity;
+  f.days = p.days;
+  f.partial = p.first_covered > f.start.serial || p.last_entry < f.last_serial;
+  return f;
+}
+
+void Trends::Keep(const PeriodSummary& p) {
+  if (p.days == 0) return;  // a node's first entry alone covers no day
+  const PeriodFigures f = FiguresOf(p);
+  closed_.push_back(f);
+  // Keep what a later period may still look back at: a year and a period.
+  while (!closed_.empty() && closed_.front().start.serial < f.start.serial - 400) {
+    closed_.pop_front();
   }
 }
 
@@ -55,10 +69,9 @@ const PeriodFigures* Trends::Closed(int64_t start_serial) const {
   return nullptr;
 }
 
-void Trends::Close() {
-  open_ = false;
-  PeriodFigures& p = current_;
-  p.partial = p.days < p.last_serial - p.start.serial + 1;
+void Trends::Row(const PeriodSummary& summary) {
+  if (summary.days == 0) return;
+  const PeriodFigures p = FiguresOf(summary);
   int64_t before_start = 0;
   switch (period_) {
     case Period::kDay:
@@ -77,22 +90,15 @@ void Trends::Close() {
   const int64_t year_start = period_ == Period::kDay || period_ == Period::kWeek
                                  ? p.start.serial - 364
                                  : ReportDayFromCivil(p.start.year - 1, p.start.month, 1).serial;
-  // A period overlaps the range when any of its days lie in it.
-  if (p.last_serial >= range_.from && p.start.serial <= range_.to) {
-    TrendRow row{p, std::nullopt, std::nullopt};
-    if (const PeriodFigures* b = Closed(before_start)) row.previous = *b;
-    if (const PeriodFigures* y = Closed(year_start)) row.year_before = *y;
-    sink_(row);
-  }
-  closed_.push_back(p);
-  // Keep what a later period may still look back at: a year and a period.
-  while (!closed_.empty() && closed_.front().start.serial < p.start.serial - 400) {
-    closed_.pop_front();
-  }
+  TrendRow row{p, std::nullopt, std::nullopt};
+  if (const PeriodFigures* b = Closed(before_start)) row.previous = *b;
+  if (const PeriodFigures* y = Closed(year_start)) row.year_before = *y;
+  sink_(row);
 }
 
 void Trends::Finish() {
-  if (open_) Close();
+  whole_.Finish();
+  ranged_.Finish();
 }
 
 }  // namespace quorvelt

@@ -1,10 +1,13 @@
 // Each week, month or year of a range beside the one before it and the
 // same period a year before (the week 52 weeks before, so the weekdays
 // match; the same month or year of the year before), with the change in
-// percent. Periods are compared by activity per day covered, so a period
-// still running, or one with missed nights, is compared fairly; days
-// covered count each day an entry's span reaches. Rows are handed on as
-// their periods close; a year of closed periods is held for the comparison.
+// percent. The periods are the summary's (Rollup): an entry counts wholly
+// in the period of its date with every day its span covers, and a row holds
+// only the range's entries, so it shows what `summary` shows for it; the
+// periods it is compared with are whole, up to the range's end. Periods are
+// compared by activity per day covered, so a period still running, or one
+// with missed nights, is compared fairly. Rows are handed on as their
+// periods close; a year of closed periods is held for the comparison.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +27,9 @@ struct PeriodFigures {
   int64_t last_serial = 0;  // the period's last day
   Counters activity;
   int64_t days = 0;  // days covered
-  // The period's days are not all covered: it is still running, or the
-  // history began or ended within it.
+  // The period's own days are not all counted in it: it is still running,
+  // the range or the history begins or ends within it, or nights missed at
+  // its end count in the next period's first entry.
   bool partial = false;
   double PerDay(int counter) const;
 };
@@ -43,23 +47,23 @@ std::optional<double> ChangePercent(const PeriodFigures& now, const PeriodFigure
 class Trends {
  public:
   using Sink = std::function<void(const TrendRow&)>;
-  Trends(int node, Period period, DayRange range, Sink sink)
-      : node_(node), period_(period), range_(range), sink_(std::move(sink)) {}
+  Trends(int node, Period period, DayRange range, Sink sink);
+  Trends(const Trends&) = delete;  // the rollups' sinks hold `this`
+  Trends& operator=(const Trends&) = delete;
   void Add(const NodeDay& day);
   // Closes the open period.
   void Finish();
 
  private:
-  void AddShare(int64_t serial, const Counters& share);
-  void Close();
+  PeriodFigures FiguresOf(const PeriodSummary& p) const;
+  void Keep(const PeriodSummary& p);
+  void Row(const PeriodSummary& p);
   const PeriodFigures* Closed(int64_t start_serial) const;
 
-  int node_;
   Period period_;
-  DayRange range_;
   Sink sink_;
-  bool open_ = false;
-  PeriodFigures current_;
+  Rollup whole_;                      // every period up to the range's end, to compare with
+  Rollup ranged_;                     // the range's entries: the rows
   std::deque<PeriodFigures> closed_;  // about a year of them, oldest first
 };
 

@@ -47,11 +47,12 @@ for name in names:
         if best is None or rate > best[0]:
             best = (rate, r["date"])
     same(f"busiest day by {name}", figures["records"][name]["day"]["date"], best[1])
+    # A week or month is the summary's: each entry wholly in its date's.
     for period, key in (("week", lambda s: s - (s + 3) % 7), ("month", lambda s: serial(iso(s)[:8] + "01"))):
         totals = {}
         for r in upto:
-            for s, v in shares(r, name):
-                totals[key(s)] = totals.get(key(s), 0) + v
+            k = key(serial(r["date"]))
+            totals[k] = totals.get(k, 0) + int(r[name + "_day"])
         start = max(sorted(totals), key=lambda k: totals[k])
         same(f"busiest {period} by {name}", figures["records"][name][period]["total"], totals[start])
 
@@ -102,13 +103,17 @@ since = dates[-1] - (resets[-1] if resets else serial(mine[0]["date"]))
 same("days since the reset", nights["days_since_reset"], since)
 
 # Trends: the months overlapping the range, each beside the month before and
-# the same month a year before, by calls a day over the days covered.
-months = {}
-for r in active:
-    for s, v in shares(r, "calls"):
-        key = iso(s)[:7]
-        total, days = months.get(key, (0, 0))
-        months[key] = (total + v, days + 1)
+# the same month a year before, by calls a day over the days covered. A month
+# is the summary's: its entries, each with every day it covers; a row holds
+# the range's entries, the months it is compared with are whole, to the end.
+def month_totals(entries):
+    totals = {}
+    for r in entries:
+        total, days = totals.get(r["date"][:7], (0, 0))
+        totals[r["date"][:7]] = (total + int(r["calls_day"]), days + int(r["span_days"]))
+    return totals
+whole = month_totals(upto)
+months = month_totals(in_range)
 def month_before(key, back):
     y, m = int(key[:4]), int(key[5:]) - back
     while m < 1:
@@ -127,8 +132,8 @@ for key in sorted(months):
     end = serial(month_before(key, -1) + "-01") - 1
     if end >= lo and start <= hi:
         wanted.append({"period": key, "calls": months[key][0], "days": months[key][1],
-                       "change_from_before": change(months[key], months.get(month_before(key, 1))),
-                       "change_from_year_before": change(months[key], months.get(month_before(key, 12)))})
+                       "change_from_before": change(months[key], whole.get(month_before(key, 1))),
+                       "change_from_year_before": change(months[key], whole.get(month_before(key, 12)))})
 if figures["trends"]["by"] == "month":
     got = [{k: p[k] for k in ("period", "calls", "days", "change_from_before", "change_from_year_before")}
            for p in figures["trends"]["periods"]]
