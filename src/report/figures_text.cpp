@@ -211,7 +211,8 @@ void AppendFiguresText(std::string& out, const Figures& f, uint8_t sections) {
 
 void AppendNodesCsv(std::string& out, const Figures& f) {
   out +=
-      "node,calls,messages,downloads,uploads,days,share,busiest_day,busiest_calls,busiest_span\r\n";
+      "node,calls,messages,downloads,uploads,days,share,busiest_day,busiest_calls,"
+      "busiest_span_days\r\n";
   for (const NodeRow& row : f.Nodes().Rows()) {
     const double share = f.Nodes().CallShare(row);
     out += std::to_string(row.node);

@@ -97,6 +97,8 @@ TEST(Report, ExportsAndSummariesAsTheGoldenFilesSay) {
       {{"summary", "--by", "week", "--all-nodes", "--csv"}, "report.summary.csv"},
       {{"summary", "--by", "day", "--from", "2026-12-06", "--to", "2026-12-08", "--json"},
        "report.summary.json"},
+      // The nodes' columns named as the summary's for the same figures.
+      {{"summary", "--by", "node", "--csv"}, "report.nodes.csv"},
   };
   for (const Case& c : cases) {
     FakeHost host = Board();
