@@ -391,6 +391,8 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   auto fail = [&](bool with_name, int16_t number) {
     PrintFailureLine(screen, with_name ? settings.HistoryFile : std::string(),
                      DosErrorText(number));
+    outcome.told = number;
+    outcome.history_failed = with_name;
     outcome.result = PhaseResult::kEndRun;
     return outcome;
   };

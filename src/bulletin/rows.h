@@ -54,6 +54,10 @@ struct [[nodiscard]] BulletinOutcome {
   // being published; 0 when every write succeeded.
   int16_t write_error = 0;
   int16_t console_row = 8;
+  // When the phase ends the run: the DOS error number it told, and whether
+  // the history (not the work file) failed.
+  int16_t told = 0;
+  bool history_failed = false;
 };
 
 // How a long history's rows are worked out, once the history holds

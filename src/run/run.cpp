@@ -102,12 +102,17 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   // The end of a failed run: the file the host last failed on in this
   // phase, or else `name` with the screen's text.
   DosFiles* files_in_use = nullptr;
-  auto failed = [&](const char* what, const std::string& name, RunOutcome outcome) {
+  // `told` is the number the phase printed, when it knows it: a history past
+  // what 32-bit offsets address ends a phase without any failed operation.
+  auto failed = [&](const char* what, const std::string& name, RunOutcome outcome,
+                    int16_t told = 0) {
     if (failure != nullptr) {
       failure->what = what;
       failure->name = name;
-      failure->text =
-          std::string(DosErrorText(files_in_use != nullptr ? files_in_use->DosErrorNumber() : 0));
+      const int16_t number = told != 0                 ? told
+                             : files_in_use != nullptr ? files_in_use->DosErrorNumber()
+                                                       : 0;
+      failure->text = std::string(DosErrorText(number));
       if (host.failures() > noted) {
         failure->name = host.last_name();
         failure->error = host.last_error();
@@ -185,16 +190,17 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
     return failed("cannot read the statistics file", settings.StatsFile, kEnded);
   }
   phase();
-  if (AppendHistory(files, screen, totals, settings.UpdateHistory, settings.HistoryFile) ==
+  int16_t told = 0;
+  if (AppendHistory(files, screen, totals, settings.UpdateHistory, settings.HistoryFile, &told) ==
       PhaseResult::kEndRun) {
-    return failed("cannot update the history", settings.HistoryFile, kEnded);
+    return failed("cannot update the history", settings.HistoryFile, kEnded, told);
   }
   phase();
   BulletinOutcome bulletin = WriteBulletin(files, screen, heading, settings);
   if (bulletin.result == PhaseResult::kEndRun) {
-    const bool history = host.failures() > noted && host.last_name() == settings.HistoryFile;
+    const bool history = bulletin.history_failed;
     return failed(history ? "cannot read back the history" : "cannot write the work file",
-                  history ? settings.HistoryFile : std::string(kWorkFile), kEnded);
+                  history ? settings.HistoryFile : std::string(kWorkFile), kEnded, bulletin.told);
   }
   // A failed write keeps the work file from being published: it is the cause.
   if (bulletin.write_error != 0) {

@@ -72,6 +72,18 @@ case "$case_name" in
     run
     [ -s stderr.txt ] && fail "a published run wrote to stderr: $(cat stderr.txt)"
     ;;
+  history_past_offsets)
+    # A sparse history past the 2 GiB that 32-bit record offsets address:
+    # no operation fails, and the line names the history with the screen's text.
+    "$make_board" . --days 3 >/dev/null
+    truncate -s 3G Quorvelt.Dat
+    run
+    grep -q 'Error: Disk is full' screen.txt || fail "the screen changed: $(cat screen.txt)"
+    reason "quorvelt: cannot update the history Quorvelt.Dat: Disk is full"
+    run -- /U=NO
+    grep -q 'Error: Quorvelt.Dat Disk is full' screen.txt || fail "the screen changed: $(cat screen.txt)"
+    reason "quorvelt: cannot read back the history Quorvelt.Dat: Disk is full"
+    ;;
   unwritable_bulletin_folder)
     # Root in the board's folder works as its owner, who may not write the
     # bulletin's folder: "Access denied" on the screen, the folder named here.
