@@ -7,6 +7,7 @@
 //                           [--no-history] [--force]
 #include <dirent.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,14 @@ bool ParseEnd(const std::string& text) {
   return year >= 1980 && year <= 2079 && CheckDate(month, day, year) == 0;
 }
 
+// The usage or version text is all the program was asked for: a standard
+// output that cannot take it is a failure.
+int Told() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "quorvelt-make-board: standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "quorvelt-make-board: %s\n", problem.c_str());
   return 2;
@@ -141,10 +150,10 @@ int main(int argc, char** argv) {
       if (arg == "--style") style = value;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
-      return 0;
+      return Told();
     } else if (arg == "--version") {
       std::printf("quorvelt-make-board %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
-      return 0;
+      return Told();
     } else if (arg == "--no-history") {
       history = false;
     } else if (arg == "--force") {

@@ -193,6 +193,17 @@ case "$case_name" in
     [ "$(size edge/PCBSTATS.DAT)" -eq $((65536 * 77)) ] || fail "65535 nodes: $(size edge/PCBSTATS.DAT)"
     timeout 20 "$make_board" --version >out.txt 2>&1 || fail "--version: status $?"
     [ "$(cat out.txt)" = "quorvelt-make-board $QUORVELT_VERSION" ] || fail "version: $(cat out.txt)"
+    # What it was asked to tell, onto a standard output that cannot take it, fails.
+    if [ "$(id -u)" -eq 0 ]; then
+      mknod full.dev c 1 7
+      for option in --version --help; do
+        timeout 20 "$make_board" "$option" >full.dev 2>err.txt
+        status=$?
+        [ "$status" -eq 1 ] || fail "$option onto a full device: status $status"
+        grep -qx 'quorvelt-make-board: standard output: No space left on device' err.txt ||
+          fail "$option onto a full device: $(cat err.txt)"
+      done
+    fi
     timeout 20 "$make_board" leap --days 2 --end 02-29-2024 >/dev/null || fail "a leap day refused"
     ;;
   make_board_outputs)
