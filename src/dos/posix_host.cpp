@@ -200,7 +200,11 @@ std::string ResolveDosName(std::string_view name) {
 PosixHost::PosixHost(DriveMap drives) : drives_(std::move(drives)) {
   for (std::string& root : drives_.roots) {
     if (root.empty()) continue;
-    if (char* real = realpath(root.c_str(), nullptr)) {
+    // A folder spelt in another letter case is found as the drive's names
+    // are, so the current drive is known by it too.
+    char* real = realpath(root.c_str(), nullptr);
+    if (real == nullptr) real = realpath(ResolveDosName(root).c_str(), nullptr);
+    if (real != nullptr) {
       root = real;
       free(real);
     }

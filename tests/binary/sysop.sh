@@ -59,20 +59,25 @@ case "$case_name" in
     "$make_board" srv/PCB/MAIN --days 3 --end 12-23-1991 >/dev/null
     cd srv/PCB/MAIN
     rows=(
-      'C:\PCB\..\..\elsewhere\X.BLT|../../elsewhere/X.BLT|Created Successfully'
-      'c:..\..\..\GEN\C.BLT|../../GEN/C.BLT|Created Successfully'
-      '\GEN\X12.BLT|../../GEN/X12.BLT|Created Successfully'
-      '\..\..\GEN\UP.BLT|../../GEN/UP.BLT|Created Successfully'
-      '..\..\..\..\GEN\R.BLT|../../GEN/R.BLT|Created Successfully'
+      'C:\PCB\..\..\elsewhere\X.BLT|../../elsewhere/X.BLT|Stats Bulletin Created Successfully'
+      'c:..\..\..\GEN\C.BLT|../../GEN/C.BLT|Stats Bulletin Created Successfully'
+      '\GEN\X12.BLT|../../GEN/X12.BLT|Stats Bulletin Created Successfully'
+      '\..\..\GEN\UP.BLT|../../GEN/UP.BLT|Stats Bulletin Created Successfully'
+      '..\..\..\..\GEN\R.BLT|../../GEN/R.BLT|Stats Bulletin Created Successfully'
       '\\server\share\X.BLT||The Error Message is: Network not installed'
     )
-    for row in "${rows[@]}"; do
-      IFS='|' read -r name want text <<<"$row"
-      before=$(find "$scratch/elsewhere" | sort)
-      run QUORVELT_DRIVE_C="$scratch/srv" -- "/B=$name" /U=NO
-      shown "$text"
-      [ -z "$want" ] || [ -f "$want" ] || fail "$name: no $want"
-      [ "$(find "$scratch/elsewhere" | sort)" = "$before" ] || fail "$name: wrote outside the drive"
+    # The drive's folder as it is on disk, and in another letter case.
+    for drive in "$scratch/srv" "$scratch/SRV"; do
+      for row in "${rows[@]}"; do
+        IFS='|' read -r name want text <<<"$row"
+        [ -z "$want" ] || rm -f "$want"
+        before=$(find "$scratch/elsewhere" | sort)
+        run QUORVELT_DRIVE_C="$drive" -- "/B=$name" /U=NO
+        shown "$text"
+        [ -z "$want" ] || [ -f "$want" ] || fail "$name on $drive: no $want"
+        [ "$(find "$scratch/elsewhere" | sort)" = "$before" ] ||
+          fail "$name on $drive: wrote outside the drive"
+      done
     done
     # The statistics by a rooted name, and the history beside the board.
     run QUORVELT_DRIVE_C="$scratch/srv" -- '/S=\PCB\MAIN\PCBSTATS.DAT' '/B=\GEN\S.BLT'
