@@ -198,7 +198,11 @@ class Tool {
   int Look() {
     HostFile file(host_);
     HistoryShape shape;
-    if (auto status = OpenHistory(&file, &shape, HostLock::kShared, "")) return *status;
+    // No lock: a shared one held while the listing waits on its reader
+    // (nights | less) would make the night's run fail to append. The whole
+    // records of the size taken at the open are read; a block appended
+    // meanwhile is simply not seen.
+    if (auto status = OpenHistory(&file, &shape, HostLock::kNone, "")) return *status;
     auto line = [this](std::string_view text) { out_.Add(text); };
     if (o_.command == Command::kNights) {
       NightLister lister(line);

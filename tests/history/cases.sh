@@ -118,6 +118,25 @@ case "$case_name" in
     history drop-last-run
     status_is 0
     ;;
+  looking_during_a_run)
+    # A listing held by a reader that is not reading (nights | less) keeps
+    # the history open: the night's run appends all the same.
+    "$make_board" . --days 6000 --nodes 1 --end 12-20-1991 >/dev/null
+    cp Quorvelt.Dat before.dat
+    mkfifo listing
+    "$tool" nights >listing 2>err.txt &
+    lister=$!
+    exec {reader}<listing
+    # Its first line comes once it is reading the history; the rest
+    # cannot all fit in the pipe, so it is still open now.
+    read -r -u "$reader" _
+    at "@1991-12-21 07:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    [ "$(stat -c %s Quorvelt.Dat)" = $(($(stat -c %s before.dat) + 40)) ] ||
+      fail "the run did not append: $(tail -c 300 screen.txt)"
+    cat <&"$reader" >/dev/null
+    exec {reader}<&-
+    wait "$lister" || fail "nights failed: $(cat err.txt)"
+    ;;
   read_only)
     migrated
     chmod 444 Quorvelt.Dat
