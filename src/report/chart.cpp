@@ -386,7 +386,8 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
     }
     desc += " Highest " + std::string(kCounterPlural[first_shown]) +
             " a day: " + Grouped(std::llround(high->per_day[static_cast<size_t>(first_shown)])) +
-            " (" + IsoDate(ReportDayFromSerial(high->start)) + "); latest: " +
+            " (" + PeriodName(PeriodStart(ReportDayFromSerial(high->start), period), period) +
+            "); latest: " +
             Grouped(std::llround(points.back().per_day[static_cast<size_t>(first_shown)])) + ".";
   } else {
     desc += " No activity yet.";

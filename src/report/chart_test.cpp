@@ -193,6 +193,7 @@ TEST(Chart, LongRangesAreDrawnByWeekMonthOrYear) {
     const char* axis;
     size_t points;
     std::vector<std::string> dates;
+    const char* highest;  // the description's busiest point: the period, not its first day
   } cases[] = {
       {"a year: weeks",
        Nightly(2025, 12, 22, 365),
@@ -201,7 +202,8 @@ TEST(Chart, LongRangesAreDrawnByWeekMonthOrYear) {
        "whole board, 2025-12-22 to 2026-12-21, by week, a day on average",
        "calls a day, averaged by week",
        53,  // Monday 22 December 2025 to Monday 21 December 2026
-       {"2026-01", "2026-03", "2026-05", "2026-07", "2026-09", "2026-11", "2026-12-21"}},
+       {"2026-01", "2026-03", "2026-05", "2026-07", "2026-09", "2026-11", "2026-12-21"},
+       "2026-W52"},
       {"thirty years: years",
        Nightly(1996, 12, 22, 10957),
        false,
@@ -210,7 +212,8 @@ TEST(Chart, LongRangesAreDrawnByWeekMonthOrYear) {
        "calls a day, averaged by year",
        31,
        // 2025 is marked, but too near the last day for a label.
-       {"2000", "2005", "2010", "2015", "2020", "2026-12-21"}},
+       {"2000", "2005", "2010", "2015", "2020", "2026-12-21"},
+       "2026"},
       {"thirty years by month, asked for",
        Nightly(1996, 12, 22, 10957),
        true,
@@ -218,7 +221,8 @@ TEST(Chart, LongRangesAreDrawnByWeekMonthOrYear) {
        "whole board, 1996-12-22 to 2026-12-21, by month, a day on average",
        "calls a day, averaged by month",
        361,
-       {"2000", "2005", "2010", "2015", "2020", "2026-12-21"}},
+       {"2000", "2005", "2010", "2015", "2020", "2026-12-21"},
+       "2026-12"},
       {"ninety days: each day",
        Nightly(2026, 9, 23, 90),
        false,
@@ -227,7 +231,8 @@ TEST(Chart, LongRangesAreDrawnByWeekMonthOrYear) {
        "calls a day",
        89,
        {"2026-09-28", "2026-10-12", "2026-10-26", "2026-11-09", "2026-11-23", "2026-12-07",
-        "2026-12-21"}},
+        "2026-12-21"},
+       "2026-11-22"},  // the first of the last 30 days' equal figures
   };
   for (const Case& c : cases) {
     ChartRequest request;
@@ -241,6 +246,10 @@ TEST(Chart, LongRangesAreDrawnByWeekMonthOrYear) {
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_EQ(PointsOf(lines[0]), c.points) << c.name;
     EXPECT_EQ(Texts(OfClass(svg, "date")), c.dates) << c.name;
+    const size_t high = svg.find("Highest calls a day: ");
+    ASSERT_NE(high, std::string::npos) << c.name;
+    const size_t open = svg.find('(', high), close = svg.find(')', open);
+    EXPECT_EQ(svg.substr(open + 1, close - open - 1), c.highest) << c.name;
     // Markers along the line, not on every point of a long one.
     EXPECT_LE(OfClass(svg, "mark").size(), 26u) << c.name;
     EXPECT_GE(OfClass(svg, "mark").size(), std::min<size_t>(c.points, 12)) << c.name;
