@@ -91,11 +91,12 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
       best += ", week " + BulletinDate(calls.week.start) + " (" + Grouped(calls.week.total) + ")";
     }
     if (calls.month.found) {
-      char month[16];
-      std::snprintf(month, sizeof month, "%02d/%02d", calls.month.start.month,
-                    calls.month.start.year % 100);
-      const std::string part =
-          std::string(", month ") + month + " (" + Grouped(calls.month.total) + ")";
+      // "Dec 2026": a month as MM/YY would read as a day of the year 20YY.
+      static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+      const std::string part = std::string(", ") + kMonths[(calls.month.start.month + 11) % 12] +
+                               " " + std::to_string(calls.month.start.year) + " (" +
+                               Grouped(calls.month.total) + ")";
       if (best.size() + part.size() <= kInside) best += part;
     }
     if (!calls.day.found) best += " none yet";
