@@ -136,11 +136,8 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
       const bool gap = d.span_days > 1;
       std::string text = " " + Grouped(d.activity.calls);
       if (gap) {
-        char over[64];
-        std::snprintf(over, sizeof over, " (%lld days, %.0f a day)",
-                      static_cast<long long>(d.span_days),
-                      DailyAverage(d.activity.calls, d.span_days));
-        text += over;
+        text += " (" + std::to_string(d.span_days) + " days, " +
+                Grouped(std::llround(DailyAverage(d.activity.calls, d.span_days))) + " a day)";
       }
       if (d.reset) text += " (reset)";
       // The bar gives way to the figures when they would pass column 79.

@@ -59,6 +59,15 @@ TEST(ActivityBulletin, TheBaselineOfASteadyBoard) {
   EXPECT_EQ(BarHalves(bulletin, "12/02/26"), 50);
   EXPECT_EQ(BarHalves(bulletin, "12/04/26"), 75);
   EXPECT_EQ(Lines(bulletin).back(), "  Bars start at 800 calls a day");
+  // A gap's figures have their thousands grouped as the others.
+  days.clear();
+  for (const NodeDay& d : Reduced({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 11000, 0),
+                                   Entry(0, "12/05/26", 49406, 0)})) {
+    days.push_back(d);
+  }
+  EXPECT_NE(ActivityBulletin(days, {days.back().day, 0, 0, {}}, BulletinLook{})
+                .find(" 38,406 (3 days, 12,802 a day)"),
+            std::string::npos);
 }
 
 TEST(ActivityBulletin, ABarLeavesNoSliverOfTheTitlesBackground) {

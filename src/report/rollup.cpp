@@ -1,7 +1,10 @@
 #include "report/rollup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#include "report/grouped.h"
 
 namespace quorvelt {
 
@@ -55,16 +58,12 @@ bool BusiestDay::BeatenBy(const NodeDay& d) const {
 }
 
 std::string BusiestText(const BusiestDay& busiest, bool iso) {
-  std::string text = iso ? IsoDate(busiest.day) : BulletinDate(busiest.day);
-  char figures[64];
+  const std::string text = iso ? IsoDate(busiest.day) : BulletinDate(busiest.day);
   if (busiest.span_days > 1) {
-    std::snprintf(figures, sizeof figures, " (%lld days, %.0f a day)",
-                  static_cast<long long>(busiest.span_days),
-                  DailyAverage(busiest.calls, busiest.span_days));
-  } else {
-    std::snprintf(figures, sizeof figures, " (%lld)", static_cast<long long>(busiest.calls));
+    return text + " (" + std::to_string(busiest.span_days) + " days, " +
+           Grouped(std::llround(DailyAverage(busiest.calls, busiest.span_days))) + " a day)";
   }
-  return text + figures;
+  return text + " (" + Grouped(busiest.calls) + ")";
 }
 
 void Rollup::Add(const NodeDay& day) {

@@ -146,6 +146,12 @@ TEST(Series, TheBusiestDayIsTheMostCallsADay) {
       {"a reset's day counts its new value",
        HistoryBytes({At(0, "12/01/26", 500), At(0, "12/02/26", 520), At(0, "12/03/26", 30)}),
        "2026-12-03", 30, 1, "12/03/26 (30)"},
+      {"thousands are grouped, a day's",
+       HistoryBytes({At(0, "12/01/26", 0), At(0, "12/02/26", 12876)}), "2026-12-02", 12876, 1,
+       "12/02/26 (12,876)"},
+      {"thousands are grouped, a gap's a day",
+       HistoryBytes({At(0, "12/01/26", 0), At(0, "12/02/26", 1000), At(0, "12/05/26", 39406)}),
+       "2026-12-05", 38406, 3, "12/05/26 (3 days, 12,802 a day)"},
   };
   for (const Case& c : cases) {
     FakeHost host;
