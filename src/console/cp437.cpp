@@ -53,22 +53,42 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-void AppendHtmlCharacter(std::string& out, uint8_t byte) {
+namespace {
+
+// The entity that stands for a markup character in HTML, or none.
+const char* HtmlEntity(uint8_t byte) {
   switch (byte) {
     case '<':
-      out += "&lt;";
-      break;
+      return "&lt;";
     case '>':
-      out += "&gt;";
-      break;
+      return "&gt;";
     case '&':
-      out += "&amp;";
-      break;
+      return "&amp;";
     case '"':
-      out += "&quot;";
-      break;
+      return "&quot;";
     default:
-      AppendUtf8(out, Cp437ToUnicode(byte));
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void AppendHtmlCharacter(std::string& out, uint8_t byte) {
+  if (const char* entity = HtmlEntity(byte)) {
+    out += entity;
+  } else {
+    AppendUtf8(out, Cp437ToUnicode(byte));
+  }
+}
+
+void AppendHtmlText(std::string& out, std::string_view utf8) {
+  // Markup characters are ASCII, never a byte of a longer UTF-8 sequence.
+  for (char c : utf8) {
+    if (const char* entity = HtmlEntity(static_cast<uint8_t>(c))) {
+      out += entity;
+    } else {
+      out += c;
+    }
   }
 }
 

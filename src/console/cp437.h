@@ -1,4 +1,4 @@
-// Code page 437 to UTF-8, for bytes that reach a terminal.
+// Code page 437 to UTF-8, for bytes that reach a terminal or a web page.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +27,9 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // A code page 437 byte as HTML text: the markup characters escaped, the rest
 // as UTF-8.
 void AppendHtmlCharacter(std::string& out, uint8_t byte);
+// A UTF-8 text (the program's own, or one already converted) as HTML text, the
+// same markup characters escaped; fit for an element's text or a quoted
+// attribute.
+void AppendHtmlText(std::string& out, std::string_view utf8);
 
 }  // namespace quorvelt

@@ -62,5 +62,27 @@ TEST(Cp437, EveryByteIsTheStandardCharacter) {
 #endif
 }
 
+// The viewer's page, the report's page and the chart escape alike: a code page
+// 437 text converted on the way, a UTF-8 text passed through byte for byte.
+TEST(Cp437, HtmlEscapesTheMarkupCharactersOnly) {
+  struct Case {
+    std::string text, from_cp437, from_utf8;
+  };
+  const Case cases[] = {
+      {"A & B", "A &amp; B", "A &amp; B"},
+      {"<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
+      {"'&amp;'", "'&amp;amp;'", "'&amp;amp;'"},
+      {"\xC4\xB3", "\xE2\x94\x80\xE2\x94\x82", "\xC4\xB3"},  // box lines / "ĳ"
+      {"\xE2\x80\x94<", "\xCE\x93\xC3\x87\xC3\xB6&lt;", "\xE2\x80\x94&lt;"},
+  };
+  for (const Case& c : cases) {
+    std::string cp437, utf8 = "[";
+    for (char ch : c.text) AppendHtmlCharacter(cp437, static_cast<uint8_t>(ch));
+    AppendHtmlText(utf8, c.text);
+    EXPECT_EQ(cp437, c.from_cp437) << c.text;
+    EXPECT_EQ(utf8, "[" + c.from_utf8) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

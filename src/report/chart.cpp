@@ -127,28 +127,6 @@ std::string Number(double v) {
   return s;
 }
 
-std::string Utf8(std::string_view cp437) {
-  std::string out;
-  for (char c : cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
-  return out;
-}
-
-void AppendEscaped(std::string& out, const std::string& text) {
-  for (char c : text) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (c == '"') {
-      out += "&quot;";
-    } else {
-      out += c;
-    }
-  }
-}
-
 const char* PeriodPhrase(Period p) {
   return p == Period::kDay     ? "each day"
          : p == Period::kWeek  ? "by week, a day on average"
@@ -333,7 +311,7 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
         ChartShape::Anchor::kMiddle));
   }
   // Title: whose, which days, by what; then the legend.
-  const std::string board = Utf8(request.board.empty() ? "Board activity" : request.board);
+  const std::string board = Cp437ToUtf8(request.board.empty() ? "Board activity" : request.board);
   const std::string whose =
       request.node == 0 ? "whole board" : "node " + std::to_string(request.node);
   const std::string range = days.empty() ? ""
@@ -411,9 +389,9 @@ std::string ChartSvg(const ChartPlan& plan) {
          Number(plan.height) +
          "\" font-family=\"sans-serif\" role=\"img\" aria-labelledby=\"chart-title "
          "chart-desc\">\n<title id=\"chart-title\">";
-  AppendEscaped(out, plan.title);
+  AppendHtmlText(out, plan.title);
   out += "</title>\n<desc id=\"chart-desc\">";
-  AppendEscaped(out, plan.description);
+  AppendHtmlText(out, plan.description);
   out += "</desc>\n";
   // The dark scheme, when the reader's setting asks for it.
   out +=
@@ -472,7 +450,7 @@ std::string ChartSvg(const ChartPlan& plan) {
                "\" fill=\"" + colour + "\"";
         if (s.role == "title") out += " font-weight=\"bold\"";
         out += ">";
-        AppendEscaped(out, s.text);
+        AppendHtmlText(out, s.text);
         out += "</text>\n";
         break;
       }

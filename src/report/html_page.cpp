@@ -23,17 +23,7 @@ std::string Escaped(std::string_view cp437) {
 // A UTF-8 text of the program's own (ASCII or the chart's) as HTML text.
 std::string EscapedUtf8(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
+  AppendHtmlText(out, text);
   return out;
 }
 
