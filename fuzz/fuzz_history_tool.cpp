@@ -6,22 +6,15 @@
 #include <vector>
 
 #include "dos/testing/fake_host.h"
+#include "dos/testing/text_sink.h"
 #include "history/night.h"
 #include "history/tool.h"
 #include "stats/day_totals.h"
 
 namespace {
 
-struct Text final : quorvelt::ToolOutput {
-  std::string bytes;
-  bool Write(std::string_view b) override {
-    bytes.append(b);
-    return true;
-  }
-};
-
 int Run(quorvelt::FakeHost& host, const std::vector<std::string>& args) {
-  Text out, err;
+  quorvelt::TextSink out, err;
   return quorvelt::RunHistoryTool(args, host, out, err);
 }
 
@@ -63,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The night of the first record, when it has a date the command line takes.
     const DayTotals first = DecodeDayTotals(records.data());
     FakeHost probe = fresh(records);
-    Text out, err;
+    TextSink out, err;
     (void)RunHistoryTool({"nights"}, probe, out, err);
-    const std::string date = out.bytes.substr(out.bytes.find('\n') + 1, 10);
+    const std::string date = out.text.substr(out.text.find('\n') + 1, 10);
     // A stored year of 2000 or later reads as the 19yy quorvelt stores: that
     // date names another stamp.
     DayStamp named = 0;

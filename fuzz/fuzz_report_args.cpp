@@ -5,20 +5,9 @@
 
 #include "dates/calendar.h"
 #include "dos/testing/fake_host.h"
+#include "dos/testing/text_sink.h"
 #include "report/report.h"
 #include "stats/testing/test_records.h"
-
-namespace {
-
-struct Text final : quorvelt::ReportOutput {
-  std::string bytes;
-  quorvelt::OutputResult Write(std::string_view b) override {
-    bytes.append(b);
-    return quorvelt::OutputResult::Done();
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvelt;
@@ -41,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   host.AddFile("Quorvelt.Dat", history);
   host.AddFile("Quorvelt.cfg", "P\r\nB\r\nA Board\r\n@X0B\r\n@X0E\r\n@X0F\r\nSINGLE\r\n");
-  Text out, err;
+  TextSink out, err;
   const int status = RunReport(args, host, out, err);
   if (status < 0 || status > 2) __builtin_trap();
   if (status == 2) {
-    if (err.bytes.rfind("quorvelt-report: ", 0) != 0) __builtin_trap();
-    if (err.bytes.find('\n') != err.bytes.size() - 1) __builtin_trap();
-    if (!out.bytes.empty()) __builtin_trap();
+    if (err.text.rfind("quorvelt-report: ", 0) != 0) __builtin_trap();
+    if (err.text.find('\n') != err.text.size() - 1) __builtin_trap();
+    if (!out.text.empty()) __builtin_trap();
   }
   return 0;
 }

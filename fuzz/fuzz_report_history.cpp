@@ -5,19 +5,8 @@
 #include <vector>
 
 #include "dos/testing/fake_host.h"
+#include "dos/testing/text_sink.h"
 #include "report/report.h"
-
-namespace {
-
-struct Text final : quorvelt::ReportOutput {
-  std::string bytes;
-  quorvelt::OutputResult Write(std::string_view b) override {
-    bytes.append(b);
-    return quorvelt::OutputResult::Done();
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvelt;
@@ -36,18 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"html", "P.HTM", "--node", node},
   };
   for (const std::vector<std::string>& args : commands) {
-    Text out, err;
+    TextSink out, err;
     const int status = RunReport(args, host, out, err);
-    if (status == 1 && err.bytes.rfind("quorvelt-report: no entries", 0) != 0) __builtin_trap();
+    if (status == 1 && err.text.rfind("quorvelt-report: no entries", 0) != 0) __builtin_trap();
     if (status != 0 && status != 1) __builtin_trap();
     if (status == 0 && args[0] == "export") {
       // date,node,...: each row after the one before.
       std::string previous;
-      size_t start = out.bytes.find("\r\n") + 2;
-      while (start < out.bytes.size()) {
-        const size_t end = out.bytes.find("\r\n", start);
+      size_t start = out.text.find("\r\n") + 2;
+      while (start < out.text.size()) {
+        const size_t end = out.text.find("\r\n", start);
         if (end == std::string::npos) __builtin_trap();
-        const std::string row = out.bytes.substr(start, end - start);
+        const std::string row = out.text.substr(start, end - start);
         const size_t second = row.find(',', row.find(',') + 1);
         std::string key =
             row.substr(0, 11) + std::string(6 - (second - 11), '0') + row.substr(11, second - 11);

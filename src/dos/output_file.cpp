@@ -11,6 +11,11 @@ constexpr size_t kBlock = 128 * 1024;
 
 }  // namespace
 
+OutputResult StandardStream::Write(std::string_view bytes) {
+  const HostError error = host_.WriteStandard(stream_, bytes);
+  return error == HostError::kNone ? OutputResult::Done() : OutputResult::Stream(error);
+}
+
 std::string OutputResult::Text() const {
   if (number_ != 0) return std::string(DosErrorText(number_));
   // Standard output is the system's, not a DOS file: its reasons are the system's.

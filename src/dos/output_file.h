@@ -49,8 +49,28 @@ class [[nodiscard]] OutputResult {
 };
 
 // The exit status of a program whose standard output's reader went away, as
-// a process killed by SIGPIPE shows it; the program's main ends that way.
+// a process killed by SIGPIPE shows it; the program's main ends that way
+// (EndAsBrokenPipe, dos/broken_pipe.h).
 constexpr int kStatusBrokenPipe = 128 + 13;
+
+// Where a companion's text goes (standard output or error, or a test's
+// sink); a failure carries its reason as an output file's does.
+class TextOutput {
+ public:
+  virtual ~TextOutput() = default;
+  virtual OutputResult Write(std::string_view bytes) = 0;
+};
+
+// Standard output or error through the host, whose reasons are the system's.
+class StandardStream final : public TextOutput {
+ public:
+  StandardStream(Host& host, HostStream stream) : host_(host), stream_(stream) {}
+  OutputResult Write(std::string_view bytes) override;
+
+ private:
+  Host& host_;
+  HostStream stream_;
+};
 
 class OutputFile {
  public:

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -19,6 +20,8 @@
 
 #include "base/ascii.h"
 #include "dos/board_user.h"
+#include "dos/broken_pipe.h"
+#include "dos/output_file.h"
 
 namespace quorvelt {
 
@@ -836,6 +839,19 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
   }
   if (int e = ErrnoOf(error); e != 0) out.reason = strerror(e);
   return out;
+}
+
+void TakeBrokenPipeAsFailure() { signal(SIGPIPE, SIG_IGN); }
+
+int EndAsBrokenPipe(int status) {
+  if (status != kStatusBrokenPipe) return status;
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+  raise(SIGPIPE);
+  return status;
 }
 
 }  // namespace quorvelt

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dos/board_user.h"
+#include "dos/broken_pipe.h"
 
 namespace quorvelt {
 
@@ -512,5 +513,10 @@ void WindowsHost::ReleaseSignals() {
 // Windows has no root to step down from: a scheduled task already runs as
 // the account it was given.
 BoardUser WorkAsBoardUser(std::string_view) { return {}; }
+
+// A closed pipe is already a failed write here, and there is no signal to
+// end by: the status says it.
+void TakeBrokenPipeAsFailure() {}
+int EndAsBrokenPipe(int status) { return status; }
 
 }  // namespace quorvelt

@@ -113,23 +113,24 @@ class HostFile {
 // Standard output a piece at a time, so a long listing needs no memory.
 class Lines {
  public:
-  explicit Lines(ToolOutput& out) : out_(out) {}
+  explicit Lines(TextOutput& out) : out_(out) {}
   void Add(std::string_view line) {
     text_.append(line);
     text_ += '\n';
     if (text_.size() >= kFlushAt) (void)Flush();
   }
-  bool Flush() {
-    ok_ = (text_.empty() || out_.Write(text_)) && ok_;
+  // What became of the text so far: the first failure, which sticks.
+  const OutputResult& Flush() {
+    if (written_.ok() && !text_.empty()) written_ = out_.Write(text_);
     text_.clear();
-    return ok_;
+    return written_;
   }
 
  private:
   static constexpr size_t kFlushAt = size_t{64} * 1024;
-  ToolOutput& out_;
+  TextOutput& out_;
   std::string text_;
-  bool ok_ = true;
+  OutputResult written_ = OutputResult::Done();
 };
 
 // What a change takes out, found in one pass over the history.
@@ -142,7 +143,7 @@ struct Removal {
 
 class Tool {
  public:
-  Tool(const Options& o, Host& host, ToolOutput& out, ToolOutput& err)
+  Tool(const Options& o, Host& host, TextOutput& out, TextOutput& err)
       : o_(o), host_(host), out_(out), err_(err) {}
 
   int Run() {
@@ -157,8 +158,11 @@ class Tool {
     return kHistoryFound;
   }
   int Done(int status) {
-    if (!out_.Flush()) return Fail("standard output", "cannot write");
-    return status;
+    const OutputResult& written = out_.Flush();
+    if (written.ok()) return status;
+    // A reader that went away (head) has all it asked for: the program ends quietly.
+    if (written.broken_pipe()) return kStatusBrokenPipe;
+    return Fail("standard output", written.Text());
   }
 
   // Opens the history for reading; a status to end with when that fails.
@@ -389,20 +393,20 @@ class Tool {
   const Options& o_;
   Host& host_;
   Lines out_;
-  ToolOutput& err_;
+  TextOutput& err_;
 };
 
 }  // namespace
 
-int RunHistoryTool(const std::vector<std::string>& arguments, Host& host, ToolOutput& out,
-                   ToolOutput& err) {
+int RunHistoryTool(const std::vector<std::string>& arguments, Host& host, TextOutput& out,
+                   TextOutput& err) {
   Options options;
   bool help = false, version = false;
   std::string problem = Parse(arguments, &options, &help, &version);
-  if (help) return out.Write(kUsage) ? kHistoryOk : kHistoryFound;
+  if (help) return out.Write(kUsage).ok() ? kHistoryOk : kHistoryFound;
   if (version) {
-    return out.Write("quorvelt-history " + std::string(kVersion) + "\n") ? kHistoryOk
-                                                                         : kHistoryFound;
+    return out.Write("quorvelt-history " + std::string(kVersion) + "\n").ok() ? kHistoryOk
+                                                                              : kHistoryFound;
   }
   if (!problem.empty()) {
     (void)err.Write("quorvelt-history: " + problem + " (--help shows the usage)\n");

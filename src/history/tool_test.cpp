@@ -8,20 +8,13 @@
 
 #include "dates/calendar.h"
 #include "dos/testing/fake_host.h"
+#include "dos/testing/text_sink.h"
 #include "stats/testing/test_records.h"
 
 namespace quorvelt {
 namespace {
 
-class Captured final : public ToolOutput {
- public:
-  bool Write(std::string_view bytes) override {
-    text.append(bytes);
-    return !broken;
-  }
-  std::string text;
-  bool broken = false;
-};
+using Captured = TextSink;
 
 std::string Block(const char* mm_dd_yy, int nodes, int32_t calls) {
   std::string out;
@@ -268,13 +261,27 @@ TEST(HistoryTool, CommandLines) {
   }
 }
 
-TEST(HistoryTool, ABrokenStandardOutputFails) {
-  FakeHost host;
-  host.AddFile("Quorvelt.Dat", kNight19);
-  Captured out, err;
-  out.broken = true;
-  EXPECT_EQ(RunHistoryTool({"nights"}, host, out, err), 1);
-  EXPECT_EQ(err.text, "quorvelt-history: standard output: cannot write\n");
+// A standard output that cannot take the text fails with the system's reason,
+// as the report's does; a reader that went away ends the program quietly.
+TEST(HistoryTool, AFailedStandardOutputSaysWhy) {
+  struct Case {
+    HostError error;
+    int status;
+    std::string err;
+  } cases[] = {
+      {HostError::kNoSpace, 1, "quorvelt-history: standard output: No space left on device\n"},
+      {HostError::kIo, 1, "quorvelt-history: standard output: Input/output error\n"},
+      {HostError::kBrokenPipe, kStatusBrokenPipe, ""},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", kNight19);
+    Captured out, err;
+    out.fail = true;
+    out.error = c.error;
+    EXPECT_EQ(RunHistoryTool({"nights"}, host, out, err), c.status) << c.err;
+    EXPECT_EQ(err.text, c.err);
+  }
 }
 
 }  // namespace

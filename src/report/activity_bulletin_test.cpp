@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/testing/fake_host.h"
+#include "dos/testing/text_sink.h"
 #include "report/report.h"
 #include "report/testing/crafted_history.h"
 #include "stats/testing/test_records.h"
@@ -106,13 +107,7 @@ TEST(ActivityBulletin, OneScreenByDefaultWithTheRecords) {
   FakeHost host;
   for (const DayTotals& e : entries)
     host.AddFile("Quorvelt.Dat", host.Bytes("Quorvelt.Dat") + HistoryBytes({e}));
-  struct Output final : ReportOutput {
-    std::string text;
-    OutputResult Write(std::string_view bytes) override {
-      text.append(bytes);
-      return OutputResult::Done();
-    }
-  } out, err;
+  TextSink out, err;
   struct Case {
     std::vector<std::string> args;
     size_t lines;

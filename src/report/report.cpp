@@ -75,7 +75,7 @@ std::string DateRange(int64_t from, int64_t to) {
 
 class Report {
  public:
-  Report(ReportOptions o, Host& host, ReportOutput& out, ReportOutput& err, Clock* clock)
+  Report(ReportOptions o, Host& host, TextOutput& out, TextOutput& err, Clock* clock)
       : o_(std::move(o)), host_(host), files_(host), out_(out), err_(err), clock_(clock) {}
 
   int Run() {
@@ -316,16 +316,16 @@ class Report {
   ReportOptions o_;
   Host& host_;
   DosFiles files_;
-  ReportOutput& out_;
-  ReportOutput& err_;
+  TextOutput& out_;
+  TextOutput& err_;
   OutputResult written_ = OutputResult::Done();
   Clock* clock_;
 };
 
 }  // namespace
 
-int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutput& out,
-              ReportOutput& err, Clock* clock) {
+int RunReport(const std::vector<std::string>& arguments, Host& host, TextOutput& out,
+              TextOutput& err, Clock* clock) {
   ReportOptions options;
   std::string problem = ParseReportOptions(arguments, &options);
   if (options.help) return out.Write(kUsage).ok() ? kReportOk : kReportFailed;

@@ -12,19 +12,12 @@
 
 namespace quorvelt {
 
-// Where the report's text goes: standard output or error.
-class ReportOutput {
- public:
-  virtual ~ReportOutput() = default;
-  virtual OutputResult Write(std::string_view bytes) = 0;
-};
-
 constexpr int kReportOk = 0, kReportFailed = 1, kReportUsage = 2;
 
 // Runs one command line (without the program's name); returns the exit
 // status, kStatusBrokenPipe when standard output's reader went away.
 // `clock`, when given, dates the web page.
-int RunReport(const std::vector<std::string>& arguments, Host& host, ReportOutput& out,
-              ReportOutput& err, Clock* clock = nullptr);
+int RunReport(const std::vector<std::string>& arguments, Host& host, TextOutput& out,
+              TextOutput& err, Clock* clock = nullptr);
 
 }  // namespace quorvelt

@@ -12,6 +12,7 @@
 #include "base/testing/fake_clock.h"
 #include "dates/calendar.h"
 #include "dos/testing/fake_host.h"
+#include "dos/testing/text_sink.h"
 #include "report/report_day.h"
 #include "report/testing/crafted_history.h"
 #include "stats/testing/test_records.h"
@@ -21,17 +22,7 @@ namespace {
 
 using Op = FakeHost::Op;
 
-struct Captured final : ReportOutput {
-  std::string text;
-  bool fail = false;
-  int fail_write = 0;  // this write (counted from 1) fails, the others pass
-  int writes = 0;
-  OutputResult Write(std::string_view bytes) override {
-    text.append(bytes);
-    if (!fail && ++writes != fail_write) return OutputResult::Done();
-    return OutputResult::Stream(HostError::kNoSpace);
-  }
-};
+using Captured = TextSink;
 
 DayTotals At(int16_t node, const char* day, int32_t calls) {
   return {node, DayStampFromText(day), calls / 2, calls, calls / 10, calls / 3};

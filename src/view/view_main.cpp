@@ -1,6 +1,5 @@
 // quorvelt-view: shows a PCBoard display file, such as the bulletin, as the
 // board's callers see it: on the terminal, as a PNG picture or as HTML.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "console/terminal.h"
 #include "dos/board_user.h"
+#include "dos/broken_pipe.h"
 #include "dos/output_file.h"
 #include "dos/posix_host.h"
 #include "view/display.h"
@@ -18,7 +18,7 @@
 
 int main(int argc, char** argv) {
   // A reader that goes away is a failed write the viewer ends on quietly.
-  signal(SIGPIPE, SIG_IGN);
+  quorvelt::TakeBrokenPipeAsFailure();
   int status = 1;
   // Never an abort: whatever goes wrong is said, with a failing status.
   try {
@@ -37,14 +37,6 @@ int main(int argc, char** argv) {
   } catch (...) {
     std::fprintf(stderr, "quorvelt-view: unexpected failure\n");
   }
-  if (status == quorvelt::kStatusBrokenPipe) {
-    // Ended as a filter ends when its reader goes: by the signal itself.
-    signal(SIGPIPE, SIG_DFL);
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
-    raise(SIGPIPE);
-  }
-  return status;
+  // Ended as a filter ends when its reader goes: by the signal itself.
+  return quorvelt::EndAsBrokenPipe(status);
 }

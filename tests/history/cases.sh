@@ -295,6 +295,28 @@ EOF
     history --help
     says "drop-night DATE"
     ;;
+  standard_output)
+    # A standard output that cannot take the text says the system's reason; a
+    # reader that goes away ends the tool quietly, as SIGPIPE would.
+    migrated
+    mknod full.dev c 1 7
+    "$tool" nights >full.dev 2>err.txt </dev/null
+    status=$?
+    status_is 1
+    complains "quorvelt-history: standard output: No space left on device"
+    mkdir long && cd long || fail "no folder"
+    "$make_board" . --days 3000 --nodes 1 --end 12-20-1991 >/dev/null
+    # Killed by the signal itself (-13), not merely exiting with 141.
+    python3 - "$tool" <<'PY' || fail "a closed pipe did not end the tool by SIGPIPE, quietly"
+import subprocess, sys
+tool = subprocess.Popen([sys.argv[1], "nights"], stdin=subprocess.DEVNULL,
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+tool.stdout.read(10)
+tool.stdout.close()
+error = tool.stderr.read()
+sys.exit(0 if tool.wait() == -13 and not error else 1)
+PY
+    ;;
   *)
     echo "unknown case $case_name"
     exit 2
