@@ -3,31 +3,89 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+
+#include "report/digits.h"
 
 namespace quorvelt {
 
 namespace {
 
-// The export writes millions of these: no formatting machinery per number.
-void AppendNumber(std::string& out, int64_t n) {
-  char text[24];
-  auto result = std::to_chars(text, text + sizeof text, n);
-  out.append(text, result.ptr);
-}
+char* PutAverage(char* at, int64_t total, int64_t days);
 
-// `text` right-aligned in `width` columns (wider text as it is), as printf's %Ns.
-void AppendRight(std::string& out, std::string_view text, size_t width) {
-  if (text.size() < width) out.append(width - text.size(), ' ');
-  out += text;
-}
-void AppendLeft(std::string& out, std::string_view text, size_t width) {
-  out += text;
-  if (text.size() < width) out.append(width - text.size(), ' ');
-}
-void AppendRight(std::string& out, int64_t n, size_t width) {
-  char text[24];
-  auto result = std::to_chars(text, text + sizeof text, n);
-  AppendRight(out, std::string_view(text, static_cast<size_t>(result.ptr - text)), width);
+// A row is built in place and appended to the output once: an append a
+// field cost more than the field's digits on the export's millions of rows.
+// A field never finds less room than the longest it can be; the text so far
+// goes out before one would.
+class Row {
+ public:
+  explicit Row(std::string& out) : out_(out) {}
+  Row(const Row&) = delete;
+  Row& operator=(const Row&) = delete;
+  ~Row() { out_.append(text_, static_cast<size_t>(at_ - text_)); }
+
+  void Put(char c) {
+    Room(1);
+    *at_++ = c;
+  }
+  void Put(std::string_view s) {
+    if (s.size() > sizeof text_) {  // longer than a whole row: straight on
+      Room(sizeof text_);
+      out_.append(s);
+      return;
+    }
+    Room(s.size());
+    std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
+  }
+  void Spaces(size_t n) {
+    Room(n);
+    std::memset(at_, ' ', n);
+    at_ += n;
+  }
+  void Number(int64_t n) {
+    Room(kNumber);
+    at_ = PutNumber(at_, n);
+  }
+  // As printf's %Nd: right-aligned in `width` columns, a wider number as it is.
+  void Right(int64_t n, size_t width) {
+    char digits[kNumber];
+    const char* end = PutNumber(digits, n);
+    Right(std::string_view(digits, static_cast<size_t>(end - digits)), width);
+  }
+  void Right(std::string_view s, size_t width) {
+    if (s.size() < width) Spaces(width - s.size());
+    Put(s);
+  }
+  void Left(std::string_view s, size_t width) {
+    Put(s);
+    if (s.size() < width) Spaces(width - s.size());
+  }
+  void Date(const ReportDay& day) {
+    Room(10);
+    at_ = PutIsoDate(at_, day);
+  }
+  void Average(int64_t total, int64_t days) {
+    Room(kAverage);
+    at_ = PutAverage(at_, total, days);
+  }
+
+ private:
+  static constexpr size_t kNumber = 20;   // INT64_MIN's digits and sign
+  static constexpr size_t kAverage = 48;  // any int64 total's "%.1f"
+  void Room(size_t n) {
+    if (static_cast<size_t>(text_ + sizeof text_ - at_) >= n) return;
+    out_.append(text_, static_cast<size_t>(at_ - text_));
+    at_ = text_;
+  }
+  std::string& out_;
+  char text_[512];
+  char* at_ = text_;
+};
+
+void AppendNumber(std::string& out, int64_t n) {
+  char text[20];
+  out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, n).ptr - text));
 }
 
 const char* const kCounterNames[4] = {"calls", "messages", "downloads", "uploads"};
@@ -36,76 +94,85 @@ int64_t CounterOf(const Counters& c, int i) {
   return i == 0 ? c.calls : i == 1 ? c.messages : i == 2 ? c.downloads : c.uploads;
 }
 
-}  // namespace
-
 // The nearest tenth by integers. Only an exact tie between two tenths depends on
 // how the quotient rounds as a double (printf rounds that double's exact
 // value), so a tie, a negative total and a huge one go through printf.
-void AppendAverage(std::string& out, int64_t total, int64_t days) {
+char* PutAverage(char* at, int64_t total, int64_t days) {
   if (days <= 0) {
-    out += "0.0";
-    return;
+    std::memcpy(at, "0.0", 3);
+    return at + 3;
   }
   // Below 2^48 the double's error stays well inside a tenth's rounding.
   constexpr int64_t kLimit = int64_t{1} << 48;
   if (total >= 0 && total <= kLimit && days <= kLimit && (total * 20) % (2 * days) != days) {
     const int64_t tenths = (total * 20 + days) / (2 * days);
-    AppendNumber(out, tenths / 10);
-    out += '.';
-    out += static_cast<char>('0' + tenths % 10);
-    return;
+    at = PutNumber(at, tenths / 10);
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + tenths % 10);
+    return at;
   }
   char text[48];
-  std::snprintf(text, sizeof text, "%.1f", DailyAverage(total, days));
-  out += text;
+  const int n = std::snprintf(text, sizeof text, "%.1f", DailyAverage(total, days));
+  std::memcpy(at, text, static_cast<size_t>(n));
+  return at + n;
+}
+
+}  // namespace
+
+void AppendAverage(std::string& out, int64_t total, int64_t days) {
+  char text[48];
+  out.append(text, static_cast<size_t>(PutAverage(text, total, days) - text));
 }
 
 void AppendExportCsv(std::string& out, const NodeDay& day) {
-  AppendIsoDate(out, day.day);
-  out += ',';
-  AppendNumber(out, day.node);
+  Row row(out);
+  row.Date(day.day);
+  row.Put(',');
+  row.Number(day.node);
   for (int i = 0; i < 4; ++i) {
-    out += ',';
-    AppendNumber(out, CounterOf(day.totals, i));
+    row.Put(',');
+    row.Number(CounterOf(day.totals, i));
   }
   for (int i = 0; i < 4; ++i) {
-    out += ',';
-    if (!day.first) AppendNumber(out, CounterOf(day.activity, i));
+    row.Put(',');
+    if (!day.first) row.Number(CounterOf(day.activity, i));
   }
-  out += ',';
-  if (!day.first) AppendNumber(out, day.span_days);
-  out += day.reset ? ",1\r\n" : ",0\r\n";
+  row.Put(',');
+  if (!day.first) row.Number(day.span_days);
+  row.Put(day.reset ? std::string_view(",1\r\n") : std::string_view(",0\r\n"));
 }
 
 void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
-  out += first ? "\n  {" : ",\n  {";
-  out += "\"date\": \"";
-  AppendIsoDate(out, day.day);
-  out += "\", \"node\": ";
-  AppendNumber(out, day.node);
+  Row row(out);
+  row.Put(first ? std::string_view("\n  {") : std::string_view(",\n  {"));
+  row.Put("\"date\": \"");
+  row.Date(day.day);
+  row.Put("\", \"node\": ");
+  row.Number(day.node);
   for (int i = 0; i < 4; ++i) {
-    out += ", \"";
-    out += kCounterNames[i];
-    out += "\": ";
-    AppendNumber(out, CounterOf(day.totals, i));
+    row.Put(", \"");
+    row.Put(kCounterNames[i]);
+    row.Put("\": ");
+    row.Number(CounterOf(day.totals, i));
   }
   for (int i = 0; i < 4; ++i) {
-    out += ", \"";
-    out += kCounterNames[i];
-    out += "_day\": ";
+    row.Put(", \"");
+    row.Put(kCounterNames[i]);
+    row.Put("_day\": ");
     if (day.first) {
-      out += "null";
+      row.Put("null");
     } else {
-      AppendNumber(out, CounterOf(day.activity, i));
+      row.Number(CounterOf(day.activity, i));
     }
   }
-  out += ", \"span_days\": ";
+  row.Put(", \"span_days\": ");
   if (day.first) {
-    out += "null";
+    row.Put("null");
   } else {
-    AppendNumber(out, day.span_days);
+    row.Number(day.span_days);
   }
-  out += day.reset ? ", \"reset\": true}" : ", \"reset\": false}";
+  row.Put(day.reset ? std::string_view(", \"reset\": true}")
+                    : std::string_view(", \"reset\": false}"));
 }
 
 SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, TextFormat format)
@@ -127,97 +194,127 @@ SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, Te
 }
 
 void SummaryWriter::Add(const PeriodSummary& p) {
-  std::string& out = out_;
-  const std::string name = PeriodName(p.start, period_);
+  // A day's name is its date, written in place; the longer periods' are few.
+  char day_name[10];
+  const std::string longer = period_ == Period::kDay ? "" : PeriodName(p.start, period_);
+  const std::string_view name =
+      period_ == Period::kDay
+          ? std::string_view(day_name,
+                             static_cast<size_t>(PutIsoDate(day_name, p.start) - day_name))
+          : std::string_view(longer);
   const bool busy = p.busiest.Known();
-  const std::string busiest = busy ? IsoDate(p.busiest.day) : "";
+  char busiest_text[10];
+  const std::string_view busiest =
+      busy ? std::string_view(
+                 busiest_text,
+                 static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text))
+           : std::string_view();
+  Row row(out_);
   if (format_ == TextFormat::kCsv) {
-    out += name + ",";
-    AppendNumber(out, p.node);
+    row.Put(name);
+    row.Put(',');
+    row.Number(p.node);
     for (int i = 0; i < 4; ++i) {
-      out += ',';
-      AppendNumber(out, CounterOf(p.activity, i));
+      row.Put(',');
+      row.Number(CounterOf(p.activity, i));
     }
-    out += ',';
-    AppendNumber(out, p.days);
+    row.Put(',');
+    row.Number(p.days);
     for (int i = 0; i < 4; ++i) {
-      out += ',';
-      AppendAverage(out, CounterOf(p.activity, i), p.days);
+      row.Put(',');
+      row.Average(CounterOf(p.activity, i), p.days);
     }
-    out += "," + busiest + ",";
-    if (busy) AppendNumber(out, p.busiest.calls);
-    out += ',';
-    if (busy) AppendNumber(out, p.busiest.span_days);
-    out += ',';
-    AppendNumber(out, p.resets);
-    out += ',';
-    AppendNumber(out, p.gaps);
-    out += "\r\n";
+    row.Put(',');
+    row.Put(busiest);
+    row.Put(',');
+    if (busy) row.Number(p.busiest.calls);
+    row.Put(',');
+    if (busy) row.Number(p.busiest.span_days);
+    row.Put(',');
+    row.Number(p.resets);
+    row.Put(',');
+    row.Number(p.gaps);
+    row.Put("\r\n");
   } else if (format_ == TextFormat::kJson) {
-    out += first_ ? "\n  {" : ",\n  {";
-    out += "\"period\": \"" + name + "\", \"node\": ";
-    AppendNumber(out, p.node);
+    row.Put(first_ ? std::string_view("\n  {") : std::string_view(",\n  {"));
+    row.Put("\"period\": \"");
+    row.Put(name);
+    row.Put("\", \"node\": ");
+    row.Number(p.node);
     for (int i = 0; i < 4; ++i) {
-      out += std::string(", \"") + kCounterNames[i] + "\": ";
-      AppendNumber(out, CounterOf(p.activity, i));
+      row.Put(", \"");
+      row.Put(kCounterNames[i]);
+      row.Put("\": ");
+      row.Number(CounterOf(p.activity, i));
     }
-    out += ", \"days\": ";
-    AppendNumber(out, p.days);
+    row.Put(", \"days\": ");
+    row.Number(p.days);
     for (int i = 0; i < 4; ++i) {
-      out += std::string(", \"") + kCounterNames[i] + "_per_day\": ";
-      AppendAverage(out, CounterOf(p.activity, i), p.days);
+      row.Put(", \"");
+      row.Put(kCounterNames[i]);
+      row.Put("_per_day\": ");
+      row.Average(CounterOf(p.activity, i), p.days);
     }
-    out += ", \"busiest_day\": " + (busy ? "\"" + busiest + "\"" : std::string("null"));
-    out += ", \"busiest_calls\": ";
+    row.Put(", \"busiest_day\": ");
     if (busy) {
-      AppendNumber(out, p.busiest.calls);
+      row.Put('"');
+      row.Put(busiest);
+      row.Put('"');
     } else {
-      out += "null";
+      row.Put("null");
     }
-    out += ", \"busiest_span_days\": ";
+    row.Put(", \"busiest_calls\": ");
     if (busy) {
-      AppendNumber(out, p.busiest.span_days);
+      row.Number(p.busiest.calls);
     } else {
-      out += "null";
+      row.Put("null");
     }
-    out += ", \"resets\": ";
-    AppendNumber(out, p.resets);
-    out += ", \"gaps\": ";
-    AppendNumber(out, p.gaps);
-    out += '}';
+    row.Put(", \"busiest_span_days\": ");
+    if (busy) {
+      row.Number(p.busiest.span_days);
+    } else {
+      row.Put("null");
+    }
+    row.Put(", \"resets\": ");
+    row.Number(p.resets);
+    row.Put(", \"gaps\": ");
+    row.Number(p.gaps);
+    row.Put('}');
   } else {
     // As "%-10s %5d %9d %9d %9d %9d %5d %8.1f  %-10s %8s %4s %6d %4d": the
     // rows of a long summary are many.
-    AppendLeft(out, name, 10);
-    out += ' ';
+    row.Left(name, 10);
+    row.Put(' ');
     if (all_nodes_) {
-      AppendRight(out, p.node, 5);
-      out += ' ';
+      row.Right(p.node, 5);
+      row.Put(' ');
     }
     for (int i = 0; i < 4; ++i) {
-      AppendRight(out, CounterOf(p.activity, i), 9);
-      out += ' ';
+      row.Right(CounterOf(p.activity, i), 9);
+      row.Put(' ');
     }
-    AppendRight(out, p.days, 5);
-    out += ' ';
-    std::string average;
-    AppendAverage(average, p.activity.calls, p.days);
-    AppendRight(out, average, 8);
-    out += "  ";
-    AppendLeft(out, busiest, 10);
-    out += ' ';
+    row.Right(p.days, 5);
+    row.Put(' ');
+    char average[48];
+    row.Right(
+        std::string_view(
+            average, static_cast<size_t>(PutAverage(average, p.activity.calls, p.days) - average)),
+        8);
+    row.Put("  ");
+    row.Left(busiest, 10);
+    row.Put(' ');
     if (busy) {
-      AppendRight(out, p.busiest.calls, 8);
-      out += ' ';
-      AppendRight(out, p.busiest.span_days, 4);
+      row.Right(p.busiest.calls, 8);
+      row.Put(' ');
+      row.Right(p.busiest.span_days, 4);
     } else {
-      out.append(8 + 1 + 4, ' ');
+      row.Spaces(8 + 1 + 4);
     }
-    out += ' ';
-    AppendRight(out, p.resets, 6);
-    out += ' ';
-    AppendRight(out, p.gaps, 4);
-    out += '\n';
+    row.Put(' ');
+    row.Right(p.resets, 6);
+    row.Put(' ');
+    row.Right(p.gaps, 4);
+    row.Put('\n');
   }
   first_ = false;
 }

@@ -1,6 +1,9 @@
 #include "report/report_day.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "report/digits.h"
 
 namespace quorvelt {
 
@@ -29,18 +32,34 @@ bool ReportDayOf(DayStamp stamp, ReportDay* day) {
   return true;
 }
 
+char* PutIsoDate(char* at, const ReportDay& day) {
+  if (day.year < 0 || day.year > 9999 || day.month < 0 || day.month > 99 || day.day < 0 ||
+      day.day > 99) {
+    // No history day; a digit at a time, as ever.
+    const char text[10] = {static_cast<char>('0' + day.year / 1000 % 10),
+                           static_cast<char>('0' + day.year / 100 % 10),
+                           static_cast<char>('0' + day.year / 10 % 10),
+                           static_cast<char>('0' + day.year % 10),
+                           '-',
+                           static_cast<char>('0' + day.month / 10),
+                           static_cast<char>('0' + day.month % 10),
+                           '-',
+                           static_cast<char>('0' + day.day / 10),
+                           static_cast<char>('0' + day.day % 10)};
+    std::memcpy(at, text, sizeof text);
+    return at + sizeof text;
+  }
+  at = PutPair(at, static_cast<unsigned>(day.year / 100));
+  at = PutPair(at, static_cast<unsigned>(day.year % 100));
+  *at++ = '-';
+  at = PutPair(at, static_cast<unsigned>(day.month));
+  *at++ = '-';
+  return PutPair(at, static_cast<unsigned>(day.day));
+}
+
 void AppendIsoDate(std::string& out, const ReportDay& day) {
-  const char text[10] = {static_cast<char>('0' + day.year / 1000 % 10),
-                         static_cast<char>('0' + day.year / 100 % 10),
-                         static_cast<char>('0' + day.year / 10 % 10),
-                         static_cast<char>('0' + day.year % 10),
-                         '-',
-                         static_cast<char>('0' + day.month / 10),
-                         static_cast<char>('0' + day.month % 10),
-                         '-',
-                         static_cast<char>('0' + day.day / 10),
-                         static_cast<char>('0' + day.day % 10)};
-  out.append(text, sizeof text);
+  char text[10];
+  out.append(text, static_cast<size_t>(PutIsoDate(text, day) - text));
 }
 
 std::string IsoDate(const ReportDay& day) {

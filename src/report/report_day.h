@@ -22,6 +22,8 @@ ReportDay ReportDayFromCivil(int year, int month, int day);
 ReportDay ReportDayFromSerial(int64_t serial);
 // YYYY-MM-DD; the export writes millions, so without formatting machinery.
 void AppendIsoDate(std::string& out, const ReportDay& day);
+// The same ten bytes at `at`; returns the end.
+char* PutIsoDate(char* at, const ReportDay& day);
 std::string IsoDate(const ReportDay& day);
 // MM/DD/YY, as the bulletin writes dates.
 std::string BulletinDate(const ReportDay& day);

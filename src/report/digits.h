@@ -1,0 +1,53 @@
+// Numbers and dates written straight into a row's bytes: the export and the
+// long summaries write millions of fields, where a formatting call or a
+// string append a field costs more than the digits.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace quorvelt {
+
+// "00" to "99": two digits at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// 0 to 99 as two digits at `at`; returns the end.
+inline char* PutPair(char* at, unsigned n) {
+  std::memcpy(at, kDigitPairs + 2 * n, 2);
+  return at + 2;
+}
+
+// `n` in decimal as std::to_chars writes it (a minus, no leading zeros), at
+// most 20 bytes at `at`; returns the end.
+inline char* PutNumber(char* at, int64_t n) {
+  uint64_t v = static_cast<uint64_t>(n);
+  if (n < 0) {
+    *at++ = '-';
+    v = ~v + 1;  // INT64_MIN's magnitude too
+  }
+  if (v < 10) {  // most of a day's activity
+    *at = static_cast<char>('0' + v);
+    return at + 1;
+  }
+  char text[20];
+  char* start = text + sizeof text;
+  while (v >= 100) {
+    start -= 2;
+    std::memcpy(start, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    start -= 2;
+    std::memcpy(start, kDigitPairs + 2 * v, 2);
+  } else {
+    *--start = static_cast<char>('0' + v);
+  }
+  const size_t length = static_cast<size_t>(text + sizeof text - start);
+  std::memcpy(at, start, length);
+  return at + length;
+}
+
+}  // namespace quorvelt

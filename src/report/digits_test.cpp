@@ -1,0 +1,53 @@
+// The row writers' digits: the same text as std::to_chars and as the date's
+// digit-at-a-time form, at every length and sign.
+#include "report/digits.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <string>
+
+#include "report/report_day.h"
+
+namespace quorvelt {
+namespace {
+
+std::string Put(int64_t n) {
+  char text[24];
+  return std::string(text, PutNumber(text, n));
+}
+
+std::string ToChars(int64_t n) {
+  char text[24];
+  return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+TEST(Digits, NumbersAsToCharsWritesThem) {
+  for (int64_t n = -1000; n <= 100000; ++n) ASSERT_EQ(Put(n), ToChars(n)) << n;
+  // Each length's edges, both signs, and the ends of the range.
+  for (int64_t p = 10; p <= INT64_MAX / 10; p *= 10) {
+    for (int64_t n : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) EXPECT_EQ(Put(n), ToChars(n)) << n;
+  }
+  for (int64_t n : {INT64_MAX, INT64_MAX - 1, INT64_MIN, INT64_MIN + 1}) {
+    EXPECT_EQ(Put(n), ToChars(n)) << n;
+  }
+}
+
+TEST(Digits, DatesKeepTheirTenBytes) {
+  struct Case {
+    int year, month, day;
+    const char* text;
+  } cases[] = {{1980, 1, 1, "1980-01-01"},  {1999, 12, 31, "1999-12-31"},
+               {2000, 2, 29, "2000-02-29"}, {2079, 12, 31, "2079-12-31"},
+               {1, 1, 1, "0001-01-01"},     {9999, 12, 31, "9999-12-31"},
+               {12345, 6, 7, "2345-06-07"}};
+  for (const Case& c : cases) {
+    ReportDay day{c.year, c.month, c.day, 0};
+    char text[10];
+    EXPECT_EQ(std::string(text, PutIsoDate(text, day)), c.text);
+    EXPECT_EQ(IsoDate(day), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
