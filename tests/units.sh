@@ -10,7 +10,8 @@ source "$(dirname "$0")/lib/common.sh"
 case_name=$1
 build=$(realpath "$2") make_board=$(realpath "$3")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-units-XXXXXX")
-trap 'cd /; rm -rf "$scratch"' EXIT
+note_clocks "$scratch.clocks"
+trap 'forget_clocks; cd /; rm -rf "$scratch" "$scratch.clocks"' EXIT
 chmod 755 "$scratch"
 cd "$scratch"
 cmake --install "$build" --prefix "$scratch/usr" >/dev/null || { echo "FAIL: install"; exit 1; }
@@ -76,12 +77,12 @@ case "$case_name" in
     line=${line//QUORVELT_DRIVE_C=\/srv\/bbs/QUORVELT_DRIVE_C=$scratch/srv}
     line=${line//\\%/%}
     fake_clock "@1991-12-24 00:05:00 x500"
-    mail=$(env "${fake[@]:1}" sh -c "$line")
+    mail=$("${fake[@]}" sh -c "$line")
     [ $? -eq 0 ] && [ -z "$mail" ] || fail "a good night mails: $mail"
     grep -q ' Stats Bulletin Created Successfully' "$board/quorvelt.log" || fail "log: $(cat "$board/quorvelt.log")"
     grep -q '^--- 1991-12-24 00:05:' "$board/quorvelt.log" || fail "no date line: $(head -3 "$board/quorvelt.log")"
     mv "$board/Quorvelt.cfg" "$board/away.cfg"
-    mail=$(env "${fake[@]:1}" sh -c "$line")
+    mail=$("${fake[@]}" sh -c "$line")
     grep -q '^File not found' <<<"$mail" || fail "the mail lacks the screen: $mail"
     grep -qF "quorvelt: cannot open the configuration file Quorvelt.cfg ($board/Quorvelt.cfg): No such file or directory" <<<"$mail" ||
       fail "the mail lacks the reason: $mail"

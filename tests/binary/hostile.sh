@@ -396,9 +396,7 @@ for name, value in (("user.board", b"main"), ("user.x", b"\0\1\2"),
         sleep "$delay"
         pid=$!
         kill -"$signal" "$pid" 2>/dev/null
-        wait "$pid"
-        # A killed run leaves the clock library's shared memory behind.
-        rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"
+        wait "$pid"  # what the killed run's clock library left, forget_clocks removes
         after=$(stat -c %s Quorvelt.Dat)
         [ $(( (after - size) % block )) -eq 0 ] || fail "SIG$signal after ${delay}s: $size -> $after"
       done

@@ -14,8 +14,29 @@ failures=0
 # script ends.
 in_scratch() {
   scratch=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-$1-XXXXXX")")
-  trap 'cd /; rm -rf "$scratch" "$scratch".*' EXIT
+  note_clocks "$scratch.clocks"
+  trap 'forget_clocks; cd /; rm -rf "$scratch" "$scratch".*' EXIT
   cd "$scratch" || exit 1
+}
+
+# The clock library makes its shared memory (/dev/shm/faketime_shm_PID and
+# sem.faketime_sem_PID) in the process it is preloaded into and removes it
+# when that process ends; but a run that root started and that has become the
+# board's user since may not remove what root made. So every program started
+# through fake_clock notes its process id in the file note_clocks FILE names
+# (in_scratch does), and forget_clocks, at the end of the script, removes
+# exactly those processes' files.
+note_clocks() {
+  clock_pids=$1
+  : >"$clock_pids"
+}
+forget_clocks() {
+  local pid
+  [ -f "${clock_pids:-}" ] || return 0
+  while read -r pid; do
+    [[ $pid =~ ^[0-9]+$ ]] && rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"
+  done <"$clock_pids"
+  rm -f "$clock_pids"
 }
 
 fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
@@ -37,14 +58,17 @@ faketime_library() {
   return 1
 }
 
-# fake_clock "CLOCK": sets fake=(env ...), a prefix that runs the
+# fake_clock "CLOCK": sets fake=(sh ... env ...), a prefix that runs the
 # program after it with the clock given, such as "@1991-12-25 10:00:00" or
 # "@1991-12-25 10:00:00 x200". The library goes into that program alone: in
 # a wrapper that execs (setpriv, env) it would leave a semaphore behind.
 fake_clock() {
   local lib
   lib=$(faketime_library) || skip "libfaketime is not installed"
-  fake=(env "FAKETIME=$1" "LD_PRELOAD=$lib${LD_PRELOAD:+:$LD_PRELOAD}")
+  # The shell notes its process id, which the program keeps through the execs
+  # (see note_clocks); a run started as another user makes and removes its own.
+  fake=(sh -c '{ echo "$$" >>"$0"; } 2>/dev/null; exec "$@"' "${clock_pids:-/dev/null}"
+    env "FAKETIME=$1" "LD_PRELOAD=$lib${LD_PRELOAD:+:$LD_PRELOAD}")
 }
 
 # at "CLOCK" PROGRAM ARGS...: runs PROGRAM with the clock given (a FAKETIME value).
