@@ -5,20 +5,32 @@
 
 namespace quorvelt {
 
+namespace {
+
+std::vector<std::string> BoardFileNames() {
+  const RunSettings defaults;
+  return {defaults.HistoryFile, defaults.ConfigFile, "PCBSTATS.DAT", kWorkFile};
+}
+
+}  // namespace
+
+std::vector<std::string> BoardFilesBeside(const std::string& name) {
+  // The folder as it is spelt: up to the last separator, or a drive-relative "C:".
+  size_t cut = name.find_last_of("/\\");
+  std::string folder = cut != std::string::npos             ? name.substr(0, cut + 1)
+                       : name.size() >= 2 && name[1] == ':' ? name.substr(0, 2)
+                                                            : std::string();
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  for (const std::string& file : BoardFileNames()) names.push_back(folder + file);
+  return names;
+}
+
 std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config,
                                     const std::string& output) {
   const RunSettings defaults;
-  std::vector<std::string> names = {defaults.HistoryFile, defaults.ConfigFile, "PCBSTATS.DAT",
-                                    kWorkFile};
-  // The output's folder as it is spelt: up to its last separator, or a
-  // drive-relative "C:".
-  size_t cut = output.find_last_of("/\\");
-  std::string folder = cut != std::string::npos                 ? output.substr(0, cut + 1)
-                       : output.size() >= 2 && output[1] == ':' ? output.substr(0, 2)
-                                                                : std::string();
-  if (!folder.empty()) {
-    for (size_t i = 0, n = names.size(); i < n; ++i) names.push_back(folder + names[i]);
-  }
+  std::vector<std::string> names = BoardFileNames();
+  for (std::string& beside : BoardFilesBeside(output)) names.push_back(std::move(beside));
   if (config != defaults.ConfigFile) names.push_back(config);
   if (files.DosExists(config)) {
     int16_t handle = files.DosOpen(config, Access::Read, Sharing::DenyNone);

@@ -16,4 +16,9 @@ namespace quorvelt {
 std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config,
                                     const std::string& output = {});
 
+// The board's file names in the folder `name` lies in, as `name` spells it
+// ("BLT\X.BLT" gives "BLT\Quorvelt.Dat" and the others); none where `name`
+// names no folder.
+std::vector<std::string> BoardFilesBeside(const std::string& name);
+
 }  // namespace quorvelt

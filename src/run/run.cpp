@@ -13,6 +13,7 @@
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
 #include "dos/noting_host.h"
+#include "run/board_files.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/help_screen.h"
@@ -52,11 +53,16 @@ HostError TakeBoard(Host& host, Clock& clock) {
 }
 
 // The bulletin is replaced whole, so it must not be one of the files the
-// run reads or keeps; the name it goes by does not matter.
+// run reads or keeps, nor one named as a board's file in its own folder
+// (another board's); the name it goes by does not matter.
 bool BulletinIsOwnFile(DosFiles& files, const RunSettings& settings) {
-  for (const std::string& own :
+  std::vector<std::string> own = BoardFilesBeside(settings.BulletinFile);
+  for (const std::string& file :
        {settings.HistoryFile, settings.ConfigFile, settings.StatsFile, std::string(kWorkFile)}) {
-    if (files.DosSameFile(settings.BulletinFile, own)) return true;
+    own.push_back(file);
+  }
+  for (const std::string& file : own) {
+    if (files.DosSameFile(settings.BulletinFile, file)) return true;
   }
   return false;
 }

@@ -223,10 +223,19 @@ TEST(Run, ABulletinThatIsOneOfTheRunsOwnFilesIsRefusedUntouched) {
                {"/B=QUORVELT.CFG", nullptr},
                {"/B=PCBSTATS.DAT", nullptr},
                {"/B=QUORVELT.TMP", nullptr},
-               {"/B=LINK.BLT", "Quorvelt.Dat"}};
+               {"/B=LINK.BLT", "Quorvelt.Dat"},
+               // Another board's files, by the names a board's files go by.
+               {"/B=..\\TWO\\QUORVELT.DAT", nullptr},
+               {"/B=..\\TWO\\PCBSTATS.DAT", nullptr},
+               {"/B=..\\TWO\\QUORVELT.CFG", nullptr},
+               {"/B=..\\TWO\\QUORVELT.TMP", nullptr}};
   for (const Case& c : cases) {
     Board b;
     b.host.AddFile("Quorvelt.Dat", HistoryBytes({{0, 4375, 1, 2, 3, 4}}));
+    for (const char* other :
+         {"..\\TWO\\Quorvelt.Dat", "..\\TWO\\PCBSTATS.DAT", "..\\TWO\\Quorvelt.cfg"}) {
+      b.host.AddFile(other, "another board's");
+    }
     if (c.alias) b.host.aliases.push_back({"LINK.BLT", c.alias});
     FakeHost before = b.host;
     std::string shown = b.Run(c.tail);
