@@ -32,22 +32,22 @@ inline char* PutNumber(char* at, int64_t n) {
     *at = static_cast<char>('0' + v);
     return at + 1;
   }
-  char text[20];
-  char* start = text + sizeof text;
+  // Counted first, then written from the last digit back in place.
+  int length = 2;
+  for (uint64_t rest = v / 100; rest != 0; rest /= 10) ++length;
+  char* const end = at + length;
+  char* p = end;
   while (v >= 100) {
-    start -= 2;
-    std::memcpy(start, kDigitPairs + 2 * (v % 100), 2);
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
     v /= 100;
   }
   if (v >= 10) {
-    start -= 2;
-    std::memcpy(start, kDigitPairs + 2 * v, 2);
+    std::memcpy(p - 2, kDigitPairs + 2 * v, 2);
   } else {
-    *--start = static_cast<char>('0' + v);
+    p[-1] = static_cast<char>('0' + v);
   }
-  const size_t length = static_cast<size_t>(text + sizeof text - start);
-  std::memcpy(at, start, length);
-  return at + length;
+  return end;
 }
 
 }  // namespace quorvelt

@@ -28,12 +28,15 @@ class Row {
     Room(1);
     *at_++ = c;
   }
+  // A literal: its length known here.
+  template <size_t N>
+  void Put(const char (&s)[N]) {
+    Room(N - 1);
+    std::memcpy(at_, s, N - 1);
+    at_ += N - 1;
+  }
   void Put(std::string_view s) {
-    if (s.size() > sizeof text_) {  // longer than a whole row: straight on
-      Room(sizeof text_);
-      out_.append(s);
-      return;
-    }
+    if (s.size() > sizeof text_) return PutLong(s);
     Room(s.size());
     std::memcpy(at_, s.data(), s.size());
     at_ += s.size();
@@ -74,9 +77,15 @@ class Row {
   static constexpr size_t kNumber = 20;   // INT64_MIN's digits and sign
   static constexpr size_t kAverage = 48;  // any int64 total's "%.1f"
   void Room(size_t n) {
-    if (static_cast<size_t>(text_ + sizeof text_ - at_) >= n) return;
+    if (static_cast<size_t>(text_ + sizeof text_ - at_) < n) Flush();
+  }
+  void Flush() {
     out_.append(text_, static_cast<size_t>(at_ - text_));
     at_ = text_;
+  }
+  void PutLong(std::string_view s) {  // longer than a whole row: straight on
+    Flush();
+    out_.append(s);
   }
   std::string& out_;
   char text_[512];
@@ -88,7 +97,7 @@ void AppendNumber(std::string& out, int64_t n) {
   out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, n).ptr - text));
 }
 
-const char* const kCounterNames[4] = {"calls", "messages", "downloads", "uploads"};
+constexpr std::string_view kCounterNames[4] = {"calls", "messages", "downloads", "uploads"};
 
 int64_t CounterOf(const Counters& c, int i) {
   return i == 0 ? c.calls : i == 1 ? c.messages : i == 2 ? c.downloads : c.uploads;
@@ -139,7 +148,9 @@ void AppendExportCsv(std::string& out, const NodeDay& day) {
   }
   row.Put(',');
   if (!day.first) row.Number(day.span_days);
-  row.Put(day.reset ? std::string_view(",1\r\n") : std::string_view(",0\r\n"));
+  row.Put(',');
+  row.Put(day.reset ? '1' : '0');
+  row.Put("\r\n");
 }
 
 void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
