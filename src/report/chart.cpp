@@ -60,13 +60,19 @@ double NiceStep(double top, int ticks) {
   return 10 * power;
 }
 
-ChartShape Path(std::string role, std::string tone, double width,
-                std::vector<std::array<double, 2>> points, std::vector<double> dashes = {}) {
+// A shape of a kind, its role and its tone, the tone's light colour drawn.
+ChartShape Shape(ChartShape::Kind kind, std::string role, std::string tone) {
   ChartShape s;
-  s.kind = ChartShape::Kind::kPath;
+  s.kind = kind;
   s.role = std::move(role);
   s.colour = LightOf(tone);
   s.tone = std::move(tone);
+  return s;
+}
+
+ChartShape Path(std::string role, std::string tone, double width,
+                std::vector<std::array<double, 2>> points, std::vector<double> dashes = {}) {
+  ChartShape s = Shape(ChartShape::Kind::kPath, std::move(role), std::move(tone));
   s.size = width;
   s.points = std::move(points);
   s.dashes = std::move(dashes);
@@ -75,11 +81,7 @@ ChartShape Path(std::string role, std::string tone, double width,
 
 ChartShape Text(std::string role, std::string tone, double x, double y, double size,
                 std::string text, ChartShape::Anchor anchor = ChartShape::Anchor::kStart) {
-  ChartShape s;
-  s.kind = ChartShape::Kind::kText;
-  s.role = std::move(role);
-  s.colour = LightOf(tone);
-  s.tone = std::move(tone);
+  ChartShape s = Shape(ChartShape::Kind::kText, std::move(role), std::move(tone));
   s.x = x;
   s.y = y;
   s.size = size;
@@ -89,11 +91,7 @@ ChartShape Text(std::string role, std::string tone, double x, double y, double s
 }
 
 ChartShape Box(std::string role, std::string tone, double x, double y, double w, double h) {
-  ChartShape s;
-  s.kind = ChartShape::Kind::kBox;
-  s.role = std::move(role);
-  s.colour = LightOf(tone);
-  s.tone = std::move(tone);
+  ChartShape s = Shape(ChartShape::Kind::kBox, std::move(role), std::move(tone));
   s.x = x;
   s.y = y;
   s.w = w;
@@ -102,11 +100,7 @@ ChartShape Box(std::string role, std::string tone, double x, double y, double w,
 }
 
 ChartShape MarkerAt(int counter, double x, double y, std::string role = "mark") {
-  ChartShape s;
-  s.kind = ChartShape::Kind::kMarker;
-  s.role = std::move(role);
-  s.tone = CounterTone(counter);
-  s.colour = LightOf(s.tone);
+  ChartShape s = Shape(ChartShape::Kind::kMarker, std::move(role), CounterTone(counter));
   s.x = x;
   s.y = y;
   s.size = 4;

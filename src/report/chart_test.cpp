@@ -12,6 +12,7 @@
 #include <set>
 
 #include "report/testing/crafted_history.h"
+#include "report/testing/png_picture.h"
 
 namespace quorvelt {
 namespace {
@@ -140,7 +141,9 @@ TEST(Chart, TheSvgSaysWhatItShows) {
   std::set<std::string> distinct;
   for (size_t i = 0; i < dates.size(); ++i) {
     distinct.insert(dates[i].text);
-    if (i > 0) EXPECT_GT(At(dates[i], "x"), At(dates[i - 1], "x"));
+    if (i > 0) {
+      EXPECT_GT(At(dates[i], "x"), At(dates[i - 1], "x"));
+    }
     bool over_a_tick = false;
     for (const Element& t : ticks) {
       over_a_tick =
@@ -312,21 +315,12 @@ TEST(Chart, TicksAreWholeNumbersForSmallFigures) {
   }
 }
 
-cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length) {
-  auto* in = static_cast<std::string_view*>(closure);
-  if (in->size() < length) return CAIRO_STATUS_READ_ERROR;
-  std::copy(in->begin(), in->begin() + length, data);
-  in->remove_prefix(length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 TEST(Chart, ThePngIsDrawnWhereThePlanSays) {
   const std::vector<NodeDay> days = LoneDayBetweenGaps();
   const ChartPlan plan = Plan(days, {true, false, true, false});
   std::string bytes, error;
   ASSERT_TRUE(ChartPng(plan, &bytes, &error)) << error;
-  std::string_view in = bytes;
-  cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(ReadBytes, &in);
+  cairo_surface_t* picture = PictureFromPng(bytes);
   ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(picture), 960);
   EXPECT_EQ(cairo_image_surface_get_height(picture), 480);

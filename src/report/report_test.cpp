@@ -15,6 +15,7 @@
 #include "dos/testing/text_sink.h"
 #include "report/report_day.h"
 #include "report/testing/crafted_history.h"
+#include "report/testing/png_picture.h"
 #include "stats/testing/test_records.h"
 
 namespace quorvelt {
@@ -137,20 +138,11 @@ TEST(Report, TheActivityBulletinIsPublishedWhole) {
   EXPECT_EQ(host.files.size(), Board().files.size() + 1);  // no temporary left
 }
 
-cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length) {
-  auto* in = static_cast<std::string_view*>(closure);
-  if (in->size() < length) return CAIRO_STATUS_READ_ERROR;
-  std::copy(in->begin(), in->begin() + length, data);
-  in->remove_prefix(length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 TEST(Report, TheChartIsAPictureWithItsLines) {
   FakeHost host = Board();
   Ran r = Report(host, {"chart", "--png", "CHART.PNG", "--what", "calls"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string_view png = host.Bytes("CHART.PNG");
-  cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(ReadBytes, &png);
+  cairo_surface_t* picture = PictureFromPng(host.Bytes("CHART.PNG"));
   ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(picture), 960);
   EXPECT_EQ(cairo_image_surface_get_height(picture), 480);
