@@ -252,6 +252,37 @@ out.txt" ] || fail "files were made: $(listing)"
 EOF
     [ -e Quorvelt.Bak ] && fail "a backup was made"
     ;;
+  full_disk)
+    # A small tmpfs in a private namespace: with no room for the backup the
+    # good Quorvelt.Bak stays whole; with room for it alone, the history
+    # stays whole beside it. Either way the history is as it was.
+    need_root
+    unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m)"
+    "$make_board" . --days 1500 --nodes 9 --end 12-20-1991 >/dev/null
+    tail -c 200 Quorvelt.Dat >>Quorvelt.Dat
+    cp Quorvelt.Dat doubled.dat
+    mkdir board
+    unshare -m bash -c '
+      mount -t tmpfs -o size=1m tmpfs board || exit 3
+      cd board && cp ../doubled.dat Quorvelt.Dat && printf good >Quorvelt.Bak
+      head -c 2M /dev/zero >filler 2>/dev/null
+      "$1" drop-last-run >../out1.txt 2>../err1.txt; echo $? >../status1.txt
+      cp Quorvelt.Dat ../after1.dat; cp Quorvelt.Bak ../backup1.dat
+      rm filler; head -c 2M /dev/zero >filler 2>/dev/null
+      truncate -s -$(( $(stat -c %s Quorvelt.Dat) + 8192 )) filler
+      "$1" drop-last-run >../out2.txt 2>../err2.txt; echo $? >../status2.txt
+      cp Quorvelt.Dat ../after2.dat; cp Quorvelt.Bak ../backup2.dat
+      ls -A >../left.txt' _ "$tool"
+    [ $? -eq 3 ] && skip "cannot mount a tmpfs"
+    [ "$(cat status1.txt) $(cat status2.txt)" = "1 1" ] || fail "status $(cat status1.txt err1.txt status2.txt err2.txt)"
+    grep -qF "Quorvelt.Bak: Disk is full; nothing changed" err1.txt || fail "$(cat err1.txt)"
+    grep -qF "Quorvelt.Dat: Disk is full; the history is as it was" err2.txt || fail "$(cat err2.txt)"
+    same after1.dat doubled.dat
+    same after2.dat doubled.dat
+    [ "$(cat backup1.dat)" = good ] || fail "the good backup was replaced"
+    same backup2.dat doubled.dat
+    [ "$(sort left.txt | tr '\n' ' ')" = "Quorvelt.Bak Quorvelt.Dat filler " ] || fail "left: $(cat left.txt)"
+    ;;
   board_user)
     # Root in a folder the board's user owns works as that user: the new
     # history and the backup are the user's, not root's.
