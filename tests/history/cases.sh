@@ -283,6 +283,35 @@ EOF
     same backup2.dat doubled.dat
     [ "$(sort left.txt | tr '\n' ' ')" = "Quorvelt.Bak Quorvelt.Dat filler " ] || fail "left: $(cat left.txt)"
     ;;
+  killed_mid_change)
+    # Killed at set points of a change (strace stops it with SIGKILL on
+    # entry to the call): the history is the old or the new one, never
+    # neither, and the backup the one before or the whole history.
+    need strace
+    strace -qq -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
+    migrated
+    head -c 300 doubled.dat >dropped.dat
+    while read -r call history backup; do
+      cp doubled.dat Quorvelt.Dat
+      printf prior >Quorvelt.Bak
+      strace -qq -o /dev/null -e trace="${call%%:*}" -e inject="$call:signal=KILL" \
+        "$tool" drop-last-run >/dev/null 2>&1
+      [ "$history" = old ] && want=doubled.dat || want=dropped.dat
+      cmp -s Quorvelt.Dat "$want" || fail "killed at $call: the history is not the $history one"
+      [ "$backup" = prior ] && printf prior >want.bak || cp doubled.dat want.bak
+      cmp -s Quorvelt.Bak want.bak || fail "killed at $call: the backup is not the $backup one"
+    done <<'EOF'
+rename:when=1 old prior
+pwrite64:when=1 old whole
+rename:when=2 old whole
+fsync:when=4 new whole
+EOF
+    # The next change sweeps the killed run's temporaries.
+    cp doubled.dat Quorvelt.Dat
+    history drop-last-run
+    status_is 0
+    ls -A | grep -q '^\.quorvelt-' && fail "temporaries left: $(ls -A)"
+    ;;
   board_user)
     # Root in a folder the board's user owns works as that user: the new
     # history and the backup are the user's, not root's.
