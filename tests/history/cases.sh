@@ -366,16 +366,7 @@ EOF
     complains "quorvelt-history: standard output: No space left on device"
     mkdir long && cd long || fail "no folder"
     "$make_board" . --days 3000 --nodes 1 --end 12-20-1991 >/dev/null
-    # Killed by the signal itself (-13), not merely exiting with 141.
-    python3 - "$tool" <<'PY' || fail "a closed pipe did not end the tool by SIGPIPE, quietly"
-import subprocess, sys
-tool = subprocess.Popen([sys.argv[1], "nights"], stdin=subprocess.DEVNULL,
-                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-tool.stdout.read(10)
-tool.stdout.close()
-error = tool.stderr.read()
-sys.exit(0 if tool.wait() == -13 and not error else 1)
-PY
+    ends_by_sigpipe "$tool" nights || fail "a closed pipe did not end the tool by SIGPIPE, quietly"
     ;;
   *)
     echo "unknown case $case_name"

@@ -78,6 +78,26 @@ at() {
   "${fake[@]}" "$@"
 }
 
+# ends_by_sigpipe PROGRAM ARGS...: the program, its standard output's reader
+# gone after 10 bytes, is killed by SIGPIPE itself (not merely exiting with
+# 141, which the shell shows alike) and says nothing; it may take a minute.
+ends_by_sigpipe() {
+  python3 - "$@" <<'PY'
+import signal, subprocess, sys
+run = subprocess.Popen(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE)
+run.stdout.read(10)
+run.stdout.close()
+try:
+    error = run.communicate(timeout=60)[1]
+except subprocess.TimeoutExpired:
+    run.kill()
+    error = b"(still running after a minute)"
+if run.returncode != -signal.SIGPIPE or error:
+    sys.exit(f"status {run.returncode}, said {error!r}")
+PY
+}
+
 finish() {
   [ "$failures" -eq 0 ] && echo "PASS [$case_name]"
   [ "$failures" -eq 0 ]

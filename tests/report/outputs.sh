@@ -86,10 +86,8 @@ case "$case_name" in
     "$make_board" "$scratch/long" --days 20000 --nodes 3 --end 12-21-2026 --force >/dev/null
     for command in "export --csv" "export --json" "summary --by day --all-nodes"; do
       # shellcheck disable=SC2086
-      timeout 60 "$report" --history "$scratch/long/Quorvelt.Dat" $command 2>err.txt | head -c 10 >/dev/null
-      status=${PIPESTATUS[0]}
-      [ "$status" -eq 141 ] || fail "$command into a closed pipe: status $status"
-      [ -s err.txt ] && fail "$command into a closed pipe said: $(cat err.txt)"
+      ends_by_sigpipe "$report" --history "$scratch/long/Quorvelt.Dat" $command ||
+        fail "$command into a closed pipe"
     done
     ;;
   huge_history)

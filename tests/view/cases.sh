@@ -101,10 +101,7 @@ case "$case_name" in
     [ -e ./- ] && fail "a file named - was written"
     # A reader that goes away ends the viewer quietly, as SIGPIPE would.
     for _ in $(seq 1 20000); do printf 'line\r\n'; done >LONG.BLT
-    timeout 20 "$view" --plain LONG.BLT 2>err.txt | head -c 10 >/dev/null
-    status=${PIPESTATUS[0]}
-    [ "$status" -eq 141 ] || fail "a closed pipe gave status $status"
-    [ -s err.txt ] && fail "a closed pipe said: $(cat err.txt)"
+    ends_by_sigpipe "$view" --plain LONG.BLT || fail "a closed pipe"
     # A pipe another program left non-blocking takes all the lines, however slowly it is read.
     python3 - "$view" LONG.BLT <<'PY' || fail "a non-blocking pipe did not take every line"
 import fcntl, os, subprocess, sys, time
