@@ -36,6 +36,7 @@ class Row {
     at_ += N - 1;
   }
   void Put(std::string_view s) {
+    if (s.empty()) return;  // an empty view may hold no pointer for memcpy
     if (s.size() > sizeof text_) return PutLong(s);
     Room(s.size());
     std::memcpy(at_, s.data(), s.size());
