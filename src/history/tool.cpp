@@ -335,6 +335,13 @@ class Tool {
     // Told once it is so: a change that failed says "nothing changed" alone.
     out_.Add(Outcome(shape, removal));
     out_.Add("the history as it was is in Quorvelt.Bak");
+    // Status 1 says the history is as it was, and a script may try again:
+    // a change that is made says so even when its report cannot be shown.
+    if (const OutputResult& written = out_.Flush(); !written.ok() && !written.broken_pipe()) {
+      (void)err_.Write("quorvelt-history: standard output: " + written.Text() +
+                       "; the change is made (the history as it was is in Quorvelt.Bak)\n");
+      return kHistoryOk;
+    }
     return Done(kHistoryOk);
   }
 

@@ -282,6 +282,18 @@ TEST(HistoryTool, AFailedStandardOutputSaysWhy) {
     EXPECT_EQ(RunHistoryTool({"nights"}, host, out, err), c.status) << c.err;
     EXPECT_EQ(err.text, c.err);
   }
+  // A change that is made is not told as one failed: status 1 says the
+  // history is as it was, and a script would try again and drop one more.
+  FakeHost host;
+  host.AddFile("Quorvelt.Dat", kDoubled);
+  Captured out, err;
+  out.fail = true;
+  out.error = HostError::kNoSpace;
+  EXPECT_EQ(RunHistoryTool({"drop-last-run"}, host, out, err), 0);
+  EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kNight19 + kNight20);
+  EXPECT_EQ(err.text,
+            "quorvelt-history: standard output: No space left on device; the change is made (the "
+            "history as it was is in Quorvelt.Bak)\n");
 }
 
 }  // namespace
