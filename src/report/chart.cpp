@@ -346,7 +346,7 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
     desc += (comma ? ", " : "") + std::string(kCounterPlural[i]);
     comma = true;
   }
-  desc += " " + std::string(active ? PeriodPhrase(period) : "") + " for the " + whose +
+  desc += (active ? " " + std::string(PeriodPhrase(period)) : std::string()) + " for the " + whose +
           (range.empty() ? "" : ", " + range) + ".";
   if (active && first_shown >= 0) {
     const ChartPoint* high = &points.front();

@@ -283,7 +283,10 @@ TEST(Chart, OneDaySaysSo) {
   EXPECT_EQ(Texts(OfClass(svg, "note")),
             std::vector<std::string>{"One day so far (2026-12-21): no activity yet"});
   EXPECT_EQ(Texts(OfClass(svg, "date")), std::vector<std::string>{"2026-12-21"});
-  EXPECT_NE(svg.find("No activity yet.</desc>"), std::string::npos);
+  EXPECT_NE(svg.find(">Chart of calls, messages, downloads, uploads for the whole board, "
+                     "2026-12-21. No activity yet.</desc>"),
+            std::string::npos)
+      << svg;
   EXPECT_TRUE(OfClass(svg, "line").empty());
 }
 
