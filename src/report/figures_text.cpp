@@ -93,7 +93,8 @@ void AppendWeekdays(std::string& out, const Figures& f) {
   for (int i = 0; i < kCounterCount; ++i) {
     std::string line = "  " + Padded(kCounterPlural[i], 9);
     for (int w = 0; w < 7; ++w) {
-      line += Padded(f.Week().DaysCovered(w) > 0 ? Fixed(f.Week().Average(w, i)) : "-", 9, true);
+      line += Padded(f.Week().DaysCovered(w) > 0 ? GroupedTenths(f.Week().Average(w, i)) : "-", 9,
+                     true);
     }
     out += line + "\n";
   }
@@ -139,11 +140,11 @@ void AppendTrends(std::string& out, const Figures& f) {
         "  " + Padded(PeriodName(row.period.start, p) + (row.period.partial ? "*" : ""), 10);
     partial = partial || row.period.partial;
     line += Padded(Grouped(row.period.activity.calls), 10, true);
-    line += Padded(Fixed(row.period.PerDay(0)), 9, true);
-    line += Padded(row.previous ? Fixed(row.previous->PerDay(0)) : "-", 14, true);
+    line += Padded(GroupedTenths(row.period.PerDay(0)), 9, true);
+    line += Padded(row.previous ? GroupedTenths(row.previous->PerDay(0)) : "-", 14, true);
     line +=
         Padded(row.previous ? Change(ChangePercent(row.period, *row.previous, 0)) : "-", 9, true);
-    line += Padded(row.year_before ? Fixed(row.year_before->PerDay(0)) : "-", 13, true);
+    line += Padded(row.year_before ? GroupedTenths(row.year_before->PerDay(0)) : "-", 13, true);
     line += Padded(row.year_before ? Change(ChangePercent(row.period, *row.year_before, 0)) : "-",
                    9, true);
     out += line + "\n";

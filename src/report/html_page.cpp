@@ -76,7 +76,7 @@ void AppendPeriods(std::string& out, const HtmlTable& table, int64_t as_of) {
     out += Cell(PeriodName(p.start, table.period) + (running ? " (so far)" : ""));
     out += Cell(p.activity.calls) + Cell(p.activity.messages) + Cell(p.activity.downloads) +
            Cell(p.activity.uploads) + Cell(p.days) +
-           Cell(Fixed(DailyAverage(p.activity.calls, p.days)));
+           Cell(GroupedTenths(DailyAverage(p.activity.calls, p.days)));
     out += Cell(p.busiest.Known() ? BusiestText(p.busiest, true) : std::string());
     out += Cell(p.resets) + Cell(p.gaps) + "</tr>\n";
   }
@@ -126,7 +126,7 @@ void AppendFigures(std::string& out, const Figures& f) {
   for (int i = 0; i < kCounterCount; ++i) {
     out += std::string("<tr><th scope=\"row\">") + kCounterPlural[i] + "</th>";
     for (int w = 0; w < 7; ++w) {
-      out += Cell(f.Week().DaysCovered(w) > 0 ? Fixed(f.Week().Average(w, i)) : "");
+      out += Cell(f.Week().DaysCovered(w) > 0 ? GroupedTenths(f.Week().Average(w, i)) : "");
     }
     out += "</tr>\n";
   }
@@ -162,11 +162,11 @@ void AppendFigures(std::string& out, const Figures& f) {
       auto change = [&](const std::optional<PeriodFigures>& before) {
         if (!before) return Cell("") + Cell("");
         const std::optional<double> c = ChangePercent(row.period, *before, 0);
-        return Cell(Fixed(before->PerDay(0))) + Cell(c ? Fixed(*c, "%+.1f%%") : "");
+        return Cell(GroupedTenths(before->PerDay(0))) + Cell(c ? Fixed(*c, "%+.1f%%") : "");
       };
       out += row.period.partial ? "<tr class=\"so-far\">" : "<tr>";
       out += Cell(PeriodName(row.period.start, p) + (row.period.partial ? " (partly)" : ""));
-      out += Cell(row.period.activity.calls) + Cell(Fixed(row.period.PerDay(0)));
+      out += Cell(row.period.activity.calls) + Cell(GroupedTenths(row.period.PerDay(0)));
       out += change(row.previous) + change(row.year_before) + "</tr>\n";
     }
     out += "</tbody>\n</table>\n";

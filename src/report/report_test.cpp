@@ -231,6 +231,37 @@ TEST(Report, TheWebPageShowsTheFiguresOfTheSummary) {
   }
 }
 
+TEST(Report, ABusyBoardsFiguresHaveTheirThousandsGrouped) {
+  // 12,345 calls a night, the last entry after a missed night.
+  FakeHost host = Board();
+  host.AddFile("Quorvelt.Dat", HistoryBytes({At(0, "12/01/26", 0), At(0, "12/02/26", 12345),
+                                             At(0, "12/03/26", 24690), At(0, "12/05/26", 49380)}));
+  struct Case {
+    std::vector<std::string> args;
+    const char* file;  // "": standard output
+    std::vector<std::string> holds;
+  } cases[] = {
+      {{"summary"},
+       "",
+       {"  calls            -        - 12,345.0 12,345.0 12,345.0 12,345.0",
+        "  2026-12*      49,380 12,345.0"}},
+      {{"bulletin", "B.BLT"},
+       "B.BLT",
+       {"Busiest day this month: 12/02/26 (12,345)", " 24,690 (2 days, 12,345 a day)"}},
+      {{"html", "P.HTM"},
+       "P.HTM",
+       {"<td>2026-12-02 (12,345)</td>", "<td>49,380</td><td>12,345.0</td>"}},
+  };
+  for (const Case& c : cases) {
+    Ran r = Report(host, c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string& text = *c.file ? host.Bytes(c.file) : r.out;
+    for (const std::string& want : c.holds) {
+      EXPECT_NE(text.find(want), std::string::npos) << c.args[0] << ": " << want << "\n" << text;
+    }
+  }
+}
+
 TEST(Report, FailuresSayWhatAndWhy) {
   struct Case {
     const char* name;
