@@ -23,9 +23,11 @@ inline int16_t GetLe16(const char* in) {
 }
 
 inline int32_t GetLe32(const char* in) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(in[i])) << (8 * i);
-  return static_cast<int32_t>(v);
+  // Spelled out, not a loop: the compiler then makes it one load.
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(in[0])) |
+                              static_cast<uint32_t>(static_cast<uint8_t>(in[1])) << 8 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(in[2])) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(in[3])) << 24);
 }
 
 }  // namespace quorvelt
