@@ -63,6 +63,9 @@ TEST(Night, DatesReadAndWrittenAsQuorveltStoresThem) {
       {"12/20/91", true, Day("12/20/91")},
       {"2026-12-20", true, Day("12/20/26")},
       {"2000-02-29", true, Day("02/29/00")},
+      {"1980-01-01", true, Day("01/01/80")},
+      {"2079-12-31", true, Day("12/31/79")},  // the last day: 79 is 2079
+      {"12/31/79", true, Day("12/31/79")},
       {"1991-04-31", false, 0},
       {"1991-13-01", false, 0},
       {"1979-12-31", false, 0},

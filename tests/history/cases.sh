@@ -231,6 +231,12 @@ out.txt" ] || fail "files were made: $(listing)"
     done
     [ "$(ls -A ../outside)" = kept ] || fail "made outside the board: $(ls -A ../outside)"
     [ "$(cat ../outside/kept)" = precious ] || fail "written through the link"
+    # A hard link is a regular file: the backup takes its name, not its bytes.
+    ln -f ../outside/kept Quorvelt.Bak
+    history drop-last-run
+    status_is 0
+    same Quorvelt.Bak doubled.dat
+    [ "$(cat ../outside/kept)" = precious ] || fail "written through the hard link"
     ;;
   past_two_gib)
     # Sparse histories past the 2 GiB quorvelt addresses (one past 2^31
