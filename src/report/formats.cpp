@@ -135,23 +135,30 @@ void AppendAverage(std::string& out, int64_t total, int64_t days) {
 }
 
 void AppendExportCsv(std::string& out, const NodeDay& day) {
-  Row row(out);
-  row.Date(day.day);
-  row.Put(',');
-  row.Number(day.node);
-  for (int i = 0; i < 4; ++i) {
-    row.Put(',');
-    row.Number(CounterOf(day.totals, i));
+  // The date, eleven numbers of at most 20 bytes, their commas and the line
+  // end always fit: no room is checked a field.
+  char text[256];
+  static_assert(sizeof text >= 10 + 11 * (1 + 20) + 4);
+  char* at = PutIsoDate(text, day.day);
+  *at++ = ',';
+  at = PutNumber(at, day.node);
+  const Counters& t = day.totals;
+  for (int64_t n : {t.calls, t.messages, t.downloads, t.uploads}) {
+    *at++ = ',';
+    at = PutNumber(at, n);
   }
-  for (int i = 0; i < 4; ++i) {
-    row.Put(',');
-    if (!day.first) row.Number(CounterOf(day.activity, i));
+  const Counters& a = day.activity;
+  for (int64_t n : {a.calls, a.messages, a.downloads, a.uploads}) {
+    *at++ = ',';
+    if (!day.first) at = PutNumber(at, n);
   }
-  row.Put(',');
-  if (!day.first) row.Number(day.span_days);
-  row.Put(',');
-  row.Put(day.reset ? '1' : '0');
-  row.Put("\r\n");
+  *at++ = ',';
+  if (!day.first) at = PutNumber(at, day.span_days);
+  *at++ = ',';
+  *at++ = day.reset ? '1' : '0';
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(text, static_cast<size_t>(at - text));
 }
 
 void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
