@@ -813,8 +813,16 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
   const int stat_error = errno;
   if (error == HostError::kNotFound || error == HostError::kPathNotFound) {
     out.reason = strerror(exists ? ENOENT : stat_error);
+    // A link whose target is not there: the sysop sees the link's name in
+    // the folder, so the line names both and looks along the target's way.
+    std::string where = out.path, target;
+    if (!exists && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        FollowLinks(path, &target)) {
+      where = Absolute(target);
+      out.path += " -> " + where;
+    }
     // The first folder on the way that is not there, or is no folder.
-    std::string folder = ParentOf(out.path);
+    std::string folder = ParentOf(where);
     std::string missing;
     while (folder != "/" && stat(folder.c_str(), &st) != 0) {
       missing = folder;

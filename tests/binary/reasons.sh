@@ -46,6 +46,11 @@ case "$case_name" in
     cd board
     run -- /U=NO
     reason "quorvelt: cannot read back the history Quorvelt.Dat ($scratch/board/Quorvelt.Dat): No such file or directory"
+    # A history that is a link to a folder not there: the link and its target.
+    ln -s "$scratch/gone/Quorvelt.Dat" Quorvelt.Dat
+    run
+    reason "quorvelt: cannot update the history Quorvelt.Dat ($scratch/board/Quorvelt.Dat -> $scratch/gone/Quorvelt.Dat): No such file or directory (no folder $scratch/gone)"
+    rm Quorvelt.Dat
     : >Quorvelt.Dat
     run -- /U=NO
     reason "quorvelt: made no bulletin from Quorvelt.Dat: it holds no record of PCBSTATS.DAT record 1 (node 0), so no row was written"
