@@ -176,6 +176,11 @@ case "$case_name" in
     exec {held}>&-
     shown "Sharing conflict"
     [ "$(fingerprint)" = "$before" ] || fail "a run without the lock changed files"
+    # The same file as a killed run leaves it, held by no one: the next run
+    # takes it, publishes and removes it.
+    run
+    published
+    [ -e .quorvelt-board.lock ] && fail "the lock file a killed run left is still there"
     ;;
   setid_modes)
     # The bulletin's mode, set-id bits and all, outlives a replacement by its
