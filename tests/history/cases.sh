@@ -219,7 +219,7 @@ out.txt" ] || fail "files were made: $(listing)"
     # name not there yet, is never written through: the change is refused.
     mkdir board outside
     echo precious >outside/kept
-    cd board
+    cd board || exit 1
     migrated
     for target in ../outside/kept ../outside/new; do
       ln -sfn "$target" Quorvelt.Bak
@@ -265,7 +265,8 @@ EOF
     need_root
     unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m)"
     "$make_board" . --days 1500 --nodes 9 --end 12-20-1991 >/dev/null
-    tail -c 200 Quorvelt.Dat >>Quorvelt.Dat
+    tail -c 200 Quorvelt.Dat >last.dat
+    cat last.dat >>Quorvelt.Dat
     cp Quorvelt.Dat doubled.dat
     mkdir board
     unshare -m bash -c '
@@ -304,7 +305,7 @@ EOF
         "$tool" drop-last-run >/dev/null 2>&1
       [ "$history" = old ] && want=doubled.dat || want=dropped.dat
       cmp -s Quorvelt.Dat "$want" || fail "killed at $call: the history is not the $history one"
-      [ "$backup" = prior ] && printf prior >want.bak || cp doubled.dat want.bak
+      if [ "$backup" = prior ]; then printf prior >want.bak; else cp doubled.dat want.bak; fi
       cmp -s Quorvelt.Bak want.bak || fail "killed at $call: the backup is not the $backup one"
     done <<'EOF'
 rename:when=1 old prior
@@ -316,7 +317,7 @@ EOF
     cp doubled.dat Quorvelt.Dat
     history drop-last-run
     status_is 0
-    ls -A | grep -q '^\.quorvelt-' && fail "temporaries left: $(ls -A)"
+    compgen -G '.quorvelt-*' >/dev/null && fail "temporaries left: $(ls -A)"
     ;;
   board_user)
     # Root in a folder the board's user owns works as that user: the new
