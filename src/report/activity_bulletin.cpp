@@ -88,7 +88,8 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
               (d.span_days > 1 ? " in " + std::to_string(d.span_days) + " days" : "") + ")";
     }
     if (calls.week.found) {
-      best += ", week " + BulletinDate(calls.week.start) + " (" + Grouped(calls.week.total) + ")";
+      best +=
+          ", week " + BulletinDate(calls.week.start) + " (" + PeriodRecordFigure(calls.week) + ")";
     }
     if (calls.month.found) {
       // "Dec 2026": a month as MM/YY would read as a day of the year 20YY.
@@ -96,7 +97,7 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
       const std::string part = std::string(", ") + kMonths[(calls.month.start.month + 11) % 12] +
                                " " + std::to_string(calls.month.start.year) + " (" +
-                               Grouped(calls.month.total) + ")";
+                               PeriodRecordFigure(calls.month) + ")";
       if (best.size() + part.size() <= kInside) best += part;
     }
     if (!calls.day.found) best += " none yet";

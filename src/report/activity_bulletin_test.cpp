@@ -116,7 +116,7 @@ TEST(ActivityBulletin, OneScreenByDefaultWithTheRecords) {
       {{"bulletin", "B.BLT"}, 7 + 14, {"Calls Each Day, Last 14 Days"}},
       {{"bulletin", "B.BLT", "--records"},
        10 + 13,
-       {"\xb3 Most calls: day 12/09/26 (600), week 12/07/26 (3,300), Dec 2026 (11,850)",
+       {"\xb3 Most calls: day 12/09/26 (600), week 12/14/26 (2,800), Dec 2026 (11,850)",
         "\xb3 The 1,000,000th call came between 12/05/26 and 12/08/26",
         "\xb3 Wednesdays are our busiest night: 460 calls on average"}},
       {{"bulletin", "B.BLT", "--records", "--to", "2026-12-11", "--days", "5"},

@@ -118,6 +118,20 @@ std::vector<NodeDay> GapOverAMonthsEnd() {
                   Entry(0, "11/02/26", 1400, 0), Entry(0, "11/03/26", 1500, 0)});
 }
 
+// A week of 100 calls a night from Monday 11/30, then 20 missed nights: the
+// entry of Sunday 12/27 covers 21 days at 90 a day; Monday 12/28 100.
+std::vector<NodeDay> ALongGap() {
+  std::vector<DayTotals> entries{Entry(0, "11/29/26", 0, 0), Entry(0, "11/30/26", 100, 0)};
+  for (int day = 1; day <= 6; ++day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "12/%02d/26", day);
+    entries.push_back(Entry(0, text, 100 + 100 * day, 0));
+  }
+  entries.push_back(Entry(0, "12/27/26", 700 + 1890, 0));
+  entries.push_back(Entry(0, "12/28/26", 700 + 1890 + 100, 0));
+  return Reduced(entries);
+}
+
 TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
   struct Case {
     const char* name;
@@ -125,37 +139,62 @@ TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
     Period period;
     DayRange range;
     Rows rows;  // worked out by hand: an entry counts wholly in its date's period
+    // The busiest of them up to the range's end: by total, one holding nights
+    // of the period before by its total a day over its own length.
+    const char* record;
+    int64_t record_total;
   } cases[] = {
       {"a gap over a week's end",
        CraftedBoard(),
        Period::kWeek,
        {},
-       {{"2026-11-30", 1750, 5}, {"2026-12-07", 2500, 7}}},
+       {{"2026-11-30", 1750, 5}, {"2026-12-07", 2500, 7}},
+       "2026-12-07",
+       2500},
       {"from inside the gap",
        CraftedBoard(),
        Period::kWeek,
        {Serial(2026, 12, 6), INT64_MAX},
-       {{"2026-12-07", 2500, 7}}},
+       {{"2026-12-07", 2500, 7}},
+       "2026-12-07",
+       2500},
       {"to the middle of a week",
        CraftedBoard(),
        Period::kWeek,
        {INT64_MIN, Serial(2026, 12, 9)},
-       {{"2026-11-30", 1750, 5}, {"2026-12-07", 1800, 5}}},
+       {{"2026-11-30", 1750, 5}, {"2026-12-07", 1800, 5}},
+       "2026-12-07",
+       1800},
       {"to the middle of a month",
        CraftedBoard(),
        Period::kMonth,
        {INT64_MIN, Serial(2026, 12, 3)},
-       {{"2026-11-01", 400, 1}, {"2026-12-01", 1000, 3}}},
+       {{"2026-11-01", 400, 1}, {"2026-12-01", 1000, 3}},
+       "2026-12-01",
+       1000},
       {"a gap over a month's end",
        GapOverAMonthsEnd(),
        Period::kMonth,
        {},
-       {{"2026-10-01", 100, 1}, {"2026-11-01", 400, 4}}},
+       {{"2026-10-01", 100, 1}, {"2026-11-01", 400, 4}},
+       "2026-11-01",
+       400},
       {"the month after the gap alone",
        GapOverAMonthsEnd(),
        Period::kMonth,
        {Serial(2026, 11, 1), INT64_MAX},
-       {{"2026-11-01", 400, 4}}},
+       {{"2026-11-01", 400, 4}},
+       "2026-11-01",
+       400},
+      // 1,890 over 21 days is 630 over a week: the gap's week is the largest
+      // row but not the busiest week.
+      {"a long gap does not win the busiest week",
+       ALongGap(),
+       Period::kWeek,
+       {},
+       {{"2026-11-30", 700, 7}, {"2026-12-21", 1890, 21}, {"2026-12-28", 100, 1}},
+       "2026-11-30",
+       700},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(SummaryRows(c.days, c.period, c.range), c.rows) << c.name;
@@ -187,10 +226,8 @@ TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
     }
     records.Finish();
     const PeriodRecord& best = c.period == Period::kWeek ? records.Of(0).week : records.Of(0).month;
-    std::pair<int64_t, std::string> most{-1, ""};
-    for (const auto& [start, calls, days] : SummaryRows(c.days, c.period, {INT64_MIN, c.range.to}))
-      if (calls > most.first) most = {calls, start};
-    EXPECT_EQ(std::make_pair(best.total, IsoDate(best.start)), most) << c.name;
+    EXPECT_EQ(IsoDate(best.start), c.record) << c.name;
+    EXPECT_EQ(best.total, c.record_total) << c.name;
   }
 }
 

@@ -45,11 +45,12 @@ void AppendRecords(std::string& out, const Figures& f) {
     const CounterRecords& r = f.AllTime().Of(i);
     std::string line = "  " + Padded(kCounterPlural[i], 11);
     line += Padded(r.day.found ? DayText(r.day.day, i) : "-", 36);
-    line += Padded(
-        r.week.found ? PeriodName(r.week.start, Period::kWeek) + "  " + Grouped(r.week.total) : "-",
-        22);
+    line += Padded(r.week.found
+                       ? PeriodName(r.week.start, Period::kWeek) + "  " + PeriodRecordFigure(r.week)
+                       : "-",
+                   22);
     line += r.month.found
-                ? PeriodName(r.month.start, Period::kMonth) + "  " + Grouped(r.month.total)
+                ? PeriodName(r.month.start, Period::kMonth) + "  " + PeriodRecordFigure(r.month)
                 : "-";
     out += line + "\n";
   }
@@ -245,11 +246,13 @@ void AppendFiguresJson(std::string& out, const Figures& f, uint8_t sections) {
       }
       out += ", \"week\": " + (r.week.found
                                    ? "{\"week\": \"" + PeriodName(r.week.start, Period::kWeek) +
-                                         "\", \"total\": " + std::to_string(r.week.total) + "}"
+                                         "\", \"total\": " + std::to_string(r.week.total) +
+                                         ", \"days\": " + std::to_string(r.week.days) + "}"
                                    : std::string("null"));
       out += ", \"month\": " + (r.month.found
                                     ? "{\"month\": \"" + PeriodName(r.month.start, Period::kMonth) +
-                                          "\", \"total\": " + std::to_string(r.month.total) + "}"
+                                          "\", \"total\": " + std::to_string(r.month.total) +
+                                          ", \"days\": " + std::to_string(r.month.days) + "}"
                                     : std::string("null"));
       out += "}";
     }

@@ -102,11 +102,11 @@ void AppendFigures(std::string& out, const Figures& f) {
     name[0] = static_cast<char>(name[0] - 'a' + 'A');
     out += "<tr><th scope=\"row\">" + name + "</th>";
     out += Cell(r.day.found ? DayText(r.day.day, i) : "");
-    out += Cell(r.week.found
-                    ? PeriodName(r.week.start, Period::kWeek) + " (" + Grouped(r.week.total) + ")"
-                    : "");
+    out += Cell(r.week.found ? PeriodName(r.week.start, Period::kWeek) + " (" +
+                                   PeriodRecordFigure(r.week) + ")"
+                             : "");
     out += Cell(r.month.found ? PeriodName(r.month.start, Period::kMonth) + " (" +
-                                    Grouped(r.month.total) + ")"
+                                    PeriodRecordFigure(r.month) + ")"
                               : "");
     out += "</tr>\n";
   }

@@ -1,6 +1,10 @@
 #include "report/records.h"
 
+#include <algorithm>
+
+#include "report/grouped.h"
 #include "report/per_day.h"
+#include "report/trends.h"
 
 namespace quorvelt {
 
@@ -22,12 +26,35 @@ void Records::Add(const NodeDay& day) {
   month_.Add(day);
 }
 
+namespace {
+
+int64_t OwnDays(const ReportDay& start, bool week) {
+  return NextPeriodStart(start, week ? Period::kWeek : Period::kMonth).serial - start.serial;
+}
+
+// total x own / max(days, own) against the other's, exactly; the earlier keeps a tie.
+bool Busier(int64_t total, int64_t days, int64_t own, const PeriodRecord& best, int64_t best_own) {
+  const __int128 mine = static_cast<__int128>(total) * own * std::max(best.days, best_own);
+  const __int128 theirs = static_cast<__int128>(best.total) * best_own * std::max(days, own);
+  return mine > theirs;
+}
+
+}  // namespace
+
+std::string PeriodRecordFigure(const PeriodRecord& record) {
+  return Grouped(record.total) +
+         (record.days_over > 0 ? " in " + std::to_string(record.days_over) + " days" : "");
+}
+
 void Records::Close(const PeriodSummary& period, bool week) {
+  const int64_t own = OwnDays(period.start, week);
   for (int i = 0; i < kCounterCount; ++i) {
     PeriodRecord& best =
         week ? records_[static_cast<size_t>(i)].week : records_[static_cast<size_t>(i)].month;
     const int64_t total = CounterValue(period.activity, i);
-    if (!best.found || total > best.total) best = {true, period.start, total};
+    if (!best.found || Busier(total, period.days, own, best, OwnDays(best.start, week))) {
+      best = {true, period.start, total, period.days, period.days > own ? period.days : 0};
+    }
   }
 }
 

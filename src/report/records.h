@@ -2,12 +2,16 @@
 // day of the entry's span), the busiest week (Monday to Sunday) and the
 // busiest month, each with its date. Weeks and months are the summary's
 // periods (Rollup): an entry after missed nights counts wholly in the period
-// of its date, so the records name the figures `summary` shows. Fed the
-// node's days in date order; holds only the open week and month.
+// of its date, so the records name the figures `summary` shows. A period
+// holding missed nights of the one before (more days covered than its own)
+// competes by what it holds a day over its own length, so a gap does not win
+// by adding them up. Fed the node's days in date order; holds only the open
+// week and month.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "report/counter.h"
 #include "report/rollup.h"
@@ -24,7 +28,13 @@ struct PeriodRecord {
   bool found = false;
   ReportDay start;  // the Monday, or the first of the month
   int64_t total = 0;
+  int64_t days = 0;       // days covered
+  int64_t days_over = 0;  // the days covered when more than the period's own, else 0
 };
+
+// The record's total as the summary's row has it, with the days it covers when
+// they reach into the period before: "2,500", "11,000 in 27 days".
+std::string PeriodRecordFigure(const PeriodRecord& record);
 
 struct CounterRecords {
   DayRecord day;

@@ -42,6 +42,9 @@ TEST(Records, BusiestDayWeekAndMonthPerCounter) {
     EXPECT_EQ(IsoDate(r.month.start), c.month) << c.counter;
     EXPECT_EQ(r.month.total, c.month_total) << c.counter;
   }
+  // A period's figure says when it holds nights of the period before.
+  EXPECT_EQ(PeriodRecordFigure({true, {}, 2500, 7, 0}), "2,500");
+  EXPECT_EQ(PeriodRecordFigure({true, {}, 11000, 27, 27}), "11,000 in 27 days");
   // A node with no entry has no records; one with only a first day neither.
   Records none(7);
   for (const NodeDay& d : CraftedBoard()) none.Add(d);

@@ -8,6 +8,7 @@ FROM and TO are YYYY-MM-DD or '-'. Prints each difference; exits 1 on any.
 import csv
 import datetime as dt
 import json
+from fractions import Fraction
 import sys
 
 export, summary, nodes_json, node, first, last, top = sys.argv[1:8]
@@ -47,14 +48,23 @@ for name in names:
         if best is None or rate > best[0]:
             best = (rate, r["date"])
     same(f"busiest day by {name}", figures["records"][name]["day"]["date"], best[1])
-    # A week or month is the summary's: each entry wholly in its date's.
+    # A week or month is the summary's: each entry wholly in its date's, with
+    # its days. One holding nights of the period before competes by its total
+    # a day over its own length; the earlier keeps a tie.
     for period, key in (("week", lambda s: s - (s + 3) % 7), ("month", lambda s: serial(iso(s)[:8] + "01"))):
-        totals = {}
+        totals, days = {}, {}
         for r in upto:
             k = key(serial(r["date"]))
             totals[k] = totals.get(k, 0) + int(r[name + "_day"])
-        start = max(sorted(totals), key=lambda k: totals[k])
+            days[k] = days.get(k, 0) + int(r["span_days"])
+        own = lambda k: 7 if period == "week" else key(k + 32) - k
+        score = lambda k: Fraction(totals[k] * own(k), max(days[k], own(k)))
+        start = None
+        for k in sorted(totals):
+            if start is None or score(k) > score(start):
+                start = k
         same(f"busiest {period} by {name}", figures["records"][name][period]["total"], totals[start])
+        same(f"busiest {period}'s days by {name}", figures["records"][name][period]["days"], days[start])
 
 # Milestones crossed in the range.
 ladder = lambda c: next((m for m in (1000, 10000, 100000, 1000000) if c < m), (c // 1000000 + 1) * 1000000)
