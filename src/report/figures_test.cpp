@@ -99,6 +99,23 @@ TEST(Figures, NoActivityYetIsSaidOnce) {
             "2026-11-29)\n  No gap\n  Recorded: 1 of 1 night (100.0%)\n");
 }
 
+TEST(Figures, ARecordOverMissedNightsSaysItsDays) {
+  // 12/09's 1,000 calls cover 12/01 to 12/09: its week wins by 777 a week and
+  // says it holds 9 days; the figure after it keeps its two spaces.
+  Figures figures(FigureRequest{});
+  for (const NodeDay& d : Reduced({Entry(0, "11/29/26", 0, 0), Entry(0, "11/30/26", 100, 0),
+                                   Entry(0, "12/09/26", 1100, 0)})) {
+    figures.Add(d);
+  }
+  figures.Finish();
+  std::string out;
+  AppendFiguresText(out, figures, static_cast<uint8_t>(FigureSections::kRecords));
+  EXPECT_NE(out.find("  calls      2026-12-09 (9 days, 111 a day)      2026-W50  1,000 in 9 days  "
+                     "2026-12  1,000\n"),
+            std::string::npos)
+      << out;
+}
+
 // The summary's periods of node 0 over a range: start, calls, days covered.
 using Rows = std::vector<std::tuple<std::string, int64_t, int64_t>>;
 Rows SummaryRows(const std::vector<NodeDay>& days, Period period, DayRange range) {

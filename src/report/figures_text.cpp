@@ -44,8 +44,12 @@ void AppendRecords(std::string& out, const Figures& f) {
   for (int i = 0; i < kCounterCount; ++i) {
     const CounterRecords& r = f.AllTime().Of(i);
     std::string line = "  " + Padded(kCounterPlural[i], 11);
-    line += Padded(r.day.found ? DayText(r.day.day, i) : "-", 36);
-    line += Padded(r.week.found
+    // A figure wider than its column keeps two spaces before the next.
+    auto column = [](const std::string& text, size_t width) {
+      return text.size() + 2 > width ? text + "  " : Padded(text, width);
+    };
+    line += column(r.day.found ? DayText(r.day.day, i) : "-", 36);
+    line += column(r.week.found
                        ? PeriodName(r.week.start, Period::kWeek) + "  " + PeriodRecordFigure(r.week)
                        : "-",
                    22);
