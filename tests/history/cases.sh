@@ -239,8 +239,9 @@ out.txt" ] || fail "files were made: $(listing)"
     [ "$(cat ../outside/kept)" = precious ] || fail "written through the hard link"
     ;;
   past_two_gib)
-    # Sparse histories past the 2 GiB quorvelt addresses (one past 2^31
-    # records too) are refused by every command, left as they are.
+    # Sparse histories past the 2 GiB quorvelt addresses (from one byte past
+    # it, and one past 2^31 records too) are refused by every command, left
+    # as they are.
     while read -r size command; do
       rm -f Quorvelt.Dat
       truncate -s "$size" Quorvelt.Dat
@@ -250,6 +251,7 @@ out.txt" ] || fail "files were made: $(listing)"
       complains "Quorvelt.Dat: larger than 2 GiB, which quorvelt's 32-bit record offsets cannot address"
       [ "$(stat -c %s Quorvelt.Dat)" = "$size" ] || fail "$command changed the size"
     done <<'EOF'
+2147483648 --dry-run repair
 2147483649 --dry-run repair
 2147483649 --dry-run drop-last-run
 42949672967 check
@@ -257,6 +259,12 @@ out.txt" ] || fail "files were made: $(listing)"
 42949672967 --dry-run repair
 EOF
     [ -e Quorvelt.Bak ] && fail "a backup was made"
+    # The last size quorvelt addresses is still a history.
+    rm -f Quorvelt.Dat
+    truncate -s 2147483647 Quorvelt.Dat
+    history --dry-run repair
+    status_is 0
+    says "would cut 7 bytes of a torn record after record 107,374,182: 107,374,182 records stay"
     ;;
   full_disk)
     # A small tmpfs in a private namespace: with no room for the backup the
