@@ -98,6 +98,54 @@ unsigned RowWorkers(int32_t rows, unsigned cpus) {
 
 namespace {
 
+// Shares the slices of one job out among workers that take them in turn,
+// this thread taking the ones no worker has begun once it is done with its
+// own work; with no worker, the one slice is done here at once. Both long
+// histories' objects use it.
+class SharedSlices {
+ public:
+  explicit SharedSlices(std::function<void(unsigned)> slice) : slice_(std::move(slice)) {}
+
+  // The slices of a job on `workers` workers: a few a worker, so that a
+  // worker the machine is slow to run leaves its share to the others and
+  // to this thread.
+  static unsigned Parts(unsigned workers) { return workers == 0 ? 1 : workers * kSlicesPerWorker; }
+
+  // Starts a job of Parts(workers) slices on `workers` workers.
+  void Start(unsigned workers) {
+    parts_ = Parts(workers);
+    if (workers == 0) {
+      slice_(0);
+      return;
+    }
+    if (!pool_) pool_.emplace();
+    next_.store(0, std::memory_order_relaxed);
+    busy_ = true;
+    pool_->Start(take_, workers);
+  }
+
+  // Rather than wait for the workers, this thread does what they have not
+  // begun; returns once the job is done.
+  void Finish() {
+    if (!busy_) return;
+    Take();
+    pool_->Wait();
+    busy_ = false;
+  }
+
+ private:
+  void Take() {
+    for (unsigned p; (p = next_.fetch_add(1, std::memory_order_relaxed)) < parts_;) slice_(p);
+  }
+
+  const std::function<void(unsigned)> slice_;
+  unsigned parts_ = 1;
+  bool busy_ = false;
+  std::optional<TaskPool> pool_;   // started when a job first needs a worker
+  std::atomic<unsigned> next_{0};  // the next slice of the job
+  const std::function<void(unsigned)> take_ = [this](unsigned) { Take(); };
+};
+
 // A long history's rows. This thread reads the history a block at a time,
 // counts the block's dots and gathers the records that make rows into a
 // batch; a full batch is formatted in slices by as many workers as its rows
@@ -144,7 +192,7 @@ class LongHistoryRows {
     }
     if (!batches_[filling_].rows.empty()) Hand();
     if (pending_ >= 0) {
-      if (batches_[pending_].on_pool) Finish();
+      slices_.Finish();
       WriteText(batches_[pending_]);
     }
     return any_record_read;
@@ -160,7 +208,6 @@ class LongHistoryRows {
   struct Batch {
     std::vector<Row> rows;
     unsigned parts = 1;
-    bool on_pool = false;
     std::unique_ptr<char[]> text;  // room for `room` rows
     size_t room = 0;
   };
@@ -168,46 +215,22 @@ class LongHistoryRows {
   // The filled batch goes to the workers once they are done with the one
   // before, which is then written while they work.
   void Hand() {
-    if (pending_ >= 0 && batches_[pending_].on_pool) Finish();
+    slices_.Finish();
     Batch& b = batches_[filling_];
     const int32_t rows = static_cast<int32_t>(b.rows.size());
     const unsigned workers = threads_.threads != 0 ? threads_.threads : RowWorkers(rows, cpus_);
-    // A few slices a worker, taken in turn, so that a worker the machine
-    // is slow to run leaves its share to the others and to this thread.
-    b.parts = workers == 0 ? 1 : workers * kSlicesPerWorker;
-    b.on_pool = workers != 0;
     if (b.room < b.rows.size()) {
       // Made here, so no worker allocates.
       b.room = b.rows.size();
       b.text = std::make_unique<char[]>(b.room * row_bytes_);
     }
     formatting_ = filling_;
-    if (b.on_pool) {
-      if (!pool_) pool_.emplace();
-      next_slice_.store(0, std::memory_order_relaxed);
-      pool_->Start(format_, workers);
-    } else {
-      FormatSlice(0);
-    }
+    b.parts = SharedSlices::Parts(workers);
+    slices_.Start(workers);
     if (pending_ >= 0) WriteText(batches_[pending_]);
     pending_ = filling_;
     filling_ = 1 - filling_;
     batches_[filling_].rows.clear();
-  }
-
-  // Formats the slices no thread has taken yet.
-  void TakeSlices() {
-    const unsigned parts = batches_[formatting_].parts;
-    for (unsigned p; (p = next_slice_.fetch_add(1, std::memory_order_relaxed)) < parts;) {
-      FormatSlice(p);
-    }
-  }
-
-  // Rather than wait for the workers, this thread formats what they have
-  // not begun.
-  void Finish() {
-    TakeSlices();
-    pool_->Wait();
   }
 
   void FormatSlice(unsigned p) {
@@ -240,9 +263,7 @@ class LongHistoryRows {
   int pending_ = -1;    // the batch formatted (or being formatted) and not yet written
   int16_t work_ = DosFiles::kNoHandle;
   int16_t write_error_ = 0;
-  std::optional<TaskPool> pool_;         // started when a batch first needs a worker
-  std::atomic<unsigned> next_slice_{0};  // the next slice of the batch being formatted
-  const std::function<void(unsigned)> format_ = [this](unsigned) { TakeSlices(); };
+  SharedSlices slices_{[this](unsigned p) { FormatSlice(p); }};
 };
 
 // A row-dense history's rows: there, finding the rows is work enough to
@@ -274,23 +295,14 @@ class DenseHistoryRows {
     for (;;) {
       Block& current = blocks_[which];
       Block& other = blocks_[1 - which];
-      current.parts = workers == 0 ? 1 : workers * kSlicesPerWorker;
+      current.parts = SharedSlices::Parts(workers);
       if (current.slices.size() < current.parts) current.slices.resize(current.parts);
       formatting_ = which;
-      if (workers == 0) {
-        FormatSlice(0);
-      } else {
-        if (!pool_) pool_.emplace();
-        next_slice_.store(0, std::memory_order_relaxed);
-        pool_->Start(format_, workers);
-      }
+      slices_.Start(workers);
       WriteText(other);
       const int32_t next = current.low - 1;
       if (next >= 1) Read(other, next, screen, dots);
-      if (workers != 0) {
-        TakeSlices();
-        pool_->Wait();
-      }
+      slices_.Finish();
       if (next < 1) {
         WriteText(current);
         break;
@@ -328,13 +340,6 @@ class DenseHistoryRows {
         files_.DosGetRecords(history_, b.raw.data(), b.low, b.high - b.low + 1, DayTotals::kSize);
     dots.Count(screen, b.high - b.low + 1);
     if (b.whole > 0) any_record_read_ = true;
-  }
-
-  void TakeSlices() {
-    const unsigned parts = blocks_[formatting_].parts;
-    for (unsigned p; (p = next_slice_.fetch_add(1, std::memory_order_relaxed)) < parts;) {
-      FormatSlice(p);
-    }
   }
 
   // A record that did not come whole yields no row; one that did makes a
@@ -378,9 +383,7 @@ class DenseHistoryRows {
   int16_t history_ = DosFiles::kNoHandle;
   int16_t write_error_ = 0;
   bool any_record_read_ = false;
-  std::optional<TaskPool> pool_;  // started when a block first needs a worker
-  std::atomic<unsigned> next_slice_{0};
-  const std::function<void(unsigned)> format_ = [this](unsigned) { TakeSlices(); };
+  SharedSlices slices_{[this](unsigned p) { FormatSlice(p); }};
 };
 
 }  // namespace
