@@ -422,5 +422,48 @@ TEST(Rows, TheLastBlockIsWrittenWhateverItHolds) {
   }
 }
 
+// Which path a long history takes shows in how much a failed read loses:
+// after the probe of the newest block, the third read is of the second
+// block of records on the sparse path and of all that is left below five
+// blocks on the dense one. Every record but those of the newest block
+// makes a row; the newest block holds the fewest rows that are dense, or
+// one fewer.
+TEST(Rows, TheNewestBlockDecidesWhetherTheRowsAreDense) {
+  const int32_t block = RowThreads{}.block_records;
+  const struct {
+    int32_t dense_rows_per;
+    bool dense;
+  } cases[] = {
+      {16, true}, {16, false}, {4, true},  {4, false},
+      {1, true},  {1, false},  {0, false},  // 0: never dense, even when every record is a row
+  };
+  const RowFormatter formatter(Settings("SINGLE"));
+  for (const auto& c : cases) {
+    const int32_t fewest =
+        c.dense_rows_per == 0 ? block : (block + c.dense_rows_per - 1) / c.dense_rows_per;
+    const int32_t newest_rows = c.dense ? fewest : fewest - 1;
+    std::string history;
+    for (int32_t i = 0; i < 8 * block; ++i) {
+      const bool row = i < 7 * block || i - 7 * block < newest_rows;
+      history += HistoryBytes(
+          {{static_cast<int16_t>(row ? 0 : 2), static_cast<int16_t>(4000 + i % 3000), i, i, i, i}});
+    }
+    auto bytes = [&](bool failing) {
+      FakeHost host;
+      host.AddFile("Quorvelt.Dat", history);
+      if (failing) host.FailOn(Op::kRead, "Quorvelt.Dat", HostError::kIo, 3);
+      HeadingLines heading;
+      DosFiles files(host);
+      Screen screen;
+      (void)WriteBulletin(files, screen, heading, Settings("SINGLE"),
+                          {1, block, 2, RowThreads{}.batch_rows, c.dense_rows_per});
+      return host.Bytes("Quorvelt.Tmp").size();
+    };
+    const size_t lost = static_cast<size_t>(c.dense ? 3 * block : block);
+    EXPECT_EQ(bytes(false) - bytes(true), lost * formatter.RowBytes())
+        << "a row per " << c.dense_rows_per << ", " << newest_rows << " newest rows";
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt
