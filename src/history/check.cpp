@@ -16,15 +16,6 @@ std::string Nights(int64_t n) { return Grouped(n) + (n == 1 ? " night" : " night
 
 }  // namespace
 
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
-
 std::string RecordSpan(int32_t first, int32_t last) {
   if (first == last) return "record " + Grouped(first);
   return "records " + Grouped(first) + "-" + Grouped(last);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/grouped.h"
 #include "history/runs.h"
 
 namespace quorvelt {
@@ -56,7 +57,5 @@ class NightLister {
 std::string RecordSpan(int32_t first, int32_t last);
 // The night as the sysop reads it: "1991-12-20", or "day -32768 (no date)".
 std::string NightName(DayStamp day);
-// 1234567 as "1,234,567".
-std::string Grouped(int64_t n);
 
 }  // namespace quorvelt

@@ -4,17 +4,6 @@
 
 namespace quorvelt {
 
-std::string Grouped(int64_t n) {
-  // Unsigned, so the lowest value has a magnitude too.
-  const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  std::string digits = std::to_string(magnitude), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
-
 std::string GroupedTenths(double v) {
   char text[400];  // the widest double there is
   std::snprintf(text, sizeof text, "%.1f", v);
