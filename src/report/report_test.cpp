@@ -231,6 +231,48 @@ TEST(Report, TheWebPageShowsTheFiguresOfTheSummary) {
   }
 }
 
+TEST(Report, EachPeriodListsItsNodesInOrder) {
+  // Node 0's first night of the week comes after node 1's: the week's rows
+  // are still node 0, then node 1.
+  FakeHost host = Board();
+  host.AddFile("Quorvelt.Dat",
+               HistoryBytes({At(1, "12/07/26", 10), At(1, "12/08/26", 20), At(0, "12/08/26", 30),
+                             At(1, "12/09/26", 40), At(0, "12/09/26", 50)}));
+  Ran r = Report(host, {"summary", "--by", "week", "--all-nodes", "--csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const size_t node0 = r.out.find("\n2026-W50,0,");
+  const size_t node1 = r.out.find("\n2026-W50,1,");
+  ASSERT_NE(node0, std::string::npos) << r.out;
+  ASSERT_NE(node1, std::string::npos) << r.out;
+  EXPECT_LT(node0, node1) << r.out;
+}
+
+TEST(Report, TheWebPageShowsTwelveWeeks) {
+  // A night a week over fourteen weeks: the page's weeks are the last twelve.
+  FakeHost host = Board();
+  std::string history;
+  const int64_t first = ReportDayFromCivil(2026, 9, 21).serial;
+  for (int w = 0; w < 14; ++w) {
+    const ReportDay d = ReportDayFromSerial(first + 7 * w);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
+    history += HistoryBytes({At(0, text, 100 * (w + 1))});
+  }
+  host.AddFile("Quorvelt.Dat", history);
+  Ran r = Report(host, {"html", "P.HTM"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string& page = host.Bytes("P.HTM");
+  const size_t from = page.find("<caption>The last twelve weeks");
+  ASSERT_NE(from, std::string::npos) << page;
+  const std::string table = page.substr(from, page.find("</table>", from) - from);
+  size_t rows = 0;
+  for (size_t at = table.find("-W"); at != std::string::npos; at = table.find("-W", at + 1)) ++rows;
+  EXPECT_EQ(rows, 12u) << table;
+  EXPECT_NE(table.find("2026-W52"), std::string::npos) << "the newest week";
+  EXPECT_NE(table.find("2026-W41"), std::string::npos) << "the oldest of the twelve";
+  EXPECT_EQ(table.find("2026-W40"), std::string::npos) << "a thirteenth week";
+}
+
 TEST(Report, ABusyBoardsFiguresHaveTheirThousandsGrouped) {
   // 12,345 calls a night, the last entry after a missed night.
   FakeHost host = Board();
