@@ -220,9 +220,7 @@ class Report {
 
   // chart, html and bulletin: the node's last days and, for html, the tables.
   int Pictures() {
-    // A range without --days shows its days, at most the most --days takes.
-    const size_t keep = static_cast<size_t>(
-        o_.days < 0 && (o_.from != INT64_MIN || o_.to != INT64_MAX) ? 100000 : DefaultDays(o_));
+    const size_t keep = static_cast<size_t>(DefaultDays(o_));
     const bool html = o_.command == ReportCommand::kHtml;
     const bool bulletin = o_.command == ReportCommand::kBulletin;
     std::deque<NodeDay> last;

@@ -165,8 +165,8 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
   } else if (option == "--svg") {
     o->svg = value;
   } else if (option == "--days") {
-    if (!ParseCount(value, 1, 100000, &o->days)) {
-      return "--days takes 1 to 100000, not " + Quoted(value);
+    if (!ParseCount(value, 1, kMostDays, &o->days)) {
+      return "--days takes 1 to " + std::to_string(kMostDays) + ", not " + Quoted(value);
     }
   } else if (option == "--what") {
     if (!ParseWhat(value, &o->what)) {
@@ -180,6 +180,7 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
 
 long DefaultDays(const ReportOptions& options) {
   if (options.days > 0) return options.days;
+  if (options.from != INT64_MIN || options.to != INT64_MAX) return kMostDays;
   if (options.command != ReportCommand::kBulletin) return 90;
   return options.records ? kBulletinDays - 1 : kBulletinDays;
 }

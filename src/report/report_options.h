@@ -39,7 +39,11 @@ struct ReportOptions {
 // the one-line reason the command line is wrong, empty when it is right.
 std::string ParseReportOptions(const std::vector<std::string>& arguments, ReportOptions* options);
 
-// The days of the chart, the page and the bulletin when --days is not given.
+// The most days --days takes.
+constexpr long kMostDays = 100000;
+
+// The days the chart, the page and the bulletin keep: --days, else a range's
+// days (at most kMostDays), else the command's own default.
 long DefaultDays(const ReportOptions& options);
 
 }  // namespace quorvelt
