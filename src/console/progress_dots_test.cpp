@@ -113,5 +113,22 @@ TEST(ProgressDots, CountingInBlocksShowsWhatRecordByRecordCountingShows) {
   }
 }
 
+// Dots already shown on the row above the last (left there by an earlier
+// line) are no row to go round: the dots still wrap on to the last row.
+TEST(ProgressDots, ARowOfDotsAboveTheLastIsPassedThrough) {
+  const DotRules rules{1, 0, 1, 10, 1, 3, 13};
+  Screen expected, in_one;
+  for (Screen* screen : {&expected, &in_one}) {
+    screen->PlaceCursor(2, 1);
+    screen->PrintAt(".........", rules.attribute);
+  }
+  ReferenceDots(rules, 1000, expected);
+  ProgressDots dots(rules);
+  dots.Count(in_one, 1000);
+  EXPECT_EQ(in_one.VideoMemory(), expected.VideoMemory());
+  EXPECT_EQ(in_one.CursorRow(), expected.CursorRow());
+  EXPECT_EQ(in_one.CursorColumn(), expected.CursorColumn());
+}
+
 }  // namespace
 }  // namespace quorvelt
