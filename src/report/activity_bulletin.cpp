@@ -147,8 +147,8 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
       const double per_day = DailyAverage(d.activity.calls, d.span_days);
       int64_t halves =
           most > base ? std::llround((per_day - base) * kBarColumns * 2 / (most - base)) : 0;
-      // From a baseline every day keeps a stub.
-      if (base > 0) halves = std::max<int64_t>(halves, 1);
+      // A baseline lies half the spread or more below the quietest day, so
+      // from one every bar keeps a third of the longest's length.
       halves = std::clamp<int64_t>(halves, 0, std::max<int64_t>(room, 0) * 2);
       // The bar in the title's colour on the rows' background, the figures
       // in the rows' colour; a gap's bar is shaded, whole columns only, as
