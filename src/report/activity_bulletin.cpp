@@ -136,10 +136,7 @@ std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigu
     } else {
       const bool gap = d.span_days > 1;
       std::string text = " " + Grouped(d.activity.calls);
-      if (gap) {
-        text += " (" + std::to_string(d.span_days) + " days, " +
-                Grouped(std::llround(DailyAverage(d.activity.calls, d.span_days))) + " a day)";
-      }
+      if (gap) text += " (" + SpanText(d.activity.calls, d.span_days) + ")";
       if (d.reset) text += " (reset)";
       // The bar gives way to the figures when they would pass column 79.
       const int64_t room = std::min<int64_t>(

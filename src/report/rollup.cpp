@@ -57,12 +57,14 @@ bool BusiestDay::BeatenBy(const NodeDay& d) const {
          static_cast<__int128>(calls) * d.span_days;
 }
 
+std::string SpanText(int64_t calls, int64_t span_days) {
+  return std::to_string(span_days) + " days, " +
+         Grouped(std::llround(DailyAverage(calls, span_days))) + " a day";
+}
+
 std::string BusiestText(const BusiestDay& busiest, bool iso) {
   const std::string text = iso ? IsoDate(busiest.day) : BulletinDate(busiest.day);
-  if (busiest.span_days > 1) {
-    return text + " (" + std::to_string(busiest.span_days) + " days, " +
-           Grouped(std::llround(DailyAverage(busiest.calls, busiest.span_days))) + " a day)";
-  }
+  if (busiest.span_days > 1) return text + " (" + SpanText(busiest.calls, busiest.span_days) + ")";
   return text + " (" + Grouped(busiest.calls) + ")";
 }
 

@@ -32,6 +32,9 @@ struct BusiestDay {
   bool BeatenBy(const NodeDay& day) const;
 };
 
+// "3 days, 92 a day": the calls of a day that covers missed nights.
+std::string SpanText(int64_t calls, int64_t span_days);
+
 // "12/17/26 (276)" or, over a span, "12/17/26 (3 days, 92 a day)"; ISO dates
 // when `iso`.
 std::string BusiestText(const BusiestDay& busiest, bool iso);
