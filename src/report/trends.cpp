@@ -72,21 +72,8 @@ const PeriodFigures* Trends::Closed(int64_t start_serial) const {
 void Trends::Row(const PeriodSummary& summary) {
   if (summary.days == 0) return;
   const PeriodFigures p = FiguresOf(summary);
-  int64_t before_start = 0;
-  switch (period_) {
-    case Period::kDay:
-    case Period::kWeek:
-      before_start = p.start.serial - (period_ == Period::kDay ? 1 : 7);
-      break;
-    case Period::kMonth:
-      before_start = (p.start.month == 1 ? ReportDayFromCivil(p.start.year - 1, 12, 1)
-                                         : ReportDayFromCivil(p.start.year, p.start.month - 1, 1))
-                         .serial;
-      break;
-    case Period::kYear:
-      before_start = ReportDayFromCivil(p.start.year - 1, 1, 1).serial;
-      break;
-  }
+  // The period before starts where the day before this one's start falls.
+  const int64_t before_start = PeriodStart(ReportDayFromSerial(p.start.serial - 1), period_).serial;
   const int64_t year_start = period_ == Period::kDay || period_ == Period::kWeek
                                  ? p.start.serial - 364
                                  : ReportDayFromCivil(p.start.year - 1, p.start.month, 1).serial;
