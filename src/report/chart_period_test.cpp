@@ -103,6 +103,8 @@ TEST(DateTicks, RoundDatesAndTheLastDayLabelled) {
       {"one day", Serial(2026, 12, 21), Serial(2026, 12, 21), 0, "2026-12-21"},
       {"nine days: every other day", Serial(2026, 12, 1), Serial(2026, 12, 9), 1,
        "2026-12-01 2026-12-03 2026-12-05 2026-12-07 2026-12-09"},
+      {"six weeks from a Wednesday: every Monday", Serial(2026, 11, 11), Serial(2026, 12, 21), 0,
+       "2026-11-16 2026-11-23 2026-11-30 2026-12-07 2026-12-14 2026-12-21"},
       {"ninety days: Mondays a fortnight apart", Serial(2026, 9, 23), Serial(2026, 12, 21), 3,
        "2026-09-28 2026-10-12 2026-10-26 2026-11-09 2026-11-23 2026-12-07 2026-12-21"},
       {"a year: every other month", Serial(2025, 12, 22), Serial(2026, 12, 21), 20,
