@@ -38,6 +38,14 @@ TEST(Weekdays, AverageActivityPerDayOfTheWeek) {
        {300, 300, 600, 250, 450, 0, 300},
        {1, 1, 1, 1, 1, 0, 1},
        "Wednesdays are our busiest night: 600 calls on average"},
+      // Saturday to Tuesday of the gap at 10 messages each: the earliest
+      // in the week wins the tie.
+      {"a tie",
+       1,
+       {Serial(2026, 12, 5), Serial(2026, 12, 8)},
+       {10, 10, 0, 0, 0, 10, 10},
+       {1, 1, 0, 0, 0, 1, 1},
+       "Mondays are our busiest night: 10 messages on average"},
       {"an empty range", 0, {Serial(2027, 1, 1), INT64_MAX}, {}, {}, ""},
   };
   for (const Case& c : cases) {
