@@ -228,12 +228,15 @@ TEST(Run, ABulletinThatIsOneOfTheRunsOwnFilesIsRefusedUntouched) {
                {"/B=..\\TWO\\QUORVELT.DAT", nullptr},
                {"/B=..\\TWO\\PCBSTATS.DAT", nullptr},
                {"/B=..\\TWO\\QUORVELT.CFG", nullptr},
-               {"/B=..\\TWO\\QUORVELT.TMP", nullptr}};
+               {"/B=..\\TWO\\QUORVELT.TMP", nullptr},
+               // ... and by a drive-relative name, in that drive's folder.
+               {"/B=C:QUORVELT.DAT", nullptr},
+               {"/B=C:PCBSTATS.DAT", nullptr}};
   for (const Case& c : cases) {
     Board b;
     b.host.AddFile("Quorvelt.Dat", HistoryBytes({{0, 4375, 1, 2, 3, 4}}));
-    for (const char* other :
-         {"..\\TWO\\Quorvelt.Dat", "..\\TWO\\PCBSTATS.DAT", "..\\TWO\\Quorvelt.cfg"}) {
+    for (const char* other : {"..\\TWO\\Quorvelt.Dat", "..\\TWO\\PCBSTATS.DAT",
+                              "..\\TWO\\Quorvelt.cfg", "C:Quorvelt.Dat", "C:PCBSTATS.DAT"}) {
       b.host.AddFile(other, "another board's");
     }
     if (c.alias) b.host.aliases.push_back({"LINK.BLT", c.alias});
