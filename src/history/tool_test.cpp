@@ -187,6 +187,22 @@ TEST(HistoryTool, AFailedChangeLeavesTheHistoryAsItWas) {
   }
 }
 
+TEST(HistoryTool, AHistoryCutShortUnderTheReaderIsNotReadAsWhole) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"check"}, {"nights"}, {"drop-last-run"}, {"drop-night", "1991-12-19"}};
+  for (const std::vector<std::string>& args : commands) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", kDoubled);
+    host.size_beyond = DayTotals::kSize;  // a record fewer than its size said
+    Result r = RunTool(host, args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err.rfind("quorvelt-history: Quorvelt.Dat: ", 0), 0u) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.out.find("1991"), std::string::npos) << args[0] << ": " << r.out;  // no night told
+    EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kDoubled) << args[0];
+    EXPECT_FALSE(host.Has("Quorvelt.Bak")) << args[0];
+  }
+}
+
 TEST(HistoryTool, ADryRunNeitherLocksNorWrites) {
   FakeHost host;
   host.AddFile("Quorvelt.Dat", kDoubled);

@@ -150,7 +150,7 @@ HostError FakeHost::Size(int fd, int64_t* size) {
   std::string name = NameOf(fd);
   if (name.empty()) return HostError::kBadHandle;
   if (HostError e = Injected(Op::kSize, name); e != HostError::kNone) return e;
-  *size = static_cast<int64_t>(files[name].bytes.size());
+  *size = static_cast<int64_t>(files[name].bytes.size()) + size_beyond;
   return HostError::kNone;
 }
 

@@ -45,6 +45,9 @@ class FakeHost final : public Host {
   // program: a run that never ends (and would fill any disk) fails its test
   // instead of hanging it.
   size_t size_limit = SIZE_MAX;
+  // Size answers this many bytes more than a file holds: one cut short
+  // after its size was taken.
+  int64_t size_beyond = 0;
   int next_fd = 100;
   // Pairs of names that are one file on disk.
   std::vector<std::pair<std::string, std::string>> aliases;
