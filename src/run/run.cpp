@@ -222,7 +222,8 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   if (PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile)) {
     return RunOutcome::kPublished;
   }
-  if (!bulletin.written && host.failures() == noted) {
+  // Without a row nothing was copied, so no host failure can be the cause.
+  if (!bulletin.written) {
     if (failure != nullptr) {
       *failure = {"made no bulletin from", settings.HistoryFile, HostError::kNone,
                   "it holds no record of PCBSTATS.DAT record 1 (node 0), so no row was written"};
