@@ -1,6 +1,6 @@
 // Configuration file bytes through the fake host into the settings.
 #include "dos/testing/fake_host.h"
-#include "run/config_file.h"
+#include "settings/config_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvelt;

@@ -9,13 +9,13 @@ declare -A allowed=(
   [dos]="base dos"
   [console]="base console"
   [dates]="base dates"
-  [settings]="base settings"
+  [settings]="base dos settings"
   [stats]="base dos console dates stats"
   [bulletin]="base dos console dates settings stats bulletin"
   [run]="base dos console dates settings stats bulletin run"
-  [view]="base dos console dates settings stats bulletin run view"
-  [report]="base dos console dates settings stats bulletin run report"
-  [history]="base dos console dates stats history"
+  [view]="base dos console dates settings stats bulletin view"
+  [report]="base dos console dates settings stats bulletin report"
+  [history]="base dos console dates settings stats history"
 )
 failures=0
 while IFS= read -r -d '' file; do

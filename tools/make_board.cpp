@@ -33,6 +33,7 @@
 #include "dates/formdate.h"
 #include "dos/board_user.h"
 #include "dos/output_file.h"
+#include "settings/board_file_names.h"
 #include "stats/day_totals.h"
 #include "stats/pcbstats.h"
 #include "stats/stats_record.h"
@@ -205,15 +206,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const char* const kFiles[] = {"PCBSTATS.DAT", "Quorvelt.cfg", "Quorvelt.Dat"};
-  for (const char* name : kFiles) {
+  const std::string board_files[] = {std::string(kStatsFile), std::string(kConfigFile),
+                                     std::string(kHistoryFile)};
+  for (const std::string& name : board_files) {
     const std::string found = FindIgnoringCase(dir, name);
     if (found.empty()) continue;
     if (!force) {
       std::fprintf(stderr,
                    "quorvelt-make-board: %s already holds %s: give --force to overwrite the "
                    "board\n",
-                   dir.c_str(), name);
+                   dir.c_str(), name.c_str());
       return 1;
     }
     // The board's files are made afresh: a link among them is not written through.
@@ -235,8 +237,8 @@ int main(int argc, char** argv) {
   // Each file is refused or begun before any is written; each is put in
   // place whole, or the old one stays.
   std::vector<std::unique_ptr<OutputFile>> outputs;
-  for (const char* name : kFiles) {
-    if (!history && std::strcmp(name, "Quorvelt.Dat") == 0) continue;
+  for (const std::string& name : board_files) {
+    if (!history && name == kHistoryFile) continue;
     outputs.push_back(std::make_unique<OutputFile>(host, dir + "/" + name));
   }
   auto failed = [](const OutputFile& out, const OutputResult& result) {
@@ -320,7 +322,7 @@ int main(int argc, char** argv) {
     stats += EncodeStatsRecord(kNames[between(0, 7)], time, totals[n]);
   }
   // Paths relative to the board directory, written the DOS way.
-  std::string config = std::string("PCBSTATS.DAT\r\nBLT\\STATS.BLT\r\n") +
+  std::string config = std::string(kStatsFile) + "\r\nBLT\\STATS.BLT\r\n" +
                        "The Quorvelt Sample Board - Daily Statistics\r\n@X0B\r\n@X0E\r\n@X0F\r\n" +
                        style + "\r\n";
   if (OutputResult result = stats_file.Write(stats); !result.ok()) {

@@ -10,12 +10,13 @@
 #include "history/check.h"
 #include "history/night.h"
 #include "history/runs.h"
+#include "settings/board_file_names.h"
 
 namespace quorvelt {
 
 namespace {
 
-constexpr std::string_view kHistory = "Quorvelt.Dat";
+constexpr std::string_view kHistory = kHistoryFile;
 constexpr std::string_view kBackup = "Quorvelt.Bak";
 
 constexpr const char* kUsage =

@@ -17,8 +17,8 @@
 #include "report/report_options.h"
 #include "report/rollup.h"
 #include "report/series.h"
-#include "run/board_files.h"
-#include "run/config_file.h"
+#include "settings/board_files.h"
+#include "settings/config_file.h"
 #include "settings/run_settings.h"
 
 namespace quorvelt {

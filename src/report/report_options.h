@@ -9,14 +9,15 @@
 #include "report/chart.h"
 #include "report/formats.h"
 #include "report/rollup.h"
+#include "settings/board_file_names.h"
 
 namespace quorvelt {
 
 enum class ReportCommand : uint8_t { kNone, kSummary, kExport, kChart, kHtml, kBulletin };
 
 struct ReportOptions {
-  std::string history = "Quorvelt.Dat";
-  std::string config = "Quorvelt.cfg";
+  std::string history{kHistoryFile};
+  std::string config{kConfigFile};
   ReportCommand command = ReportCommand::kNone;
   std::string file;  // html, bulletin
   std::string png, svg;

@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "settings/board_file_names.h"
+
 namespace quorvelt {
 
 struct RunSettings {
-  std::string ConfigFile = "Quorvelt.cfg";
+  std::string ConfigFile{kConfigFile};
   std::string StatsFile;       // configuration line 1, "S="
   std::string BulletinFile;    // line 2, "B="
   std::string HeadingTitle;    // line 3
@@ -17,11 +19,9 @@ struct RunSettings {
   std::string SeparatorColor;  // a copy of line 6, "L="
   std::string DateChoice;      // "D="; exactly "CURRENT" reports today
   std::string UpdateHistory;   // "U="; exactly "NO" leaves the history alone
-  std::string HistoryFile = "Quorvelt.Dat";
+  std::string HistoryFile{kHistoryFile};
   std::string NumberMask = "###,###";
   std::string LineEnd = "\r\n";
 };
-
-constexpr const char* kWorkFile = "Quorvelt.Tmp";
 
 }  // namespace quorvelt

@@ -7,7 +7,8 @@
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
 #include "dos/output_file.h"
-#include "run/board_files.h"
+#include "settings/board_file_names.h"
+#include "settings/board_files.h"
 #include "view/display.h"
 
 namespace quorvelt {
@@ -137,7 +138,7 @@ class Viewer {
   std::unique_ptr<Out> Begin(const std::string& name, const std::vector<std::string>& never) {
     auto out = std::unique_ptr<Out>(new Out{OutputFile(host_, name), {}, false});
     DosFiles files(host_);
-    std::vector<std::string> own = BoardFiles(files, "Quorvelt.cfg", name);
+    std::vector<std::string> own = BoardFiles(files, std::string(kConfigFile), name);
     own.insert(own.end(), never.begin(), never.end());
     if (OutputResult result = out->file.Begin(own); !result.ok()) {
       Failed(*out, result);

@@ -1,4 +1,4 @@
-#include "run/board_files.h"
+#include "settings/board_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "run/board_files.h"
+#include "settings/board_files.h"
 
-#include "run/config_file.h"
+#include "settings/board_file_names.h"
+#include "settings/config_file.h"
 #include "settings/run_settings.h"
 
 namespace quorvelt {
@@ -8,8 +9,8 @@ namespace quorvelt {
 namespace {
 
 std::vector<std::string> BoardFileNames() {
-  const RunSettings defaults;
-  return {defaults.HistoryFile, defaults.ConfigFile, "PCBSTATS.DAT", kWorkFile};
+  return {std::string(kHistoryFile), std::string(kConfigFile), std::string(kStatsFile),
+          std::string(kWorkFile)};
 }
 
 }  // namespace
@@ -28,10 +29,9 @@ std::vector<std::string> BoardFilesBeside(const std::string& name) {
 
 std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config,
                                     const std::string& output) {
-  const RunSettings defaults;
   std::vector<std::string> names = BoardFileNames();
   for (std::string& beside : BoardFilesBeside(output)) names.push_back(std::move(beside));
-  if (config != defaults.ConfigFile) names.push_back(config);
+  if (config != kConfigFile) names.push_back(config);
   if (files.DosExists(config)) {
     int16_t handle = files.DosOpen(config, Access::Read, Sharing::DenyNone);
     if (!files.DosFailed()) {
