@@ -4,6 +4,8 @@
 
 namespace quorvelt {
 
+namespace {
+
 // A closed form for the year-by-year sums, giving the same counts: Howard
 // Hinnant's published days_from_civil and civil_from_days algorithms.
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
@@ -27,13 +29,42 @@ void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
   *y = yoe + era * 400 + (*m <= 2);
 }
 
-namespace {
-
 const int64_t kEpoch1899 = DaysFromCivil(1899, 1, 1);
 
 char Digit(int value) { return static_cast<char>('0' + value); }
 
 }  // namespace
+
+CivilDay CivilDayOf(int year, int month, int day) {
+  return {year, month, day, static_cast<DayNumber>(DaysFromCivil(year, month, day) - kEpoch1899)};
+}
+
+CivilDay CivilDayOfNumber(DayNumber number) {
+  int64_t y, m, d;
+  CivilFromDays(kEpoch1899 + number, &y, &m, &d);
+  return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), number};
+}
+
+bool CivilDayOfStamp(DayStamp stamp, CivilDay* day) {
+  char text[10];
+  DayStampToText(stamp, text);
+  if (text[0] == '%') return false;
+  auto number = [&](int from, int count) {
+    int n = 0;
+    for (int i = from; i < from + count; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+  };
+  int year = number(6, 4);
+  if (year < 1980) year += 100;
+  *day = CivilDayOf(year, number(0, 2), number(3, 2));
+  return true;
+}
+
+int Weekday(const CivilDay& day) {
+  // Day 0, 1 January 1899, was a Sunday.
+  const int w = (day.number + 6) % 7;
+  return w < 0 ? w + 7 : w;
+}
 
 bool IsGregorianLeapYear(int32_t year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

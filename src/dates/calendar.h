@@ -28,9 +28,27 @@ struct DateParts {
 
 bool IsGregorianLeapYear(int32_t year);
 
-// Days from 1 January 1970 of a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d);
-void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d);
+// A day as the calendar names it (proleptic Gregorian, the year in full)
+// with its DayNumber, for order and spans: how the report and the history
+// tool tell the history's nights. Exact for years 0 to 9999, without the
+// DOS quirks of DateToDayNumber and Dater2a.
+struct CivilDay {
+  int year = 0, month = 0, day = 0;
+  DayNumber number = 0;
+};
+
+// The ends of a range of days left open.
+constexpr DayNumber kBeforeEveryDay = INT32_MIN, kAfterEveryDay = INT32_MAX;
+
+CivilDay CivilDayOf(int year, int month, int day);
+CivilDay CivilDayOfNumber(DayNumber number);
+// A history's stamp as a day. The history stores a day of 2000 or later
+// with a year of 19yy (the report date is read in its two-digit form), so
+// stored years 1900 to 1979 are read as 2000 to 2079: no board ran before
+// 1980. False when the stamp is out of the range a history day can hold.
+bool CivilDayOfStamp(DayStamp stamp, CivilDay* day);
+// 0 Monday to 6 Sunday.
+int Weekday(const CivilDay& day);
 
 // 0 for a valid date, -1 otherwise; a year of 0 to 99 means 1900 to 1999.
 int16_t CheckDate(int16_t month, int16_t day, int16_t year);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
 
 namespace quorvelt {
 namespace {
@@ -120,6 +121,45 @@ TEST(Calendar, SignsAreNoDigits) {
   for (const char* text : {"12/-5/91", "-1/05/91", "+1/05/91", "12/ 5/91"}) {
     EXPECT_EQ(DayStampFromText(text), -32768) << text;
   }
+}
+
+// The report's and the history tool's days count as DayNumber does, exactly,
+// on both sides of day 0 and over the leap rules DateToDayNumber bends.
+TEST(Calendar, CivilDaysCountAsDayNumbers) {
+  const struct {
+    int year, month, day;
+    DayNumber number;
+    int weekday;  // 0 Monday
+  } cases[] = {
+      {1899, 1, 1, 0, 6},       {1898, 12, 31, -1, 5},    {1898, 12, 26, -6, 0},
+      {1900, 3, 1, 424, 3},     {1991, 12, 25, 33960, 2}, {2000, 2, 29, 36948, 1},
+      {2026, 12, 24, 46743, 3}, {0, 1, 1, -693596, 5},    {9999, 12, 31, 2958828, 4},
+  };
+  for (const auto& c : cases) {
+    const CivilDay day = CivilDayOf(c.year, c.month, c.day);
+    EXPECT_EQ(day.number, c.number) << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(Weekday(day), c.weekday) << c.number;
+    const CivilDay back = CivilDayOfNumber(c.number);
+    EXPECT_EQ(std::make_tuple(back.year, back.month, back.day),
+              std::make_tuple(c.year, c.month, c.day))
+        << c.number;
+  }
+}
+
+TEST(Calendar, AHistoryStampReadsItsTwoDigitYearsFrom1980To2079) {
+  const struct {
+    const char* text;  // as the run stores its report date
+    int year;
+  } cases[] = {{"01/01/80", 1980}, {"12/31/99", 1999}, {"01/01/00", 2000}, {"12/31/79", 2079}};
+  for (const auto& c : cases) {
+    CivilDay day;
+    ASSERT_TRUE(CivilDayOfStamp(DayStampFromText(c.text), &day)) << c.text;
+    EXPECT_EQ(day.year, c.year) << c.text;
+    EXPECT_EQ(day.number, CivilDayOf(c.year, day.month, day.day).number) << c.text;
+  }
+  CivilDay untouched{1, 2, 3, 4};
+  EXPECT_FALSE(CivilDayOfStamp(kBadDayStamp, &untouched));
+  EXPECT_EQ(untouched.number, 4);
 }
 
 }  // namespace

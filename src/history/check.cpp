@@ -46,22 +46,22 @@ void HistoryChecker::Add(const RunBlock& block) {
     first_of_day_[slot] = block.first;
     last_of_day_[slot] = block.last();
   }
-  int64_t serial = 0;
-  if (!NightSerial(block.day, &serial)) {
+  DayNumber number = 0;
+  if (!NightNumber(block.day, &number)) {
     Found(span + ": day " + std::to_string(block.day) + " is out of range (no date)");
     return;
   }
   const std::string night = NightDate(block.day);
-  if (have_last_ && serial < last_serial_) {
+  if (have_last_ && number < last_number_) {
     Found(span + ": " + night + " after " + last_night_ + ": the days go backwards");
-  } else if (have_last_ && serial > last_serial_ + 1) {
+  } else if (have_last_ && number > last_number_ + 1) {
     Found("before " + RecordSpan(block.first, block.first) + ": " +
-          Nights(serial - last_serial_ - 1) + " missing between " + last_night_ + " and " + night);
+          Nights(number - last_number_ - 1) + " missing between " + last_night_ + " and " + night);
   }
-  if (!have_last_ || serial < low_serial_) low_serial_ = serial;
-  if (!have_last_ || serial > high_serial_) high_serial_ = serial;
+  if (!have_last_ || number < low_number_) low_number_ = number;
+  if (!have_last_ || number > high_number_) high_number_ = number;
   have_last_ = true;
-  last_serial_ = serial;
+  last_number_ = number;
   last_night_ = night;
 }
 
@@ -75,15 +75,13 @@ int HistoryChecker::Finish(std::string_view name, const HistoryShape& shape) {
                         (shape.records == 1 ? " record, " : " records, ") + Grouped(runs_) +
                         (runs_ == 1 ? " run, " : " runs, ") + Nights(nights_);
   if (have_last_) {
-    auto iso = [](int64_t serial) {
-      int64_t y, m, d;
-      CivilFromDays(serial, &y, &m, &d);
+    auto iso = [](DayNumber number) {
+      const CivilDay d = CivilDayOfNumber(number);
       char text[16];
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(y), static_cast<int>(m),
-                    static_cast<int>(d));
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
       return std::string(text);
     };
-    summary += ", " + iso(low_serial_) + " to " + iso(high_serial_);
+    summary += ", " + iso(low_number_) + " to " + iso(high_number_);
   }
   line_(summary);
   line_(findings_ == 0 ? std::string("clean")

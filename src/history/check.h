@@ -31,8 +31,8 @@ class HistoryChecker {
   LineSink line_;
   std::vector<int32_t> first_of_day_, last_of_day_;  // the first run of each day, 0 when none
   bool have_last_ = false;
-  int64_t last_serial_ = 0;
-  int64_t low_serial_ = 0, high_serial_ = 0;
+  DayNumber last_number_ = 0;
+  DayNumber low_number_ = 0, high_number_ = 0;
   std::string last_night_;
   int32_t runs_ = 0, nights_ = 0;
   int findings_ = 0;

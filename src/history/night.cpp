@@ -24,15 +24,10 @@ std::string NightDate(DayStamp day) {
   return std::to_string(year) + "-" + text.substr(0, 2) + "-" + text.substr(3, 2);
 }
 
-bool NightSerial(DayStamp day, int64_t* serial) {
-  const std::string text = DayStampToText(day);
-  if (text[0] == '%') return false;
-  int year = 0, month = 0, d = 0;
-  (void)Digits(text, 6, 4, &year);
-  (void)Digits(text, 0, 2, &month);
-  (void)Digits(text, 3, 2, &d);
-  if (year < 1980) year += 100;
-  *serial = DaysFromCivil(year, month, d);
+bool NightNumber(DayStamp day, DayNumber* number) {
+  CivilDay night;
+  if (!CivilDayOfStamp(day, &night)) return false;
+  *number = night.number;
   return true;
 }
 

@@ -15,9 +15,9 @@ namespace quorvelt {
 std::string NightDate(DayStamp day);
 // MM/DD/YY, as the bulletin shows it; empty when out of range.
 std::string NightBulletinDate(DayStamp day);
-// The night as a count of days from 1 January 1970, for order and gaps
-// (a stored 1900 follows 1999); false when out of range.
-bool NightSerial(DayStamp day, int64_t* serial);
+// The night as a DayNumber, for order and gaps (a stored 1900 follows
+// 1999); false when out of range.
+bool NightNumber(DayStamp day, DayNumber* number);
 // YYYY-MM-DD (1980 to 2079) or MM/DD/YY, a real date; false otherwise.
 bool ParseNight(std::string_view text, DayStamp* day);
 

@@ -85,9 +85,9 @@ TEST(Night, DatesReadAndWrittenAsQuorveltStoresThem) {
 }
 
 TEST(Night, TheCenturyTurnIsOneNight) {
-  int64_t before = 0, after = 0;
-  ASSERT_TRUE(NightSerial(Day("12/31/99"), &before));
-  ASSERT_TRUE(NightSerial(Day("01/01/00"), &after));
+  DayNumber before = 0, after = 0;
+  ASSERT_TRUE(NightNumber(Day("12/31/99"), &before));
+  ASSERT_TRUE(NightNumber(Day("01/01/00"), &after));
   EXPECT_EQ(after - before, 1);
 }
 

@@ -26,7 +26,7 @@ struct BulletinLook {
 // The figures of the week and the month that hold `as_of`, from the whole
 // history.
 struct BulletinFigures {
-  ReportDay as_of;
+  CivilDay as_of;
   int64_t week_calls = 0, month_calls = 0;
   BusiestDay busiest;  // the month's
 };

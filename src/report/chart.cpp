@@ -168,8 +168,8 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
   const ChartCounters& what = request.what;
   const double plot_w = plan.width - kLeft - kRight, plot_h = plan.height - kTop - kBottom;
   const double plot_bottom = kTop + plot_h;
-  const int64_t first = days.empty() ? 0 : days.front().day.serial;
-  const int64_t last = days.empty() ? 0 : days.back().day.serial;
+  const DayNumber first = days.empty() ? 0 : days.front().day.number;
+  const DayNumber last = days.empty() ? 0 : days.back().day.number;
   const Period period = request.by_given
                             ? request.by
                             : ChartPeriod(first, last, static_cast<int>(plot_w / kPointSpacing));
@@ -181,12 +181,12 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
     if (first_shown < 0) first_shown = i;
   }
   // The 7-day average over a daily chart of calls long enough to need one.
-  std::vector<std::array<double, 2>> average;  // serial, calls a day
+  std::vector<std::array<double, 2>> average;  // day_number, calls a day
   const bool averaged = period == Period::kDay && what[0] && points.size() >= 14;
   if (averaged) {
     MovingAverage moving(days.empty() ? 0 : days.front().node, {first, last},
-                         [&](int64_t serial, const std::array<double, kCounterCount>& mean) {
-                           average.push_back({static_cast<double>(serial), mean[0]});
+                         [&](DayNumber day_number, const std::array<double, kCounterCount>& mean) {
+                           average.push_back({static_cast<double>(day_number), mean[0]});
                          });
     for (const NodeDay& d : days) moving.Add(d);
   }
@@ -201,8 +201,8 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
   const double top = std::ceil(most / step) * step;
   // Days run from the left edge of the first to the right edge of the last.
   const double day_w = plot_w / static_cast<double>(last - first + 1);
-  auto x_of = [&](double serial) {
-    return kLeft + day_w * (serial - static_cast<double>(first) + 0.5);
+  auto x_of = [&](double day_number) {
+    return kLeft + day_w * (day_number - static_cast<double>(first) + 0.5);
   };
   auto y_of = [&](double v) { return kTop + plot_h * (1.0 - v / top); };
 
@@ -211,9 +211,9 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
   for (const NodeDay& d : days) {
     if (!d.first && d.span_days > 1) {
       ++gap_count;
-      const int64_t from = std::max(first, d.day.serial - d.span_days + 1);
+      const int64_t from = std::max<int64_t>(first, d.day.number - d.span_days + 1);
       const double x0 = x_of(static_cast<double>(from)) - day_w / 2;
-      const double x1 = x_of(static_cast<double>(d.day.serial - 1)) + day_w / 2;
+      const double x1 = x_of(static_cast<double>(d.day.number - 1)) + day_w / 2;
       out.push_back(Box("gap", "gap", x0, kTop, std::max(x1 - x0, 1.5), plot_h));
     }
     if (d.reset) ++reset_count;
@@ -237,11 +237,11 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
       Path("axis", "axis", 1, {{kLeft, plot_bottom + 0.5}, {kLeft + plot_w, plot_bottom + 0.5}}));
   const int64_t crowded = static_cast<int64_t>(std::ceil(80.0 / day_w));
   for (const DateTick& tick : DateTicks(first, last, 8, crowded)) {
-    const double x = std::round(x_of(static_cast<double>(tick.serial))) + 0.5;
+    const double x = std::round(x_of(static_cast<double>(tick.number))) + 0.5;
     out.push_back(Path("tick", "axis", 1, {{x, plot_bottom}, {x, plot_bottom + 5}}));
     if (!tick.label.empty()) {
       out.push_back(Text("date", "axis", x, plot_bottom + 20, 12, tick.label,
-                         tick.serial == last && days.size() > 1 ? ChartShape::Anchor::kEnd
+                         tick.number == last && days.size() > 1 ? ChartShape::Anchor::kEnd
                                                                 : ChartShape::Anchor::kMiddle));
     }
   }
@@ -254,7 +254,7 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
   // Resets: a line down the plot on the day, named while there are few.
   for (const NodeDay& d : days) {
     if (!d.reset) continue;
-    const double x = std::round(x_of(static_cast<double>(d.day.serial))) + 0.5;
+    const double x = std::round(x_of(static_cast<double>(d.day.number))) + 0.5;
     out.push_back(Path("reset", "reset", 1.5, {{x, kTop}, {x, plot_bottom}}, {3, 3}));
     if (reset_count <= 6) out.push_back(Text("reset", "reset", x + 3, kTop + 12, 11, "reset"));
   }
@@ -286,7 +286,7 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
   }
   if (averaged && !average.empty()) {
     std::vector<std::array<double, 2>> line;
-    for (const auto& [serial, mean] : average) line.push_back({x_of(serial), y_of(mean)});
+    for (const auto& [day_number, mean] : average) line.push_back({x_of(day_number), y_of(mean)});
     out.push_back(Path("average", "c0", 3.5, line));
     ends.push_back({line.back()[1], "7-day avg", "c0"});
   }
@@ -358,7 +358,7 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
     }
     desc += " Highest " + std::string(kCounterPlural[first_shown]) +
             " a day: " + Grouped(std::llround(high->per_day[static_cast<size_t>(first_shown)])) +
-            " (" + PeriodName(PeriodStart(ReportDayFromSerial(high->start), period), period) +
+            " (" + PeriodName(PeriodStart(CivilDayOfNumber(high->start), period), period) +
             "); latest: " +
             Grouped(std::llround(points.back().per_day[static_cast<size_t>(first_shown)])) + ".";
   } else {

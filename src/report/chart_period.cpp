@@ -7,7 +7,7 @@
 
 namespace quorvelt {
 
-Period ChartPeriod(int64_t first, int64_t last, int most) {
+Period ChartPeriod(DayNumber first, DayNumber last, int most) {
   const int64_t days = last - first + 1;
   for (Period p : {Period::kDay, Period::kWeek, Period::kMonth}) {
     const int64_t length = p == Period::kDay ? 1 : p == Period::kWeek ? 7 : 30;
@@ -19,13 +19,13 @@ Period ChartPeriod(int64_t first, int64_t last, int most) {
 
 namespace {
 
-std::vector<ChartPoint> PeriodPoints(const std::vector<NodeDay>& days, Period period, int64_t first,
-                                     int64_t last) {
+std::vector<ChartPoint> PeriodPoints(const std::vector<NodeDay>& days, Period period,
+                                     DayNumber first, DayNumber last) {
   std::vector<ChartPoint> points;
   Rollup rollup(period, 0, true, first, last, [&](const PeriodSummary& p) {
     if (p.days == 0) return;  // a node's first entry alone covers no day
     ChartPoint point;
-    point.start = std::max({p.start.serial, first, p.first_covered});
+    point.start = std::max({p.start.number, first, p.first_covered});
     point.end = p.last_entry;
     for (int i = 0; i < kCounterCount; ++i) {
       point.per_day[static_cast<size_t>(i)] = DailyAverage(CounterValue(p.activity, i), p.days);
@@ -41,8 +41,8 @@ std::vector<ChartPoint> PeriodPoints(const std::vector<NodeDay>& days, Period pe
 
 }  // namespace
 
-std::vector<ChartPoint> ChartPoints(const std::vector<NodeDay>& days, Period period, int64_t first,
-                                    int64_t last) {
+std::vector<ChartPoint> ChartPoints(const std::vector<NodeDay>& days, Period period,
+                                    DayNumber first, DayNumber last) {
   if (period != Period::kDay) return PeriodPoints(days, period, first, last);
   std::vector<ChartPoint> points;
   std::array<int64_t, kCounterCount> sums{};
@@ -57,18 +57,18 @@ std::vector<ChartPoint> ChartPoints(const std::vector<NodeDay>& days, Period per
     covered = 0;
   };
   for (const NodeDay& d : days) {
-    SpreadOverSpan(d, [&](int64_t serial, const Counters& share) {
-      if (serial < first || serial > last) return;
-      if (covered == 0 || serial > open_end) {
+    SpreadOverSpan(d, [&](DayNumber day_number, const Counters& share) {
+      if (day_number < first || day_number > last) return;
+      if (covered == 0 || day_number > open_end) {
         close();
-        const ReportDay start = PeriodStart(ReportDayFromSerial(serial), period);
-        open_end = NextPeriodStart(start, period).serial - 1;
-        points.push_back({serial, serial, {}, false, false});
+        const CivilDay start = PeriodStart(CivilDayOfNumber(day_number), period);
+        open_end = NextPeriodStart(start, period).number - 1;
+        points.push_back({day_number, day_number, {}, false, false});
       }
       ChartPoint& p = points.back();
-      p.end = serial;
+      p.end = day_number;
       p.gap = p.gap || (d.span_days > 1);
-      p.reset = p.reset || (d.reset && serial == d.day.serial);
+      p.reset = p.reset || (d.reset && day_number == d.day.number);
       ++covered;
       for (int i = 0; i < kCounterCount; ++i) {
         sums[static_cast<size_t>(i)] += CounterValue(share, i);

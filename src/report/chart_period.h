@@ -19,17 +19,17 @@
 namespace quorvelt {
 
 // The finest period whose points over `first`..`last` number at most `most`.
-Period ChartPeriod(int64_t first, int64_t last, int most);
+Period ChartPeriod(DayNumber first, DayNumber last, int most);
 
 struct ChartPoint {
-  int64_t start = 0, end = 0;  // the days drawn, both included
+  DayNumber start = 0, end = 0;  // the days drawn, both included
   std::array<double, kCounterCount> per_day{};
   bool gap = false;    // it holds nights without an entry
   bool reset = false;  // it holds a reset
 };
 
 // The points of `days` (one node's, oldest first) from `first` to `last`.
-std::vector<ChartPoint> ChartPoints(const std::vector<NodeDay>& days, Period period, int64_t first,
-                                    int64_t last);
+std::vector<ChartPoint> ChartPoints(const std::vector<NodeDay>& days, Period period,
+                                    DayNumber first, DayNumber last);
 
 }  // namespace quorvelt

@@ -36,9 +36,9 @@ std::vector<NodeDay> LoneDayBetweenGaps() {
 std::vector<NodeDay> Nightly(int year, int month, int day, int64_t count) {
   std::vector<DayTotals> entries;
   int32_t calls = 1000;
-  const int64_t start = Serial(year, month, day);
+  const int64_t start = DayNumberOf(year, month, day);
   for (int64_t s = start; s < start + count; ++s) {
-    const ReportDay d = ReportDayFromSerial(s);
+    const CivilDay d = CivilDayOfNumber(s);
     calls += 100 + static_cast<int32_t>((s - start) / 30);
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);

@@ -3,7 +3,7 @@
 namespace quorvelt {
 
 void Continuity::Add(const NodeDay& day) {
-  if (day.node != node_ || day.day.serial > range_.to) return;
+  if (day.node != node_ || day.day.number > range_.to) return;
   if (!seen_) {
     seen_ = true;
     history_first_ = day.day;
@@ -12,17 +12,17 @@ void Continuity::Add(const NodeDay& day) {
     f_.reset_seen = true;
     f_.last_reset = day.day;
   }
-  if (!range_.Holds(day.day.serial)) return;
+  if (!range_.Holds(day.day.number)) return;
   if (!f_.any) {
     f_.any = true;
     f_.first = day.day;
     f_.current = {1, day.day, day.day};
   } else {
-    const int64_t missed = day.day.serial - f_.last.serial - 1;
+    const int64_t missed = day.day.number - f_.last.number - 1;
     if (missed > 0) {
       if (missed > f_.longest_gap.nights) {
-        f_.longest_gap = {missed, ReportDayFromSerial(f_.last.serial + 1),
-                          ReportDayFromSerial(day.day.serial - 1)};
+        f_.longest_gap = {missed, CivilDayOfNumber(f_.last.number + 1),
+                          CivilDayOfNumber(day.day.number - 1)};
       }
       f_.current = {1, day.day, day.day};
     } else {
@@ -38,8 +38,8 @@ void Continuity::Add(const NodeDay& day) {
 ContinuityFigures Continuity::Figures() const {
   ContinuityFigures f = f_;
   if (!f.any) return f;
-  f.nights = f.last.serial - f.first.serial + 1;
-  f.days_since_reset = f.last.serial - (f.reset_seen ? f.last_reset : history_first_).serial;
+  f.nights = f.last.number - f.first.number + 1;
+  f.days_since_reset = f.last.number - (f.reset_seen ? f.last_reset : history_first_).number;
   return f;
 }
 

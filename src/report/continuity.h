@@ -15,14 +15,14 @@ namespace quorvelt {
 
 struct Run {
   int64_t nights = 0;  // 0: none
-  ReportDay first, last;
+  CivilDay first, last;
 };
 
 struct ContinuityFigures {
-  bool any = false;       // an entry in the range
-  ReportDay first, last;  // the first and last entries in the range
+  bool any = false;      // an entry in the range
+  CivilDay first, last;  // the first and last entries in the range
   bool reset_seen = false;
-  ReportDay last_reset;          // up to the range's end, wherever it began
+  CivilDay last_reset;           // up to the range's end, wherever it began
   int64_t days_since_reset = 0;  // last entry less the last reset (or the first entry)
   Run current, longest;          // nights recorded in a row
   Run longest_gap;               // nights with no entry
@@ -44,7 +44,7 @@ class Continuity {
   int node_;
   DayRange range_;
   bool seen_ = false;  // any entry up to the range's end
-  ReportDay history_first_;
+  CivilDay history_first_;
   ContinuityFigures f_;
 };
 

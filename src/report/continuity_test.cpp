@@ -27,7 +27,7 @@ TEST(Continuity, SinceTheLastResetRunsAndGaps) {
       // Before its reset the board counts from its first entry.
       {"board to 12/09",
        0,
-       {INT64_MIN, Serial(2026, 12, 9)},
+       {kBeforeEveryDay, DayNumberOf(2026, 12, 9)},
        "",
        10,
        2,
@@ -41,7 +41,7 @@ TEST(Continuity, SinceTheLastResetRunsAndGaps) {
       // The reset before the range still counts; the gap before it does not.
       {"board from 12/11",
        0,
-       {Serial(2026, 12, 11), INT64_MAX},
+       {DayNumberOf(2026, 12, 11), kAfterEveryDay},
        "2026-12-10",
        1,
        1,
@@ -72,7 +72,7 @@ TEST(Continuity, SinceTheLastResetRunsAndGaps) {
     EXPECT_EQ(f.nights_recorded, c.recorded) << c.name;
     EXPECT_EQ(f.nights, c.nights) << c.name;
   }
-  Continuity none(0, {Serial(2027, 1, 1), INT64_MAX});
+  Continuity none(0, {DayNumberOf(2027, 1, 1), kAfterEveryDay});
   for (const NodeDay& d : CraftedBoard()) none.Add(d);
   EXPECT_FALSE(none.Figures().any);
   EXPECT_DOUBLE_EQ(none.Figures().Share(), 0.0);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "report/report_day.h"
+#include "report/day_text.h"
 
 namespace quorvelt {
 
@@ -16,12 +16,12 @@ struct Step {
 };
 
 // The round dates of one step from `first` to `last`.
-std::vector<int64_t> RoundDates(int64_t first, int64_t last, Step step) {
-  std::vector<int64_t> out;
-  const ReportDay start = ReportDayFromSerial(first);
+std::vector<DayNumber> RoundDates(DayNumber first, DayNumber last, Step step) {
+  std::vector<DayNumber> out;
+  const CivilDay start = CivilDayOfNumber(first);
   if (step.unit == Unit::kDay) {
     // Steps of a week or more fall on Mondays.
-    int64_t s = first;
+    DayNumber s = first;
     if (step.count >= 7) s += (7 - Weekday(start)) % 7;
     for (; s <= last; s += step.count) out.push_back(s);
     return out;
@@ -32,7 +32,7 @@ std::vector<int64_t> RoundDates(int64_t first, int64_t last, Step step) {
     return step.unit == Unit::kMonth ? (month - 1) % step.count == 0 : year % step.count == 0;
   };
   for (;;) {
-    const int64_t s = ReportDayFromCivil(year, month, 1).serial;
+    const DayNumber s = CivilDayOf(year, month, 1).number;
     if (s > last) break;
     if (s >= first && round()) out.push_back(s);
     if (step.unit == Unit::kMonth) {
@@ -47,8 +47,8 @@ std::vector<int64_t> RoundDates(int64_t first, int64_t last, Step step) {
   return out;
 }
 
-std::string Label(int64_t serial, Unit unit) {
-  const ReportDay d = ReportDayFromSerial(serial);
+std::string Label(DayNumber day_number, Unit unit) {
+  const CivilDay d = CivilDayOfNumber(day_number);
   char text[16];
   if (unit == Unit::kYear) {
     std::snprintf(text, sizeof text, "%04d", d.year);
@@ -62,13 +62,13 @@ std::string Label(int64_t serial, Unit unit) {
 
 }  // namespace
 
-std::vector<DateTick> DateTicks(int64_t first, int64_t last, int most, int64_t crowded) {
+std::vector<DateTick> DateTicks(DayNumber first, DayNumber last, int most, int64_t crowded) {
   constexpr Step kSteps[] = {{Unit::kDay, 1},   {Unit::kDay, 2},   {Unit::kDay, 7},
                              {Unit::kDay, 14},  {Unit::kMonth, 1}, {Unit::kMonth, 2},
                              {Unit::kMonth, 3}, {Unit::kMonth, 6}, {Unit::kYear, 1},
                              {Unit::kYear, 2},  {Unit::kYear, 5},  {Unit::kYear, 10},
                              {Unit::kYear, 20}, {Unit::kYear, 50}, {Unit::kYear, 100}};
-  std::vector<int64_t> dates;
+  std::vector<DayNumber> dates;
   Step chosen = kSteps[0];
   for (const Step& step : kSteps) {
     chosen = step;
@@ -77,11 +77,11 @@ std::vector<DateTick> DateTicks(int64_t first, int64_t last, int most, int64_t c
     if (static_cast<int>(dates.size()) + 1 <= most) break;
   }
   std::vector<DateTick> ticks;
-  for (int64_t s : dates) {
+  for (DayNumber s : dates) {
     if (s == last) continue;
     ticks.push_back({s, last - s < crowded ? "" : Label(s, chosen.unit)});
   }
-  ticks.push_back({last, IsoDate(ReportDayFromSerial(last))});
+  ticks.push_back({last, IsoDate(CivilDayOfNumber(last))});
   return ticks;
 }
 

@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "dates/calendar.h"
+
 namespace quorvelt {
 
 struct DateTick {
-  int64_t serial = 0;
+  DayNumber number = 0;
   std::string label;  // empty: a mark without a label
 };
 
-// Ticks from `first` to `last` (day serials, first <= last); `most` labels
+// Ticks from `first` to `last` (day numbers, first <= last); `most` labels
 // at most, the last day's included; `crowded` days: a label nearer the last
 // day than that loses its text.
-std::vector<DateTick> DateTicks(int64_t first, int64_t last, int most, int64_t crowded);
+std::vector<DateTick> DateTicks(DayNumber first, DayNumber last, int most, int64_t crowded);
 
 }  // namespace quorvelt

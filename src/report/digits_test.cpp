@@ -7,7 +7,7 @@
 #include <charconv>
 #include <string>
 
-#include "report/report_day.h"
+#include "report/day_text.h"
 
 namespace quorvelt {
 namespace {
@@ -42,7 +42,7 @@ TEST(Digits, DatesKeepTheirTenBytes) {
                {1, 1, 1, "0001-01-01"},     {9999, 12, 31, "9999-12-31"},
                {12345, 6, 7, "2345-06-07"}};
   for (const Case& c : cases) {
-    ReportDay day{c.year, c.month, c.day, 0};
+    CivilDay day{c.year, c.month, c.day, 0};
     char text[10];
     EXPECT_EQ(std::string(text, PutIsoDate(text, day)), c.text);
     EXPECT_EQ(IsoDate(day), c.text);

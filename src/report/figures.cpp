@@ -20,7 +20,7 @@ void Figures::Add(const NodeDay& day) {
   nodes_.Add(day);
   if (day.node != request_.node) return;
   // The records are the history's up to the range's end.
-  if (day.day.serial <= request_.range.to) records_.Add(day);
+  if (day.day.number <= request_.range.to) records_.Add(day);
   milestones_.Add(day);
   top_.Add(day);
   weekdays_.Add(day);

@@ -90,7 +90,7 @@ TEST(Figures, NoActivityYetIsSaidOnce) {
             "\nNo activity yet for node 9: a night's activity is what it adds to the night "
             "before.\n\nNights recorded, node 9, the range\n  no entry\n");
   request.node = 0;  // its first night only
-  request.range = {INT64_MIN, Serial(2026, 11, 29)};
+  request.range = {kBeforeEveryDay, DayNumberOf(2026, 11, 29)};
   EXPECT_EQ(Text(request, kDefaultSections),
             "\nNo activity yet for node 0: a night's activity is what it adds to the night "
             "before.\n\nNights recorded, node 0, 2026-11-29 to 2026-11-29\n"
@@ -171,21 +171,21 @@ TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
       {"from inside the gap",
        CraftedBoard(),
        Period::kWeek,
-       {Serial(2026, 12, 6), INT64_MAX},
+       {DayNumberOf(2026, 12, 6), kAfterEveryDay},
        {{"2026-12-07", 2500, 7}},
        "2026-12-07",
        2500},
       {"to the middle of a week",
        CraftedBoard(),
        Period::kWeek,
-       {INT64_MIN, Serial(2026, 12, 9)},
+       {kBeforeEveryDay, DayNumberOf(2026, 12, 9)},
        {{"2026-11-30", 1750, 5}, {"2026-12-07", 1800, 5}},
        "2026-12-07",
        1800},
       {"to the middle of a month",
        CraftedBoard(),
        Period::kMonth,
-       {INT64_MIN, Serial(2026, 12, 3)},
+       {kBeforeEveryDay, DayNumberOf(2026, 12, 3)},
        {{"2026-11-01", 400, 1}, {"2026-12-01", 1000, 3}},
        "2026-12-01",
        1000},
@@ -199,7 +199,7 @@ TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
       {"the month after the gap alone",
        GapOverAMonthsEnd(),
        Period::kMonth,
-       {Serial(2026, 11, 1), INT64_MAX},
+       {DayNumberOf(2026, 11, 1), kAfterEveryDay},
        {{"2026-11-01", 400, 4}},
        "2026-11-01",
        400},
@@ -227,10 +227,10 @@ TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
     // The chart's points over the range's entries, as the chart is given them.
     std::vector<NodeDay> drawn;
     for (const NodeDay& d : c.days) {
-      if (d.node == 0 && c.range.Holds(d.day.serial)) drawn.push_back(d);
+      if (d.node == 0 && c.range.Holds(d.day.number)) drawn.push_back(d);
     }
     const std::vector<ChartPoint> points =
-        ChartPoints(drawn, c.period, drawn.front().day.serial, drawn.back().day.serial);
+        ChartPoints(drawn, c.period, drawn.front().day.number, drawn.back().day.number);
     ASSERT_EQ(points.size(), c.rows.size()) << c.name;
     for (size_t i = 0; i < points.size(); ++i) {
       const auto& [start, calls, days] = c.rows[i];
@@ -239,7 +239,7 @@ TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
     // The records up to the range's end: the busiest of the summary's periods from the start.
     Records records(0);
     for (const NodeDay& d : c.days) {
-      if (d.day.serial <= c.range.to) records.Add(d);
+      if (d.day.number <= c.range.to) records.Add(d);
     }
     records.Finish();
     const PeriodRecord& best = c.period == Period::kWeek ? records.Of(0).week : records.Of(0).month;

@@ -35,9 +35,9 @@ const char* PeriodWord(Period p) {
 
 void AppendRecords(std::string& out, const Figures& f) {
   out += "Records of node " + std::to_string(f.Request().node) + ", the whole history" +
-         (f.Request().range.to == INT64_MAX
+         (f.Request().range.to == kAfterEveryDay
               ? std::string()
-              : " to " + IsoDate(ReportDayFromSerial(f.Request().range.to))) +
+              : " to " + IsoDate(CivilDayOfNumber(f.Request().range.to))) +
          "\n";
   out +=
       "             " + Padded("busiest day", 36) + Padded("busiest week", 22) + "busiest month\n";

@@ -65,7 +65,7 @@ class Row {
     Put(s);
     if (s.size() < width) Spaces(width - s.size());
   }
-  void Date(const ReportDay& day) {
+  void Date(const CivilDay& day) {
     Room(10);
     at_ = PutIsoDate(at_, day);
   }

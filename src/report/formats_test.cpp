@@ -4,9 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <type_traits>
+
+#include "dates/calcdate.h"
+#include "report/day_text.h"
 
 namespace quorvelt {
 namespace {
+
+// The run's report day and the report's days are two things, and one
+// program may know both.
+static_assert(!std::is_same_v<ReportDay, CivilDay>);
 
 std::string Printf(int64_t total, int64_t days) {
   char text[64];
@@ -59,17 +67,17 @@ namespace {
 
 TEST(Formats, TheSummarysRowsKeepTheirColumns) {
   PeriodSummary quiet, busy, wide;
-  quiet.start = busy.start = wide.start = ReportDayFromCivil(2026, 12, 1);
+  quiet.start = busy.start = wide.start = CivilDayOf(2026, 12, 1);
   busy.node = 12;
   busy.activity = {1234, 56, 7, 0};
   busy.days = 31;
-  busy.busiest = {ReportDayFromCivil(2026, 12, 17), 276, 3};
+  busy.busiest = {CivilDayOf(2026, 12, 17), 276, 3};
   busy.resets = 1;
   busy.gaps = 2;
   wide.node = 65535;
   wide.activity = {12345678901, 1, 2, 3};
   wide.days = 123456;
-  wide.busiest = {ReportDayFromCivil(2026, 12, 2), 1234567890, 1};
+  wide.busiest = {CivilDayOf(2026, 12, 2), 1234567890, 1};
   for (bool all_nodes : {false, true}) {
     for (const PeriodSummary* p : {&quiet, &busy, &wide}) {
       std::string out;

@@ -71,7 +71,7 @@ void AppendPeriods(std::string& out, const HtmlTable& table, int64_t as_of) {
   for (auto it = table.periods.rbegin(); it != table.periods.rend(); ++it) {
     const PeriodSummary& p = *it;
     // Still running on the history's last day: said so.
-    const bool running = NextPeriodStart(p.start, table.period).serial - 1 > as_of;
+    const bool running = NextPeriodStart(p.start, table.period).number - 1 > as_of;
     out += running ? "<tr class=\"so-far\">" : "<tr>";
     out += Cell(PeriodName(p.start, table.period) + (running ? " (so far)" : ""));
     out += Cell(p.activity.calls) + Cell(p.activity.messages) + Cell(p.activity.downloads) +
@@ -199,7 +199,7 @@ std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& table
       name + "</title>\n" + Style() + "</head>\n<body>\n<main>\n<h1>" + name + "</h1>\n";
   out += "<p>" + std::string(node == 0 ? "The whole board" : "Node " + std::to_string(node)) +
          ", " +
-         (facts.first.serial == facts.last.serial
+         (facts.first.number == facts.last.number
               ? IsoDate(facts.last)
               : IsoDate(facts.first) + " to " + IsoDate(facts.last)) +
          ". From " + Escaped(facts.history) +

@@ -25,8 +25,8 @@ struct PageFacts {
   std::string title;      // code page 437
   std::string history;    // the file read, code page 437
   std::string generated;  // YYYY-MM-DD; empty when not known
-  ReportDay first, last;  // the chart's days
-  int64_t as_of = 0;      // the history's last day: a period ending later is still running
+  CivilDay first, last;   // the chart's days
+  DayNumber as_of = 0;    // the history's last day: a period ending later is still running
 };
 
 std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& tables,

@@ -16,7 +16,7 @@ int64_t NextMilestone(int64_t count) {
 std::string MilestoneText(const Milestone& m) {
   std::string text = "The " + Grouped(m.number) + "th " + kCounterSingular[m.counter] + " came ";
   if (m.span_days > 1) {
-    return text + "between " + BulletinDate(ReportDayFromSerial(m.day.serial - m.span_days + 1)) +
+    return text + "between " + BulletinDate(CivilDayOfNumber(m.day.number - m.span_days + 1)) +
            " and " + BulletinDate(m.day);
   }
   return text + "on " + BulletinDate(m.day);
@@ -43,10 +43,10 @@ void Milestones::Add(const NodeDay& day) {
       // hostile history may add billions a night.
       if (next >= 1000000 && (count - next) / 1000000 >= static_cast<int64_t>(kKept)) {
         const int64_t skipped = (count - next) / 1000000 + 1 - static_cast<int64_t>(kKept);
-        if (range_.Holds(day.day.serial)) dropped_[static_cast<size_t>(i)] += skipped;
+        if (range_.Holds(day.day.number)) dropped_[static_cast<size_t>(i)] += skipped;
         next += skipped * 1000000;
       }
-      if (range_.Holds(day.day.serial)) {
+      if (range_.Holds(day.day.number)) {
         std::vector<Milestone>& kept = kept_[static_cast<size_t>(i)];
         if (kept.size() == kKept) {
           kept.erase(kept.begin());
@@ -63,7 +63,7 @@ std::vector<Milestone> Milestones::Crossed() const {
   std::vector<Milestone> all;
   for (const auto& kept : kept_) all.insert(all.end(), kept.begin(), kept.end());
   std::stable_sort(all.begin(), all.end(), [](const Milestone& a, const Milestone& b) {
-    return a.day.serial < b.day.serial;
+    return a.day.number < b.day.number;
   });
   return all;
 }

@@ -20,7 +20,7 @@ namespace quorvelt {
 struct Milestone {
   int counter = 0;
   int64_t number = 0;     // 1,000,000: the 1,000,000th call
-  ReportDay day;          // the entry that crossed it
+  CivilDay day;           // the entry that crossed it
   int64_t span_days = 1;  // more than 1: it came on one of the entry's days
 };
 

@@ -17,8 +17,9 @@ namespace quorvelt {
 class MovingAverage {
  public:
   static constexpr int kWindow = 7;
-  // `mean[i]` is counter i's mean over the window ending on `serial`.
-  using Sink = std::function<void(int64_t serial, const std::array<double, kCounterCount>& mean)>;
+  // `mean[i]` is counter i's mean over the window ending on `day_number`.
+  using Sink =
+      std::function<void(DayNumber day_number, const std::array<double, kCounterCount>& mean)>;
   MovingAverage(int node, DayRange range, Sink sink)
       : node_(node), range_(range), sink_(std::move(sink)) {}
   void Add(const NodeDay& day);

@@ -3,7 +3,7 @@
 namespace quorvelt {
 
 void NodeTable::Add(const NodeDay& day) {
-  if (!range_.Holds(day.day.serial)) return;
+  if (!range_.Holds(day.day.number)) return;
   const size_t n = static_cast<size_t>(day.node);
   if (n >= rows_.size()) {
     rows_.resize(n + 1);

@@ -23,11 +23,13 @@ TEST(NodeTable, CallsShareAndBusiestDayPerNode) {
       // Node 1's 12/08 has 400 calls, but over six days.
       {"all", {}, {{0, 4250, 12, 1.0, "2026-12-09"}, {1, 1300, 12, 1300.0 / 4250, "2026-12-09"}}},
       {"12/10 to 12/11",
-       {Serial(2026, 12, 10), Serial(2026, 12, 11)},
+       {DayNumberOf(2026, 12, 10), DayNumberOf(2026, 12, 11)},
        {{0, 700, 2, 1.0, "2026-12-11"}, {1, 150, 2, 150.0 / 700, "2026-12-11"}}},
       // Only first days: the nodes are there, with nothing yet.
-      {"11/29", {INT64_MIN, Serial(2026, 11, 29)}, {{0, 0, 0, -1, ""}, {1, 0, 0, -1, ""}}},
-      {"none", {Serial(2027, 1, 1), INT64_MAX}, {}},
+      {"11/29",
+       {kBeforeEveryDay, DayNumberOf(2026, 11, 29)},
+       {{0, 0, 0, -1, ""}, {1, 0, 0, -1, ""}}},
+      {"none", {DayNumberOf(2027, 1, 1), kAfterEveryDay}, {}},
   };
   for (const Case& c : cases) {
     NodeTable table(c.range);

@@ -11,13 +11,13 @@
 
 namespace quorvelt {
 
-// The days a figure looks at, by serial, both ends included.
+// The days a figure looks at, by day_number, both ends included.
 struct DayRange {
-  int64_t from = INT64_MIN, to = INT64_MAX;
-  bool Holds(int64_t serial) const { return serial >= from && serial <= to; }
+  DayNumber from = kBeforeEveryDay, to = kAfterEveryDay;
+  bool Holds(DayNumber day_number) const { return day_number >= from && day_number <= to; }
 };
 
-// Calls `each(serial, share)` for every day `day` covers, oldest first, with
+// Calls `each(day_number, share)` for every day `day` covers, oldest first, with
 // that day's share of the activity. A node's first day covers none.
 template <typename Each>
 void SpreadOverSpan(const NodeDay& day, Each&& each) {
@@ -37,7 +37,7 @@ void SpreadOverSpan(const NodeDay& day, Each&& each) {
       if (r > 0 && from_end <= r) ++CounterValue(share, i);
       if (r < 0 && from_end <= -r) --CounterValue(share, i);
     }
-    each(day.day.serial - span + 1 + k, share);
+    each(day.day.number - span + 1 + k, share);
   }
 }
 

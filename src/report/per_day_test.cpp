@@ -20,14 +20,14 @@ TEST(PerDay, SpreadOverTheSpanKeepsTheSum) {
   };
   for (const Case& c : cases) {
     NodeDay day;
-    day.day = ReportDayFromCivil(2026, 12, 8);
+    day.day = CivilDayOf(2026, 12, 8);
     day.first = false;
     day.span_days = c.span;
     day.activity.calls = c.calls;
     std::vector<int64_t> shares;
-    int64_t expected_serial = day.day.serial - c.span + 1;
-    SpreadOverSpan(day, [&](int64_t serial, const Counters& share) {
-      EXPECT_EQ(serial, expected_serial++);
+    int64_t expected_day = day.day.number - c.span + 1;
+    SpreadOverSpan(day, [&](DayNumber day_number, const Counters& share) {
+      EXPECT_EQ(day_number, expected_day++);
       shares.push_back(share.calls);
     });
     EXPECT_EQ(shares, c.shares) << c.calls << " over " << c.span;

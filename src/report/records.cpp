@@ -10,9 +10,9 @@ namespace quorvelt {
 
 Records::Records(int node)
     : node_(node),
-      week_(Period::kWeek, node, false, INT64_MIN, INT64_MAX,
+      week_(Period::kWeek, node, false, kBeforeEveryDay, kAfterEveryDay,
             [this](const PeriodSummary& p) { Close(p, true); }),
-      month_(Period::kMonth, node, false, INT64_MIN, INT64_MAX,
+      month_(Period::kMonth, node, false, kBeforeEveryDay, kAfterEveryDay,
              [this](const PeriodSummary& p) { Close(p, false); }) {}
 
 void Records::Add(const NodeDay& day) {
@@ -28,8 +28,8 @@ void Records::Add(const NodeDay& day) {
 
 namespace {
 
-int64_t OwnDays(const ReportDay& start, bool week) {
-  return NextPeriodStart(start, week ? Period::kWeek : Period::kMonth).serial - start.serial;
+int64_t OwnDays(const CivilDay& start, bool week) {
+  return NextPeriodStart(start, week ? Period::kWeek : Period::kMonth).number - start.number;
 }
 
 // total x own / max(days, own) against the other's, exactly; the earlier keeps a tie.

@@ -26,7 +26,7 @@ struct DayRecord {
 
 struct PeriodRecord {
   bool found = false;
-  ReportDay start;  // the Monday, or the first of the month
+  CivilDay start;  // the Monday, or the first of the month
   int64_t total = 0;
   int64_t days = 0;       // days covered
   int64_t days_over = 0;  // the days covered when more than the period's own, else 0

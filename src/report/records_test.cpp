@@ -66,14 +66,14 @@ TEST(Milestones, CrossedInTheRangeAsCallersReadThem) {
         "The 10,000th download came between 12/05/26 and 12/08/26",
         "The 1,000th upload came between 12/05/26 and 12/08/26"}},
       {"from 1 December",
-       {Serial(2026, 12, 1), INT64_MAX},
+       {DayNumberOf(2026, 12, 1), kAfterEveryDay},
        {"The 1,000,000th call came between 12/05/26 and 12/08/26",
         "The 10,000th download came between 12/05/26 and 12/08/26",
         "The 1,000th upload came between 12/05/26 and 12/08/26"}},
       // The reset on 12/10 loses nothing: the count goes on from 1,001,550.
-      {"after the reset", {Serial(2026, 12, 9), INT64_MAX}, {}},
+      {"after the reset", {DayNumberOf(2026, 12, 9), kAfterEveryDay}, {}},
       {"up to 30 November",
-       {INT64_MIN, Serial(2026, 11, 30)},
+       {kBeforeEveryDay, DayNumberOf(2026, 11, 30)},
        {"The 100,000th message came on 11/30/26"}},
   };
   for (const Case& c : cases) {

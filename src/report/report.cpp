@@ -66,10 +66,10 @@ BulletinLook LookOf(DosFiles& files, const std::string& config) {
   return look;
 }
 
-std::string DateRange(int64_t from, int64_t to) {
+std::string DateRange(DayNumber from, DayNumber to) {
   std::string text;
-  if (from != INT64_MIN) text += " from " + IsoDate(ReportDayFromSerial(from));
-  if (to != INT64_MAX) text += " to " + IsoDate(ReportDayFromSerial(to));
+  if (from != kBeforeEveryDay) text += " from " + IsoDate(CivilDayOfNumber(from));
+  if (to != kAfterEveryDay) text += " to " + IsoDate(CivilDayOfNumber(to));
   return text;
 }
 
@@ -102,7 +102,7 @@ class Report {
     return kReportFailed;
   }
   bool InRange(const NodeDay& day) const {
-    return day.day.serial >= o_.from && day.day.serial <= o_.to;
+    return day.day.number >= o_.from && day.day.number <= o_.to;
   }
   bool Emit(std::string& text, bool last) {
     if (text.size() < kFlushAt && !last) return true;
@@ -231,14 +231,14 @@ class Report {
     request.top = 5;
     request.trend_period = Period::kMonth;
     // The bulletin's records and milestones: the whole history up to its day.
-    if (bulletin) request.range.from = INT64_MIN;
+    if (bulletin) request.range.from = kBeforeEveryDay;
     Figures figures(request);
     Rollup year_rollup(Period::kYear, o_.node, false, o_.from, o_.to,
                        [&](const PeriodSummary& p) { years.push_back(p); });
-    int64_t as_of = INT64_MIN;
+    DayNumber as_of = kBeforeEveryDay;
     // The bulletin's week and month: from the whole history, as of its last day.
     PeriodSummary this_week, this_month;
-    const int64_t figures_from = bulletin ? INT64_MIN : o_.from;
+    const DayNumber figures_from = bulletin ? kBeforeEveryDay : o_.from;
     Rollup month_rollup(Period::kMonth, o_.node, false, figures_from, o_.to,
                         [&](const PeriodSummary& p) {
                           if (html) months.push_back(p);
@@ -253,7 +253,7 @@ class Report {
     SeriesReducer reducer([&](const NodeDay& day) {
       if (html || (bulletin && o_.records)) figures.Add(day);
       if (day.node != o_.node) return;
-      as_of = std::max(as_of, day.day.serial);
+      as_of = std::max(as_of, day.day.number);
       if (html || bulletin) {
         month_rollup.Add(day);
         week_rollup.Add(day);
@@ -293,7 +293,7 @@ class Report {
       facts.history = o_.history;
       if (clock_ != nullptr) {
         const CalendarDate today = clock_->Today();
-        facts.generated = IsoDate(ReportDayFromCivil(today.year, today.month, today.day));
+        facts.generated = IsoDate(CivilDayOf(today.year, today.month, today.day));
       }
       facts.first = days.front().day;
       facts.last = days.back().day;

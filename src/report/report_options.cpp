@@ -87,16 +87,16 @@ const OptionUse* Find(const std::string& name) {
   return nullptr;
 }
 
-bool ParseDate(const std::string& text, int64_t* serial) {
+bool ParseDate(const std::string& text, DayNumber* day_number) {
   int y = 0, m = 0, d = 0;
   char tail = 0;
   if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) {
     return false;
   }
   if (m < 1 || m > 12 || d < 1 || d > 31) return false;
-  ReportDay day = ReportDayFromCivil(y, m, d);
-  if (ReportDayFromSerial(day.serial).day != d) return false;  // 31 April and the like
-  *serial = day.serial;
+  CivilDay day = CivilDayOf(y, m, d);
+  if (CivilDayOfNumber(day.number).day != d) return false;  // 31 April and the like
+  *day_number = day.number;
   return true;
 }
 
@@ -180,7 +180,7 @@ std::string Take(const std::string& option, const std::string& value, ReportOpti
 
 long DefaultDays(const ReportOptions& options) {
   if (options.days > 0) return options.days;
-  if (options.from != INT64_MIN || options.to != INT64_MAX) return kMostDays;
+  if (options.from != kBeforeEveryDay || options.to != kAfterEveryDay) return kMostDays;
   if (options.command != ReportCommand::kBulletin) return 90;
   return options.records ? kBulletinDays - 1 : kBulletinDays;
 }

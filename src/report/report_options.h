@@ -29,7 +29,8 @@ struct ReportOptions {
   int node = 0;
   bool node_given = false;
   bool all_nodes = false;
-  int64_t from = INT64_MIN, to = INT64_MAX;  // day serials; the extremes when not given
+  DayNumber from = kBeforeEveryDay,
+            to = kAfterEveryDay;  // day numbers; the extremes when not given
   TextFormat format = TextFormat::kTable;
   long days = -1;  // -1: the command's own default
   ChartCounters what = {true, true, true, true};

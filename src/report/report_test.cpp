@@ -13,7 +13,7 @@
 #include "dates/calendar.h"
 #include "dos/testing/fake_host.h"
 #include "dos/testing/text_sink.h"
-#include "report/report_day.h"
+#include "report/day_text.h"
 #include "report/testing/crafted_history.h"
 #include "report/testing/png_picture.h"
 #include "stats/testing/test_records.h"
@@ -251,9 +251,9 @@ TEST(Report, TheWebPageShowsTwelveWeeks) {
   // A night a week over fourteen weeks: the page's weeks are the last twelve.
   FakeHost host = Board();
   std::string history;
-  const int64_t first = ReportDayFromCivil(2026, 9, 21).serial;
+  const int64_t first = CivilDayOf(2026, 9, 21).number;
   for (int w = 0; w < 14; ++w) {
-    const ReportDay d = ReportDayFromSerial(first + 7 * w);
+    const CivilDay d = CivilDayOfNumber(first + 7 * w);
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
     history += HistoryBytes({At(0, text, 100 * (w + 1))});
@@ -433,9 +433,8 @@ TEST(Report, NothingToTellIsSaidAndNothingWritten) {
 TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
   // Long enough for several writes of each command's text.
   std::string history;
-  for (int64_t s = ReportDayFromCivil(2000, 1, 1).serial; s < ReportDayFromCivil(2012, 1, 1).serial;
-       ++s) {
-    const ReportDay d = ReportDayFromSerial(s);
+  for (int64_t s = CivilDayOf(2000, 1, 1).number; s < CivilDayOf(2012, 1, 1).number; ++s) {
+    const CivilDay d = CivilDayOfNumber(s);
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
     history +=
@@ -641,20 +640,20 @@ std::string NightsHistory(const Nights& n, int64_t* week, int64_t* month) {
   std::string h;
   *week = *month = 0;
   auto day_of = [](int december) {
-    return december > 0 ? ReportDayFromCivil(2026, 12, december) : ReportDayFromCivil(2026, 11, 30);
+    return december > 0 ? CivilDayOf(2026, 12, december) : CivilDayOf(2026, 11, 30);
   };
-  const ReportDay end = day_of(n.last), as_of = day_of(n.as_of > 0 ? n.as_of : n.last);
-  const int64_t week_start = as_of.serial - Weekday(as_of);
-  const int64_t month_start = ReportDayFromCivil(as_of.year, as_of.month, 1).serial;
+  const CivilDay end = day_of(n.last), as_of = day_of(n.as_of > 0 ? n.as_of : n.last);
+  const int64_t week_start = as_of.number - Weekday(as_of);
+  const int64_t month_start = CivilDayOf(as_of.year, as_of.month, 1).number;
   int32_t previous = -1, calls = 5000;
-  for (int64_t s = ReportDayFromCivil(2026, 11, 1).serial; s <= end.serial; ++s) {
-    const ReportDay d = ReportDayFromSerial(s);
+  for (int64_t s = CivilDayOf(2026, 11, 1).number; s <= end.number; ++s) {
+    const CivilDay d = CivilDayOfNumber(s);
     calls += 100 + d.day;
     if (d.month == 12 && d.day >= n.gap_from && d.day <= n.gap_to) continue;
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
     h += HistoryBytes({At(0, text, calls)});
-    if (previous >= 0 && s <= as_of.serial) {
+    if (previous >= 0 && s <= as_of.number) {
       if (s >= week_start) *week += calls - previous;
       if (s >= month_start) *month += calls - previous;
     }

@@ -8,30 +8,30 @@
 
 namespace quorvelt {
 
-ReportDay PeriodStart(const ReportDay& day, Period period) {
+CivilDay PeriodStart(const CivilDay& day, Period period) {
   switch (period) {
     case Period::kDay:
       return day;
     case Period::kWeek:
-      return ReportDayFromSerial(day.serial - Weekday(day));
+      return CivilDayOfNumber(day.number - Weekday(day));
     case Period::kMonth:
-      return ReportDayFromCivil(day.year, day.month, 1);
+      return CivilDayOf(day.year, day.month, 1);
     case Period::kYear:
-      return ReportDayFromCivil(day.year, 1, 1);
+      return CivilDayOf(day.year, 1, 1);
   }
   return day;
 }
 
-std::string PeriodName(const ReportDay& start, Period period) {
+std::string PeriodName(const CivilDay& start, Period period) {
   char text[24];
   switch (period) {
     case Period::kDay:
       return IsoDate(start);
     case Period::kWeek: {
       // ISO 8601: the week belongs to the year of its Thursday.
-      ReportDay thursday = ReportDayFromSerial(start.serial + 3);
-      ReportDay first = ReportDayFromCivil(thursday.year, 1, 1);
-      int week = static_cast<int>((thursday.serial - first.serial) / 7 + 1);
+      CivilDay thursday = CivilDayOfNumber(start.number + 3);
+      CivilDay first = CivilDayOf(thursday.year, 1, 1);
+      int week = static_cast<int>((thursday.number - first.number) / 7 + 1);
       std::snprintf(text, sizeof text, "%04d-W%02d", thursday.year, week);
       return text;
     }
@@ -70,11 +70,11 @@ std::string BusiestText(const BusiestDay& busiest, bool iso) {
 
 void Rollup::Add(const NodeDay& day) {
   if (!all_nodes_ && day.node != node_) return;
-  if (day.day.serial < from_ || day.day.serial > to_) return;
-  const ReportDay start = PeriodStart(day.day, period_);
-  if (start.serial != open_start_) {
+  if (day.day.number < from_ || day.day.number > to_) return;
+  const CivilDay start = PeriodStart(day.day, period_);
+  if (start.number != open_start_) {
     CloseOpen();
-    open_start_ = start.serial;
+    open_start_ = start.number;
   }
   const size_t node = static_cast<size_t>(day.node);
   if (node >= open_.size()) open_.resize(node + 1);
@@ -85,9 +85,10 @@ void Rollup::Add(const NodeDay& day) {
     open_nodes_.push_back(day.node);
   }
   ++p.entries;
-  p.last_entry = day.day.serial;
+  p.last_entry = day.day.number;
   if (day.first) return;
-  p.first_covered = std::min(p.first_covered, day.day.serial - day.span_days + 1);
+  p.first_covered =
+      std::min(p.first_covered, static_cast<DayNumber>(day.day.number - day.span_days + 1));
   p.activity.calls += day.activity.calls;
   p.activity.messages += day.activity.messages;
   p.activity.downloads += day.activity.downloads;

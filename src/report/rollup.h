@@ -16,15 +16,15 @@ namespace quorvelt {
 enum class Period : uint8_t { kDay, kWeek, kMonth, kYear };
 
 // The first day of the period that holds `day`.
-ReportDay PeriodStart(const ReportDay& day, Period period);
+CivilDay PeriodStart(const CivilDay& day, Period period);
 // A short name of the period: 2026-12-21, 2026-W52 (the week's Monday's
 // ISO week), 2026-12 or 2026.
-std::string PeriodName(const ReportDay& start, Period period);
+std::string PeriodName(const CivilDay& start, Period period);
 
 // The busiest day of a period: the entry with the most calls a day of its
 // span, so an entry that covers missed nights does not win by adding them up.
 struct BusiestDay {
-  ReportDay day;
+  CivilDay day;
   int64_t calls = -1;  // the entry's calls, over `span_days`; -1: no day with activity yet
   int64_t span_days = 1;
   bool Known() const { return calls >= 0; }
@@ -40,7 +40,7 @@ std::string SpanText(int64_t calls, int64_t span_days);
 std::string BusiestText(const BusiestDay& busiest, bool iso);
 
 struct PeriodSummary {
-  ReportDay start;
+  CivilDay start;
   int node = 0;
   Counters activity;
   int64_t days = 0;     // days the activity covers (gaps included)
@@ -48,16 +48,16 @@ struct PeriodSummary {
   BusiestDay busiest;
   int64_t resets = 0;
   int64_t gaps = 0;  // days with an entry after days without one
-  // Serials of the first day the activity covers (it may lie in the period
+  // The day numbers of the first day the activity covers (it may lie in the period
   // before, after missed nights) and of the last entry.
-  int64_t first_covered = INT64_MAX, last_entry = INT64_MIN;
+  DayNumber first_covered = kAfterEveryDay, last_entry = kBeforeEveryDay;
 };
 
 // Average per day of one counter over the days covered; 0 when none are.
 double DailyAverage(int64_t total, int64_t days);
 
 // Rolls up the selected nodes' days (one node, or all) between two day
-// serials, handing on each period when it closes: in date order, then node
+// numbers, handing on each period when it closes: in date order, then node
 // order. An entry after missed nights counts wholly in the period of its
 // date, with every day it covers: the one rule for a period's figures
 // wherever they are shown (summary, records, trends, chart, page, bulletin),
@@ -65,12 +65,12 @@ double DailyAverage(int64_t total, int64_t days);
 class Rollup {
  public:
   using Sink = std::function<void(const PeriodSummary&)>;
-  Rollup(Period period, int node, bool all_nodes, int64_t from_serial, int64_t to_serial, Sink sink)
+  Rollup(Period period, int node, bool all_nodes, DayNumber from_day, DayNumber to_day, Sink sink)
       : period_(period),
         node_(node),
         all_nodes_(all_nodes),
-        from_(from_serial),
-        to_(to_serial),
+        from_(from_day),
+        to_(to_day),
         sink_(std::move(sink)) {}
   void Add(const NodeDay& day);
   // Hands on the periods still open.
@@ -83,11 +83,11 @@ class Rollup {
   Period period_;
   int node_;
   bool all_nodes_;
-  int64_t from_, to_;
+  DayNumber from_, to_;
   Sink sink_;
-  int64_t open_start_ = INT64_MIN;   // the one period open, for every node
-  std::vector<PeriodSummary> open_;  // by node
-  std::vector<int> open_nodes_;      // in the order they opened: node order, as days come
+  DayNumber open_start_ = kBeforeEveryDay;  // the one period open, for every node
+  std::vector<PeriodSummary> open_;         // by node
+  std::vector<int> open_nodes_;             // in the order they opened: node order, as days come
   int64_t handed_ = 0;
 };
 

@@ -23,12 +23,12 @@ int64_t Activity(int64_t now, int64_t before, bool* reset) {
 bool SeriesReducer::Night(DayStamp stamp) {
   // A night's block shares one day: it is worked out once.
   if (stamp != cached_stamp_ || !stamp_cached_) {
-    cached_valid_ = ReportDayOf(stamp, &cached_day_);
+    cached_valid_ = CivilDayOfStamp(stamp, &cached_day_);
     cached_stamp_ = stamp;
     stamp_cached_ = true;
-    if (cached_valid_ && cached_day_.serial > frontier_) {
+    if (cached_valid_ && cached_day_.number > frontier_) {
       FlushPending();
-      frontier_ = cached_day_.serial;
+      frontier_ = cached_day_.number;
     }
   }
   return cached_valid_;
@@ -71,8 +71,8 @@ void SeriesReducer::AddFollowed(const DayTotals& entry) {
     ++skips_.bad_day;
     return;
   }
-  const ReportDay& day = cached_day_;
-  if (day.serial < frontier_) {
+  const CivilDay& day = cached_day_;
+  if (day.number < frontier_) {
     ++skips_.out_of_order;
     return;
   }
@@ -101,14 +101,14 @@ void SeriesReducer::Emit(NodeState& state) {
   if (state.has_previous) {
     const Counters& before = state.previous;
     day.first = false;
-    day.span_days = day.day.serial - state.previous_serial;
+    day.span_days = day.day.number - state.previous_number;
     day.activity = {Activity(day.totals.calls, before.calls, &day.reset),
                     Activity(day.totals.messages, before.messages, &day.reset),
                     Activity(day.totals.downloads, before.downloads, &day.reset),
                     Activity(day.totals.uploads, before.uploads, &day.reset)};
   }
   state.previous = day.totals;
-  state.previous_serial = day.day.serial;
+  state.previous_number = day.day.number;
   state.has_previous = true;
   state.pending = false;
   sink_(day);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "dos/dos_files.h"
-#include "report/report_day.h"
+#include "report/day_text.h"
 #include "stats/day_totals.h"
 
 namespace quorvelt {
@@ -31,7 +31,7 @@ struct Counters {
 };
 
 struct NodeDay {
-  ReportDay day;
+  CivilDay day;
   int node = 0;
   Counters totals;
   bool first = true;  // the node's first day: no activity, no span
@@ -75,7 +75,7 @@ class SeriesReducer {
     bool pending = false;  // `day` waits: a same-night entry may still replace it
     NodeDay day;
     Counters previous;
-    int64_t previous_serial = 0;
+    DayNumber previous_number = 0;
     bool has_previous = false;
   };
   void Emit(NodeState& state);
@@ -89,10 +89,10 @@ class SeriesReducer {
   std::vector<int> pending_nodes_;
   bool pending_descending_ = true;  // as a night's block lists them: no sort needed
   int only_node_ = -1;
-  int64_t frontier_ = INT64_MIN;  // the latest night the file has reached
+  DayNumber frontier_ = kBeforeEveryDay;  // the latest night the file has reached
   DayStamp cached_stamp_ = 0;
   bool stamp_cached_ = false, cached_valid_ = false;
-  ReportDay cached_day_;
+  CivilDay cached_day_;
   SeriesSkips skips_;
 };
 

@@ -158,7 +158,7 @@ TEST(Series, TheBusiestDayIsTheMostCallsADay) {
     host.AddFile("Quorvelt.Dat", c.history);
     DosFiles files(host);
     std::vector<PeriodSummary> periods;
-    Rollup rollup(Period::kMonth, 0, false, INT64_MIN, INT64_MAX,
+    Rollup rollup(Period::kMonth, 0, false, kBeforeEveryDay, kAfterEveryDay,
                   [&](const PeriodSummary& p) { periods.push_back(p); });
     SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
     ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
@@ -191,7 +191,7 @@ TEST(Series, RollUpsByPeriod) {
   for (const Case& c : cases) {
     DosFiles files(host);
     std::vector<PeriodSummary> periods;
-    Rollup rollup(c.period, 0, false, INT64_MIN, INT64_MAX,
+    Rollup rollup(c.period, 0, false, kBeforeEveryDay, kAfterEveryDay,
                   [&](const PeriodSummary& p) { periods.push_back(p); });
     SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
     ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
@@ -209,9 +209,9 @@ TEST(Series, RollUpsByPeriod) {
   EXPECT_DOUBLE_EQ(DailyAverage(65, 8), 8.125);
   EXPECT_DOUBLE_EQ(DailyAverage(5, 0), 0.0);
   // ISO weeks at the turn of a year: 1 January 2027 is in 2026's week 53.
-  EXPECT_EQ(PeriodName(PeriodStart(ReportDayFromCivil(2027, 1, 1), Period::kWeek), Period::kWeek),
+  EXPECT_EQ(PeriodName(PeriodStart(CivilDayOf(2027, 1, 1), Period::kWeek), Period::kWeek),
             "2026-W53");
-  EXPECT_EQ(PeriodName(PeriodStart(ReportDayFromCivil(2026, 1, 1), Period::kWeek), Period::kWeek),
+  EXPECT_EQ(PeriodName(PeriodStart(CivilDayOf(2026, 1, 1), Period::kWeek), Period::kWeek),
             "2026-W01");
 }
 
@@ -227,7 +227,7 @@ std::string ManyNights(int32_t records, bool tail) {
   std::string h;
   for (int32_t i = 0; i < records; ++i) {
     const int32_t night = i / 3;
-    const ReportDay d = ReportDayFromSerial(ReportDayFromCivil(2000, 1, 1).serial + night);
+    const CivilDay d = CivilDayOfNumber(CivilDayOf(2000, 1, 1).number + night);
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
     h += HistoryBytes({At(static_cast<int16_t>(2 - i % 3), text, night * (3 - i % 3))});

@@ -28,7 +28,7 @@ TEST(TopDays, TheBusiestDaysOfTheRangePerCounter) {
        0,
        0,
        3,
-       {Serial(2026, 12, 3), Serial(2026, 12, 10)},
+       {DayNumberOf(2026, 12, 3), DayNumberOf(2026, 12, 10)},
        {"2026-12-09 600/1", "2026-12-04 350/1", "2026-12-08 1200/4"}},
       {"messages", 0, 1, 2, {}, {"2026-11-30 35/1", "2026-12-09 30/1"}},
       // Node 1's 400 over six days is 66.7 a day: fourth, after 11/30's 150.
@@ -37,7 +37,7 @@ TEST(TopDays, TheBusiestDaysOfTheRangePerCounter) {
        1,
        0,
        20,
-       {Serial(2026, 12, 10), INT64_MAX},
+       {DayNumberOf(2026, 12, 10), kAfterEveryDay},
        {"2026-12-11 100/1", "2026-12-10 50/1"}},
       {"none asked", 0, 0, 0, {}, {}},
       {"a node with no entry", 4, 0, 3, {}, {}},

@@ -2,17 +2,17 @@
 
 namespace quorvelt {
 
-ReportDay NextPeriodStart(const ReportDay& start, Period period) {
+CivilDay NextPeriodStart(const CivilDay& start, Period period) {
   switch (period) {
     case Period::kDay:
-      return ReportDayFromSerial(start.serial + 1);
+      return CivilDayOfNumber(start.number + 1);
     case Period::kWeek:
-      return ReportDayFromSerial(start.serial + 7);
+      return CivilDayOfNumber(start.number + 7);
     case Period::kMonth:
-      return start.month == 12 ? ReportDayFromCivil(start.year + 1, 1, 1)
-                               : ReportDayFromCivil(start.year, start.month + 1, 1);
+      return start.month == 12 ? CivilDayOf(start.year + 1, 1, 1)
+                               : CivilDayOf(start.year, start.month + 1, 1);
     case Period::kYear:
-      return ReportDayFromCivil(start.year + 1, 1, 1);
+      return CivilDayOf(start.year + 1, 1, 1);
   }
   return start;
 }
@@ -31,7 +31,8 @@ std::optional<double> ChangePercent(const PeriodFigures& now, const PeriodFigure
 Trends::Trends(int node, Period period, DayRange range, Sink sink)
     : period_(period),
       sink_(std::move(sink)),
-      whole_(period, node, false, INT64_MIN, range.to, [this](const PeriodSummary& p) { Keep(p); }),
+      whole_(period, node, false, kBeforeEveryDay, range.to,
+             [this](const PeriodSummary& p) { Keep(p); }),
       ranged_(period, node, false, range.from, range.to,
               [this](const PeriodSummary& p) { Row(p); }) {}
 
@@ -44,10 +45,10 @@ void Trends::Add(const NodeDay& day) {
 PeriodFigures Trends::FiguresOf(const PeriodSummary& p) const {
   PeriodFigures f;
   f.start = p.start;
-  f.last_serial = NextPeriodStart(p.start, period_).serial - 1;
+  f.last_number = NextPeriodStart(p.start, period_).number - 1;
   f.activity = p.activity;
   f.days = p.days;
-  f.partial = p.first_covered > f.start.serial || p.last_entry < f.last_serial;
+  f.partial = p.first_covered > f.start.number || p.last_entry < f.last_number;
   return f;
 }
 
@@ -56,15 +57,15 @@ void Trends::Keep(const PeriodSummary& p) {
   const PeriodFigures f = FiguresOf(p);
   closed_.push_back(f);
   // Keep what a later period may still look back at: a year and a period.
-  while (!closed_.empty() && closed_.front().start.serial < f.start.serial - 400) {
+  while (!closed_.empty() && closed_.front().start.number < f.start.number - 400) {
     closed_.pop_front();
   }
 }
 
-const PeriodFigures* Trends::Closed(int64_t start_serial) const {
+const PeriodFigures* Trends::Closed(DayNumber start_number) const {
   for (auto it = closed_.rbegin(); it != closed_.rend(); ++it) {
-    if (it->start.serial == start_serial) return &*it;
-    if (it->start.serial < start_serial) break;
+    if (it->start.number == start_number) return &*it;
+    if (it->start.number < start_number) break;
   }
   return nullptr;
 }
@@ -73,10 +74,10 @@ void Trends::Row(const PeriodSummary& summary) {
   if (summary.days == 0) return;
   const PeriodFigures p = FiguresOf(summary);
   // The period before starts where the day before this one's start falls.
-  const int64_t before_start = PeriodStart(ReportDayFromSerial(p.start.serial - 1), period_).serial;
+  const int64_t before_start = PeriodStart(CivilDayOfNumber(p.start.number - 1), period_).number;
   const int64_t year_start = period_ == Period::kDay || period_ == Period::kWeek
-                                 ? p.start.serial - 364
-                                 : ReportDayFromCivil(p.start.year - 1, p.start.month, 1).serial;
+                                 ? p.start.number - 364
+                                 : CivilDayOf(p.start.year - 1, p.start.month, 1).number;
   TrendRow row{p, std::nullopt, std::nullopt};
   if (const PeriodFigures* b = Closed(before_start)) row.previous = *b;
   if (const PeriodFigures* y = Closed(year_start)) row.year_before = *y;

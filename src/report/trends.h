@@ -23,8 +23,8 @@
 namespace quorvelt {
 
 struct PeriodFigures {
-  ReportDay start;
-  int64_t last_serial = 0;  // the period's last day
+  CivilDay start;
+  DayNumber last_number = 0;  // the period's last day
   Counters activity;
   int64_t days = 0;  // days covered
   // The period's own days are not all counted in it: it is still running,
@@ -58,7 +58,7 @@ class Trends {
   PeriodFigures FiguresOf(const PeriodSummary& p) const;
   void Keep(const PeriodSummary& p);
   void Row(const PeriodSummary& p);
-  const PeriodFigures* Closed(int64_t start_serial) const;
+  const PeriodFigures* Closed(DayNumber start_number) const;
 
   Period period_;
   Sink sink_;
@@ -68,6 +68,6 @@ class Trends {
 };
 
 // The period after the one starting at `start`.
-ReportDay NextPeriodStart(const ReportDay& start, Period period);
+CivilDay NextPeriodStart(const CivilDay& start, Period period);
 
 }  // namespace quorvelt

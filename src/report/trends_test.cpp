@@ -18,9 +18,9 @@ namespace {
 std::vector<NodeDay> YearOfBoard() {
   std::vector<DayTotals> entries;
   int32_t calls = 5000;
-  for (int64_t s = Serial(2025, 11, 30); s <= Serial(2026, 12, 11); ++s) {
-    const ReportDay day = ReportDayFromSerial(s);
-    if (s > Serial(2025, 11, 30)) calls += day.year == 2025 ? 100 : 100 + 10 * day.month;
+  for (int64_t s = DayNumberOf(2025, 11, 30); s <= DayNumberOf(2026, 12, 11); ++s) {
+    const CivilDay day = CivilDayOfNumber(s);
+    if (s > DayNumberOf(2025, 11, 30)) calls += day.year == 2025 ? 100 : 100 + 10 * day.month;
     if (day.year == 2026 && day.month == 2 && day.day >= 10 && day.day <= 12) continue;
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", day.month, day.day, day.year % 100);
@@ -88,7 +88,7 @@ TEST(Trends, EachPeriodBesideTheOneBeforeAndAYearBefore) {
 
 TEST(Trends, OnlyPeriodsOfTheRangeAreHandedOn) {
   std::vector<std::string> starts;
-  Trends trends(0, Period::kMonth, {Serial(2026, 10, 15), Serial(2026, 11, 30)},
+  Trends trends(0, Period::kMonth, {DayNumberOf(2026, 10, 15), DayNumberOf(2026, 11, 30)},
                 [&](const TrendRow& row) { starts.push_back(IsoDate(row.period.start)); });
   for (const NodeDay& d : YearOfBoard()) trends.Add(d);
   trends.Finish();
@@ -97,8 +97,8 @@ TEST(Trends, OnlyPeriodsOfTheRangeAreHandedOn) {
 
 TEST(MovingAverage, SevenDaysOfSharesOnTheCraftedBoard) {
   std::map<std::string, double> mean;
-  MovingAverage average(0, {}, [&](int64_t serial, const std::array<double, 4>& m) {
-    mean[IsoDate(ReportDayFromSerial(serial))] = m[0];
+  MovingAverage average(0, {}, [&](DayNumber day_number, const std::array<double, 4>& m) {
+    mean[IsoDate(CivilDayOfNumber(day_number))] = m[0];
   });
   for (const NodeDay& d : CraftedBoard()) average.Add(d);
   struct Case {

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "report/day_text.h"
 #include "report/grouped.h"
-#include "report/report_day.h"
 
 namespace quorvelt {
 
 void Weekdays::Add(const NodeDay& day) {
   if (day.node != node_) return;
-  SpreadOverSpan(day, [&](int64_t serial, const Counters& share) {
-    if (!range_.Holds(serial)) return;
-    const size_t w = static_cast<size_t>(Weekday(ReportDayFromSerial(serial)));
+  SpreadOverSpan(day, [&](DayNumber day_number, const Counters& share) {
+    if (!range_.Holds(day_number)) return;
+    const size_t w = static_cast<size_t>(Weekday(CivilDayOfNumber(day_number)));
     ++days_[w];
     for (int i = 0; i < kCounterCount; ++i) {
       CounterValue(totals_[w], i) += CounterValue(share, i);

@@ -34,7 +34,7 @@ TEST(Weekdays, AverageActivityPerDayOfTheWeek) {
       // Days of the gap outside the range are left out with the rest.
       {"from Sunday 12/06",
        0,
-       {Serial(2026, 12, 6), INT64_MAX},
+       {DayNumberOf(2026, 12, 6), kAfterEveryDay},
        {300, 300, 600, 250, 450, 0, 300},
        {1, 1, 1, 1, 1, 0, 1},
        "Wednesdays are our busiest night: 600 calls on average"},
@@ -42,11 +42,11 @@ TEST(Weekdays, AverageActivityPerDayOfTheWeek) {
       // in the week wins the tie.
       {"a tie",
        1,
-       {Serial(2026, 12, 5), Serial(2026, 12, 8)},
+       {DayNumberOf(2026, 12, 5), DayNumberOf(2026, 12, 8)},
        {10, 10, 0, 0, 0, 10, 10},
        {1, 1, 0, 0, 0, 1, 1},
        "Mondays are our busiest night: 10 messages on average"},
-      {"an empty range", 0, {Serial(2027, 1, 1), INT64_MAX}, {}, {}, ""},
+      {"an empty range", 0, {DayNumberOf(2027, 1, 1), kAfterEveryDay}, {}, {}, ""},
   };
   for (const Case& c : cases) {
     Weekdays w(0, c.range);

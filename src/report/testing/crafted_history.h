@@ -57,6 +57,8 @@ inline std::vector<DayTotals> CraftedBoardEntries() {
 }
 inline std::vector<NodeDay> CraftedBoard() { return Reduced(CraftedBoardEntries()); }
 
-inline int64_t Serial(int year, int month, int day) { return DaysFromCivil(year, month, day); }
+inline DayNumber DayNumberOf(int year, int month, int day) {
+  return CivilDayOf(year, month, day).number;
+}
 
 }  // namespace quorvelt
