@@ -1,6 +1,6 @@
 #include "bulletin/heading.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "bulletin/colour_codes.h"
 #include "console/cp437.h"
@@ -20,6 +20,12 @@ std::string Join(std::initializer_list<std::string_view> pieces) {
 
 }  // namespace
 
+int CentredLeft(size_t length) {
+  const int spare = kFrameInner - static_cast<int>(std::min<size_t>(length, kFrameInner));
+  const int left = spare / 2;
+  return spare % 2 != 0 && left % 2 != 0 ? left + 1 : left;
+}
+
 HeadingLines BuildHeading(std::string_view title, std::string_view report_date,
                           std::string_view frame_color, std::string_view title_color,
                           std::string_view row_color) {
@@ -29,7 +35,7 @@ HeadingLines BuildHeading(std::string_view title, std::string_view report_date,
   const std::string side(1, kVertical);
   const std::string blanks25(25, ' ');
   int length = static_cast<int>(title.size());
-  int left = static_cast<int>(std::nearbyint((kFrameInner - length) / 2.0));
+  int left = CentredLeft(title.size());
   int right = kFrameInner - left - length;
   HeadingLines lines;
   lines[0] = Join({frame_color, std::string(1, kTopLeft), rule, std::string(1, kTopRight), kReset});

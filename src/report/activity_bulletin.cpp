@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "bulletin/colour_codes.h"
+#include "bulletin/heading.h"
 #include "console/cp437.h"
 #include "report/grouped.h"
 #include "report/milestones.h"
@@ -15,7 +16,7 @@ namespace quorvelt {
 
 namespace {
 
-constexpr int kInside = 77;  // between the frame's sides: 79 columns in all
+constexpr int kInside = kFrameInner;
 constexpr int kBarColumns = 50;
 constexpr char kFullBlock = static_cast<char>(219);
 constexpr char kLeftHalfBlock = static_cast<char>(221);
@@ -23,7 +24,7 @@ constexpr char kMediumShade = static_cast<char>(177);
 
 std::string Centred(std::string text) {
   if (text.size() > kInside) text.resize(kInside);
-  size_t left = (kInside - text.size()) / 2;
+  const size_t left = static_cast<size_t>(CentredLeft(text.size()));
   return std::string(left, ' ') + text + std::string(kInside - left - text.size(), ' ');
 }
 

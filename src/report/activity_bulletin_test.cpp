@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bulletin/heading.h"
 #include "dos/testing/fake_host.h"
 #include "dos/testing/text_sink.h"
 #include "report/report.h"
@@ -38,6 +39,35 @@ int BarHalves(const std::string& bulletin, const std::string& day) {
     return halves;
   }
   return -1;
+}
+
+// A title sits where the main bulletin's heading puts the same title, an
+// odd blank included; the day count's line is centred alike.
+TEST(ActivityBulletin, CentresAsTheMainBulletinsHeading) {
+  std::deque<NodeDay> days;
+  for (const NodeDay& d : Reduced({Entry(0, "12/01/26", 100, 0)})) days.push_back(d);
+  for (size_t length : {0, 10, 11, 12, 14, 30, 76, 77, 80}) {
+    BulletinLook look;
+    look.title = std::string(length, 'T');
+    look.title_colour = "";
+    look.frame_colour = "";
+    const std::string main_title = BuildHeading(look.title, "12/01/26", "", "", "")[2];
+    const std::vector<std::string> lines =
+        Lines(ActivityBulletin(days, {days.back().day, 0, 0, {}}, look));
+    ASSERT_GE(lines.size(), 2u);
+    if (length == 0) {
+      EXPECT_EQ(lines[1],
+                "\xb3" + std::string(32, ' ') + "Board Activity" + std::string(31, ' ') + "\xb3");
+      continue;
+    }
+    EXPECT_EQ(lines[1] + "@X00", main_title) << length;
+  }
+  // "Calls Each Day, Last 1000 Days": 47 blanks, 24 of them before it.
+  std::deque<NodeDay> many;
+  for (int i = 0; i < 1000; ++i) many.push_back(days.front());
+  const std::vector<std::string> lines =
+      Lines(ActivityBulletin(many, {days.back().day, 0, 0, {}}, BulletinLook{}));
+  EXPECT_EQ(lines[2].substr(0, 26), "\xb3" + std::string(24, ' ') + "C");
 }
 
 TEST(ActivityBulletin, TheBaselineOfASteadyBoard) {
