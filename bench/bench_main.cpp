@@ -64,7 +64,7 @@ BENCHMARK(BM_RowDate);
 void BM_WholeRow(benchmark::State& state) {
   RunSettings settings;
   settings.RowColor = "@X0F";
-  settings.BulletinType = "GREENBAR";
+  settings.Style = BulletinStyle::kGreenbar;
   RowFormatter formatter(settings);
   std::string out;
   out.reserve(1 << 16);
@@ -158,7 +158,7 @@ void BM_BulletinBuild(benchmark::State& state) {
   WriteHistory("Quorvelt.Dat", state.range(0));
   RunSettings settings;
   settings.RowColor = "@X0F";
-  settings.BulletinType = "GREENBAR";
+  settings.Style = BulletinStyle::kGreenbar;
   HeadingLines heading = BuildHeading("Bench", "12/24/91", "@X0B", "@X0E", "@X0F");
   PosixHost host;
   for (auto _ : state) {

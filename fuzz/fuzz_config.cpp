@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunSettings settings;
   ReadConfiguration(files, handle, buffer, settings);
   files.DosClose(handle);
-  for (const std::string* field : {&settings.StatsFile, &settings.BulletinFile,
-                                   &settings.HeadingTitle, &settings.BulletinType}) {
+  for (const std::string* field :
+       {&settings.StatsFile, &settings.BulletinFile, &settings.HeadingTitle, &settings.RowColor}) {
     if (field->size() > kLineBufferSize) __builtin_trap();
   }
   return 0;

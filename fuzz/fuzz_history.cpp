@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunSettings settings;
   settings.RowColor = "@X0F";
   settings.SeparatorColor = "@X0C";
-  settings.BulletinType = data[0] % 3 == 0 ? "GREENBAR" : data[0] % 3 == 1 ? "DOUBLE" : "SINGLE";
+  settings.Style = data[0] % 3 == 0   ? BulletinStyle::kGreenbar
+                   : data[0] % 3 == 1 ? BulletinStyle::kDouble
+                                      : BulletinStyle::kSingle;
   HeadingLines heading;
   for (std::string& line : heading) line = "H";
   DosFiles files(host);

@@ -17,7 +17,7 @@ RunSettings Settings(const char* type) {
   RunSettings s;
   s.RowColor = "@X0F";
   s.SeparatorColor = "@X0F";
-  s.BulletinType = type;
+  s.Style = StyleOf(type);
   return s;
 }
 

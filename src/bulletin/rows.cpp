@@ -20,12 +20,6 @@ constexpr int kLastDotRow = 22;  // keeps every later screen row inside the text
 
 }  // namespace
 
-BulletinStyle StyleOf(const std::string& bulletin_type) {
-  if (bulletin_type == "GREENBAR") return BulletinStyle::kGreenbar;
-  if (bulletin_type == "DOUBLE") return BulletinStyle::kDouble;
-  return BulletinStyle::kSingle;
-}
-
 void RowDate(DayStamp day, char out[8]) {
   char text[10];
   DayStampToText(day, text);
@@ -34,7 +28,7 @@ void RowDate(DayStamp day, char out[8]) {
 }
 
 RowFormatter::RowFormatter(const RunSettings& settings)
-    : style_(StyleOf(settings.BulletinType)), mask_(CompileNumberMask(settings.NumberMask)) {
+    : style_(settings.Style), mask_(CompileNumberMask(settings.NumberMask)) {
   const std::string colour =
       style_ == BulletinStyle::kGreenbar ? std::string(kGreenbarOdd) : settings.RowColor;
   const size_t width = static_cast<size_t>(mask_.width);

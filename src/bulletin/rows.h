@@ -18,10 +18,6 @@
 
 namespace quorvelt {
 
-enum class BulletinStyle { kSingle, kDouble, kGreenbar };
-
-BulletinStyle StyleOf(const std::string& bulletin_type);
-
 // A row's date: the record's DayStamp as "MM/DD/YY". FORMDATE with that
 // mask on the stamp's MM-DD-YYYY text picks exactly these characters, and a
 // date it refuses (29 February 1900, ten "%") shows the same way.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "dates/formdate.h"
 #include "dos/testing/fake_host.h"
 #include "stats/testing/test_records.h"
@@ -28,7 +27,7 @@ RunSettings Settings(const char* type) {
   RunSettings s;
   s.RowColor = "@X0F";
   s.SeparatorColor = "@X0F";
-  s.BulletinType = type;
+  s.Style = StyleOf(type);
   return s;
 }
 
@@ -88,7 +87,7 @@ TEST(Rows, StylesAndColours) {
        Row("@X38", "12/23/91", "10", "20", "30", "40") +
            Row("@X38", "12/24/91", "1", "2", "3", "4")},
   };
-  cases[1].settings.BulletinType = "FANCY";
+  cases[1].settings.Style = StyleOf("FANCY");
   RunSettings dbl = Settings("DOUBLE");
   dbl.SeparatorColor = "@X0C";
   Written d = Write(dbl, HistoryBytes({b, a}));

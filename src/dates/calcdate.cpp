@@ -36,11 +36,11 @@ void CalcDate(std::string_view date_text, int32_t offset, int16_t subtract, std:
   PutDateText(moved.month, moved.day, moved.year, result, today);
 }
 
-ReportDay FixReportDay(const std::string& system_date_text, const std::string& date_choice,
+ReportDay FixReportDay(const std::string& system_date_text, ReportDayChoice choice,
                        const CalendarDate& today) {
   std::string report_day_text;
   int16_t status = 0;
-  if (date_choice == "CURRENT") {
+  if (choice == ReportDayChoice::kSystemDate) {
     report_day_text = system_date_text;
   } else {
     CalcDate(system_date_text, 1, 1, report_day_text, status, today);

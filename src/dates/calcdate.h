@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dates/calendar.h"
+#include "dates/report_day_choice.h"
 
 namespace quorvelt {
 
@@ -27,9 +28,7 @@ struct ReportDay {
   DayStamp stamp = kBadDayStamp;
 };
 
-// The day before the system date, or the system date itself when
-// `date_choice` is exactly "CURRENT".
-ReportDay FixReportDay(const std::string& system_date_text, const std::string& date_choice,
+ReportDay FixReportDay(const std::string& system_date_text, ReportDayChoice choice,
                        const CalendarDate& today);
 
 }  // namespace quorvelt

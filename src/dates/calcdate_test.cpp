@@ -43,23 +43,26 @@ TEST(CalcDate, MovesDatesInTheFormOfTheText) {
   }
 }
 
-TEST(ReportDay, DayBeforeOrTodayWithCurrent) {
+TEST(ReportDay, DayBeforeOrTheSystemDate) {
+  constexpr ReportDayChoice kBefore = ReportDayChoice::kDayBefore;
   struct Case {
     CalendarDate system;
-    const char* choice;
+    ReportDayChoice choice;
     const char* date;
     DayStamp stamp;
   } cases[] = {
-      {{12, 25, 1991}, "", "12/24/91", 4376},         {{12, 25, 1991}, "CURRENT", "12/25/91", 4377},
-      {{12, 25, 1991}, "TODAY", "12/24/91", 4376},    {{12, 25, 1991}, "current", "12/24/91", 4376},
-      {{12, 25, 1991}, "12-25-91", "12/24/91", 4376}, {{1, 1, 1992}, "", "12/31/91", 4383},
-      {{3, 1, 1992}, "", "02/29/92", 4443},           {{1, 1, 2000}, "", "12/31/99", 7305},
-      {{1, 2, 2000}, "", "01/01/00", -29219},         {{3, 1, 2000}, "", "02/29/00", -29160},
-      {{12, 22, 2026}, "", "12/21/26", -19368},
+      {{12, 25, 1991}, kBefore, "12/24/91", 4376},
+      {{12, 25, 1991}, ReportDayChoice::kSystemDate, "12/25/91", 4377},
+      {{1, 1, 1992}, kBefore, "12/31/91", 4383},
+      {{3, 1, 1992}, kBefore, "02/29/92", 4443},
+      {{1, 1, 2000}, kBefore, "12/31/99", 7305},
+      {{1, 2, 2000}, kBefore, "01/01/00", -29219},
+      {{3, 1, 2000}, kBefore, "02/29/00", -29160},
+      {{12, 22, 2026}, kBefore, "12/21/26", -19368},
   };
   for (const Case& c : cases) {
     ReportDay day = FixReportDay(SystemDateText(c.system), c.choice, c.system);
-    EXPECT_EQ(day.date, c.date) << c.choice;
+    EXPECT_EQ(day.date, c.date) << c.stamp;
     EXPECT_EQ(day.stamp, c.stamp) << c.date;
   }
 }

@@ -73,13 +73,13 @@ void ApplyOverrides(const SwitchTokens& tokens, RunSettings& settings) {
     std::string_view key = std::string_view(entry).substr(0, 2);
     std::string value = entry.size() > 2 ? entry.substr(2) : std::string();
     if (key == "D=") {
-      settings.DateChoice = value;
+      settings.DateChoice = DateChoiceOf(value);
     } else if (key == "L=") {
       settings.SeparatorColor = value;
     } else if (key == "U=") {
-      settings.UpdateHistory = value;
+      settings.UpdateHistory = HistoryUpdateOf(value);
     } else if (key == "T=") {
-      settings.BulletinType = value;
+      settings.Style = StyleOf(value);
     } else if (key == "B=") {
       settings.BulletinFile = value;
     } else if (key == "S=") {

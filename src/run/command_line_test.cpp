@@ -72,15 +72,52 @@ TEST(CommandLine, TokensAndOverrides) {
   s.StatsFile = "STATS";
   s.SeparatorColor = "@X0F";
   ApplyOverrides(CutTokens("/T=DOUBLE /T=SINGLE /B= /X=1 CURRENT /U=NO /D=CURRENT"), s);
-  EXPECT_EQ(s.BulletinType, "SINGLE");
+  EXPECT_EQ(s.Style, BulletinStyle::kSingle);
   EXPECT_EQ(s.BulletinFile, "");
-  EXPECT_EQ(s.UpdateHistory, "NO");
-  EXPECT_EQ(s.DateChoice, "CURRENT");
+  EXPECT_EQ(s.UpdateHistory, HistoryUpdate::kLeave);
+  EXPECT_EQ(s.DateChoice, ReportDayChoice::kSystemDate);
   EXPECT_EQ(s.StatsFile, "STATS");
   EXPECT_EQ(s.SeparatorColor, "@X0F");
   ApplyOverrides(CutTokens("/A/B/C/D/E/F/G/H/I/J/K/L=@X0C/S=NEW"), s);
   EXPECT_EQ(s.SeparatorColor, "@X0C");  // the twelfth token still counts
   EXPECT_EQ(s.StatsFile, "NEW");
+}
+
+// The switches the run acts on take their exact words, the last one winning;
+// a switch not given keeps what the configuration (here GREENBAR) said.
+TEST(CommandLine, OverridesParsedOnce) {
+  using S = BulletinStyle;
+  using D = ReportDayChoice;
+  using U = HistoryUpdate;
+  struct Case {
+    const char* tail;
+    S style;
+    D day;
+    U update;
+  } cases[] = {
+      {"", S::kGreenbar, D::kDayBefore, U::kAppend},
+      {"/T=DOUBLE", S::kDouble, D::kDayBefore, U::kAppend},
+      {"/T=SINGLE/T=DOUBLE", S::kDouble, D::kDayBefore, U::kAppend},
+      {"/T=", S::kSingle, D::kDayBefore, U::kAppend},
+      {"/T=GREEN", S::kSingle, D::kDayBefore, U::kAppend},
+      {"/D=CURRENT", S::kGreenbar, D::kSystemDate, U::kAppend},
+      {"/D=CURRENTLY", S::kGreenbar, D::kDayBefore, U::kAppend},
+      {"/D=current", S::kGreenbar, D::kDayBefore, U::kAppend},
+      {"/D=TODAY", S::kGreenbar, D::kDayBefore, U::kAppend},
+      {"/D=CURRENT /D=", S::kGreenbar, D::kDayBefore, U::kAppend},
+      {"/U=NO", S::kGreenbar, D::kDayBefore, U::kLeave},
+      {"/U=NOT", S::kGreenbar, D::kDayBefore, U::kAppend},
+      {"/U=NO /U=YES", S::kGreenbar, D::kDayBefore, U::kAppend},
+      {"/U=YES /U=NO", S::kGreenbar, D::kDayBefore, U::kLeave},
+  };
+  for (const Case& c : cases) {
+    RunSettings s;
+    s.Style = S::kGreenbar;
+    ApplyOverrides(CutTokens(c.tail), s);
+    EXPECT_EQ(s.Style, c.style) << c.tail;
+    EXPECT_EQ(s.DateChoice, c.day) << c.tail;
+    EXPECT_EQ(s.UpdateHistory, c.update) << c.tail;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/ascii.h"
 #include "bulletin/heading.h"
 #include "bulletin/publish.h"
 #include "bulletin/rows.h"
@@ -170,7 +169,6 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
     PrintFailureLine(screen, "", DosErrorText(number));
   }
   files.DosClose(config);
-  UpperCaseAscii(settings.BulletinType);
   settings.SeparatorColor = settings.RowColor;
   ApplyOverrides(tokens, settings);
 
@@ -197,8 +195,8 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   }
   phase();
   int16_t told = 0;
-  if (AppendHistory(files, screen, totals, settings.UpdateHistory, settings.HistoryFile, &told) ==
-      PhaseResult::kEndRun) {
+  if (settings.UpdateHistory == HistoryUpdate::kAppend &&
+      AppendHistory(files, screen, totals, settings.HistoryFile, &told) == PhaseResult::kEndRun) {
     return failed("cannot update the history", settings.HistoryFile, kEnded, told);
   }
   phase();

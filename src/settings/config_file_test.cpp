@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/ascii.h"
 #include "dos/testing/fake_host.h"
 
 namespace quorvelt {
@@ -24,9 +25,9 @@ Read ReadConfig(const std::string& bytes) {
   return r;
 }
 
+// Lines 1 to 6 as read.
 std::vector<std::string> Fields(const RunSettings& s) {
-  return {s.StatsFile,  s.BulletinFile, s.HeadingTitle, s.FrameColor,
-          s.TitleColor, s.RowColor,     s.BulletinType};
+  return {s.StatsFile, s.BulletinFile, s.HeadingTitle, s.FrameColor, s.TitleColor, s.RowColor};
 }
 
 TEST(ConfigFile, LinesFillTheFieldsByPosition) {
@@ -34,7 +35,7 @@ TEST(ConfigFile, LinesFillTheFieldsByPosition) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::vector<std::string> fields;
+    std::vector<std::string> fields;  // lines 1 to 7
     int16_t error;
   } cases[] = {
       {"empty", "", {"", "", "", "", "", "", ""}, 0},
@@ -79,8 +80,28 @@ TEST(ConfigFile, LinesFillTheFieldsByPosition) {
   };
   for (const Case& c : cases) {
     Read r = ReadConfig(c.bytes);
-    EXPECT_EQ(Fields(r.settings), c.fields) << c.name;
+    EXPECT_EQ(Fields(r.settings), std::vector<std::string>(c.fields.begin(), c.fields.end() - 1))
+        << c.name;
+    EXPECT_EQ(r.settings.Style, StyleOf(UpperCasedAscii(c.fields[6]))) << c.name;
     EXPECT_EQ(r.error, c.error) << c.name;
+  }
+}
+
+TEST(ConfigFile, LineSevenIsTheStyleInAnyLetterCase) {
+  struct Case {
+    const char* line;
+    BulletinStyle style;
+  } cases[] = {
+      {"GREENBAR", BulletinStyle::kGreenbar}, {"greenbar", BulletinStyle::kGreenbar},
+      {"Double", BulletinStyle::kDouble},     {"SINGLE", BulletinStyle::kSingle},
+      {"DOUBLE ", BulletinStyle::kSingle},    {" GREENBAR", BulletinStyle::kSingle},
+      {"GREEN", BulletinStyle::kSingle},      {"", BulletinStyle::kSingle},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        ReadConfig(std::string("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n") + c.line + "\r\n").settings.Style,
+        c.style)
+        << c.line;
   }
 }
 

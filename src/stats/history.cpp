@@ -19,9 +19,7 @@ int32_t NextRecordAfter(int32_t size_in_bytes) {
 }
 
 PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals& totals,
-                          const std::string& update_history, const std::string& history_file,
-                          int16_t* told) {
-  if (update_history == "NO") return PhaseResult::kContinue;
+                          const std::string& history_file, int16_t* told) {
   auto fail = [&](int16_t number) {
     if (told != nullptr) *told = number;
     PrintFailureLine(screen, "", DosErrorText(number));

@@ -21,12 +21,11 @@ int32_t RecordsInSize(int32_t size_in_bytes, int32_t record_size);
 // the last whole record.
 int32_t NextRecordAfter(int32_t size_in_bytes);
 
-// Appends the day's block unless `update_history` is exactly "NO". Failures
+// Appends the day's block. Failures
 // print "Error: " and the message at the cursor and end the run; `told`,
 // when given, gets the DOS error number of that message.
 PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals& totals,
-                          const std::string& update_history, const std::string& history_file,
-                          int16_t* told = nullptr);
+                          const std::string& history_file, int16_t* told = nullptr);
 
 // Reads history record `record` (from 1); false when it is short or the read failed.
 bool ReadHistoryRecord(DosFiles& files, int16_t handle, int32_t record, DayTotals* out);

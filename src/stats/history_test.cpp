@@ -38,37 +38,28 @@ TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
     bool exists;
     std::string before;
     CollectedTotals totals;
-    std::string update;
-    std::string after;  // "missing" when no file may exist
+    std::string after;
   } cases[] = {
-      {"first run", false, "", {e1, e2, e3}, "", HistoryBytes({e3, e2, e1})},
-      {"60 bytes and two entries", true, old60, {e1, e2}, "YES", old60 + HistoryBytes({e2, e1})},
-      {"no entry, no file", false, "", {}, "", ""},
-      {"no entry, a file", true, old60, {}, "", old60},
-      {"NO, no file", false, "", {e1}, "NO", "missing"},
-      {"NO, a file", true, old60, {e1}, "NO", old60},
-      {"N updates", true, "", {e1}, "N", HistoryBytes({e1})},
-      {"45 bytes", true, std::string(45, 'o'), {e1}, "", std::string(40, 'o') + HistoryBytes({e1})},
+      {"first run", false, "", {e1, e2, e3}, HistoryBytes({e3, e2, e1})},
+      {"60 bytes and two entries", true, old60, {e1, e2}, old60 + HistoryBytes({e2, e1})},
+      {"no entry, no file", false, "", {}, ""},
+      {"no entry, a file", true, old60, {}, old60},
+      {"an empty file", true, "", {e1}, HistoryBytes({e1})},
+      {"45 bytes", true, std::string(45, 'o'), {e1}, std::string(40, 'o') + HistoryBytes({e1})},
       // A torn last record, of any length, is written over by the new block.
-      {"50 bytes", true, std::string(50, 'o'), {e1}, "", std::string(40, 'o') + HistoryBytes({e1})},
-      {"59 bytes", true, std::string(59, 'o'), {e1}, "", std::string(40, 'o') + HistoryBytes({e1})},
-      {"59 bytes, no entry", true, std::string(59, 'o'), {}, "", std::string(59, 'o')},
-      {"30 bytes", true, std::string(30, 'o'), {e1}, "", std::string(20, 'o') + HistoryBytes({e1})},
+      {"50 bytes", true, std::string(50, 'o'), {e1}, std::string(40, 'o') + HistoryBytes({e1})},
+      {"59 bytes", true, std::string(59, 'o'), {e1}, std::string(40, 'o') + HistoryBytes({e1})},
+      {"59 bytes, no entry", true, std::string(59, 'o'), {}, std::string(59, 'o')},
+      {"30 bytes", true, std::string(30, 'o'), {e1}, std::string(20, 'o') + HistoryBytes({e1})},
   };
   for (const Case& c : cases) {
     FakeHost host;
     if (c.exists) host.AddFile("Quorvelt.Dat", c.before);
     DosFiles files(host);
     Screen screen;
-    EXPECT_EQ(AppendHistory(files, screen, c.totals, c.update, "Quorvelt.Dat"),
-              PhaseResult::kContinue)
+    EXPECT_EQ(AppendHistory(files, screen, c.totals, "Quorvelt.Dat"), PhaseResult::kContinue)
         << c.name;
-    if (c.after == "missing") {
-      EXPECT_FALSE(host.Has("Quorvelt.Dat")) << c.name;
-      EXPECT_TRUE(host.log.empty()) << c.name;
-    } else {
-      EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
-    }
+    EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
     EXPECT_EQ(host.OpenCount(), 0);
   }
 }
@@ -79,13 +70,13 @@ TEST(AppendHistory, TerminationWaitsUntilTheBlockIsWritten) {
   DosFiles files(host);
   Screen screen;
   CollectedTotals totals(20000, Entry(0, 1));  // more than one write block
-  EXPECT_EQ(AppendHistory(files, screen, totals, "", "Quorvelt.Dat"), PhaseResult::kContinue);
+  EXPECT_EQ(AppendHistory(files, screen, totals, "Quorvelt.Dat"), PhaseResult::kContinue);
   ASSERT_GE(host.writes_held.size(), 2u);
   for (bool held : host.writes_held) EXPECT_TRUE(held);
   EXPECT_EQ(host.signal_holds, 0);
   // Also on the way out after a failure.
   host.FailOn(Op::kWrite, "Quorvelt.Dat", HostError::kNoSpace);
-  EXPECT_EQ(AppendHistory(files, screen, totals, "", "Quorvelt.Dat"), PhaseResult::kEndRun);
+  EXPECT_EQ(AppendHistory(files, screen, totals, "Quorvelt.Dat"), PhaseResult::kEndRun);
   EXPECT_EQ(host.signal_holds, 0);
 }
 
@@ -104,7 +95,7 @@ TEST(AppendHistory, TwoRunsOnOneDayGiveTwoBlocks) {
   Screen screen;
   CollectedTotals totals = {Entry(0, 1), Entry(1, 2)};
   for (int run = 0; run < 2; ++run) {
-    EXPECT_EQ(AppendHistory(files, screen, totals, "", "Quorvelt.Dat"), PhaseResult::kContinue);
+    EXPECT_EQ(AppendHistory(files, screen, totals, "Quorvelt.Dat"), PhaseResult::kContinue);
   }
   std::string block = HistoryBytes({Entry(1, 2), Entry(0, 1)});
   EXPECT_EQ(host.Bytes("Quorvelt.Dat"), block + block);
@@ -158,8 +149,7 @@ TEST(AppendHistory, FailuresPrintAndEndTheRun) {
     screen.Clear();
     screen.PlaceCursor(7, 1);
     CollectedTotals totals = {Entry(0, 1)};
-    EXPECT_EQ(AppendHistory(files, screen, totals, "", "Quorvelt.Dat"), PhaseResult::kEndRun)
-        << c.name;
+    EXPECT_EQ(AppendHistory(files, screen, totals, "Quorvelt.Dat"), PhaseResult::kEndRun) << c.name;
     std::string expected = std::string("Error: ") + c.text;
     std::string row;
     for (size_t i = 0; i < expected.size(); ++i) row += static_cast<char>(screen.Char(7, 1 + i));
