@@ -19,12 +19,13 @@ Figures::Figures(const FigureRequest& request)
 void Figures::Add(const NodeDay& day) {
   nodes_.Add(day);
   if (day.node != request_.node) return;
+  continuity_.Add(day);  // the range the nodes' table tells
+  if (request_.nodes_only) return;
   // The records are the history's up to the range's end.
   if (day.day.number <= request_.range.to) records_.Add(day);
   milestones_.Add(day);
   top_.Add(day);
   weekdays_.Add(day);
-  continuity_.Add(day);
   trends_.Add(day);
 }
 

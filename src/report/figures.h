@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "report/continuity.h"
@@ -25,13 +26,18 @@ struct FigureRequest {
   DayRange range;
   int top = 5;  // busiest days per counter
   Period trend_period = Period::kMonth;
-  size_t trend_rows = 13;  // the latest periods kept beside earlier ones
+  size_t trend_rows = 13;   // the latest periods kept beside earlier ones
+  bool nodes_only = false;  // the nodes side by side and their range, no more
 };
 
 class Figures {
  public:
   explicit Figures(const FigureRequest& request);
   void Add(const NodeDay& day);
+  // A night's days, as the reducer hands them on.
+  void AddNight(std::span<const NodeDay> days) {
+    for (const NodeDay& day : days) Add(day);
+  }
   void Finish();
 
   const FigureRequest& Request() const { return request_; }

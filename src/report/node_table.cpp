@@ -7,17 +7,19 @@ void NodeTable::Add(const NodeDay& day) {
   const size_t n = static_cast<size_t>(day.node);
   if (n >= rows_.size()) {
     rows_.resize(n + 1);
-    seen_.resize(n + 1, false);
+    seen_.resize(n + 1, 0);
   }
   NodeRow& row = rows_[n];
   if (!seen_[n]) {
-    seen_[n] = true;
+    seen_[n] = 1;
     row.node = day.node;
   }
   if (day.first) return;
-  for (int i = 0; i < kCounterCount; ++i) {
-    CounterValue(row.activity, i) += CounterValue(day.activity, i);
-  }
+  // Every day of every node comes here: the counters spelled out.
+  row.activity.calls += day.activity.calls;
+  row.activity.messages += day.activity.messages;
+  row.activity.downloads += day.activity.downloads;
+  row.activity.uploads += day.activity.uploads;
   row.days += day.span_days;
   if (!row.busy || BusierThan(day, row.busiest, 0)) {
     row.busy = true;

@@ -34,7 +34,7 @@ class NodeTable {
  private:
   DayRange range_;
   std::vector<NodeRow> rows_;  // by node number
-  std::vector<bool> seen_;
+  std::vector<char> seen_;     // bytes: every day of every node tests its node's
 };
 
 }  // namespace quorvelt

@@ -8,10 +8,4 @@ double PerDay(const NodeDay& day, int counter) {
          static_cast<double>(day.span_days);
 }
 
-bool BusierThan(const NodeDay& a, const NodeDay& b, int counter) {
-  // Exact: activity and span both fit well within 64 bits when multiplied.
-  return CounterValue(a.activity, counter) * b.span_days >
-         CounterValue(b.activity, counter) * a.span_days;
-}
-
 }  // namespace quorvelt

@@ -43,7 +43,12 @@ void SpreadOverSpan(const NodeDay& day, Each&& each) {
 
 // Activity per day of the span.
 double PerDay(const NodeDay& day, int counter);
-// True when `a` had more of `counter` per day of its span than `b`.
-bool BusierThan(const NodeDay& a, const NodeDay& b, int counter);
+// True when `a` had more of `counter` per day of its span than `b`. Exact:
+// activity and span both fit well within 64 bits when multiplied. Inline:
+// the node table asks it of every day of every node.
+inline bool BusierThan(const NodeDay& a, const NodeDay& b, int counter) {
+  return CounterValue(a.activity, counter) * b.span_days >
+         CounterValue(b.activity, counter) * a.span_days;
+}
 
 }  // namespace quorvelt

@@ -134,16 +134,18 @@ class Report {
     bool ok = true;
     if (o_.format == TextFormat::kCsv) text = std::string(kExportCsvHeader) + "\r\n";
     if (o_.format == TextFormat::kJson) text = "[";
-    SeriesReducer reducer([&](const NodeDay& day) {
-      if (!ok || (o_.node_given && day.node != o_.node) || !InRange(day)) return;
-      if (o_.format == TextFormat::kCsv) {
-        AppendExportCsv(text, day);
-      } else {
-        AppendExportJson(text, day, rows == 0);
+    SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
+      for (const NodeDay& day : days) {
+        if (!ok || (o_.node_given && day.node != o_.node) || !InRange(day)) continue;
+        if (o_.format == TextFormat::kCsv) {
+          AppendExportCsv(text, day);
+        } else {
+          AppendExportJson(text, day, rows == 0);
+        }
+        ++rows;
+        ok = Emit(text, false);  // a failed write ends the export's writing
       }
-      ++rows;
-      ok = Emit(text, false);  // a failed write ends the export's writing
-    });
+    }));
     if (o_.node_given) reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     if (!ok) return Unwritten();
@@ -176,10 +178,10 @@ class Report {
     uint8_t sections = kDefaultSections;
     if (o_.top > 0) sections |= static_cast<uint8_t>(FigureSections::kTop);
     Figures figures(Request());
-    SeriesReducer reducer([&](const NodeDay& day) {
-      rollup.Add(day);
-      if (figures_wanted) figures.Add(day);
-    });
+    SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
+      for (const NodeDay& day : days) rollup.Add(day);
+      if (figures_wanted) figures.AddNight(days);
+    }));
     if (!o_.all_nodes) reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     rollup.Finish();
@@ -198,8 +200,11 @@ class Report {
 
   // summary --by node: every node of the range side by side.
   int NodesSide() {
-    Figures figures(Request());
-    SeriesReducer reducer([&](const NodeDay& day) { figures.Add(day); });
+    FigureRequest request = Request();
+    request.nodes_only = true;
+    Figures figures(request);
+    SeriesReducer reducer(
+        SeriesReducer::NightSink([&](std::span<const NodeDay> days) { figures.AddNight(days); }));
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     figures.Finish();
     if (figures.Nodes().Rows().empty()) return NoEntries(true);

@@ -37,10 +37,41 @@ bool SeriesReducer::Night(DayStamp stamp) {
 void SeriesReducer::AddRecords(const char* records, int32_t count) {
   const char* const end = records + static_cast<size_t>(count) * DayTotals::kSize;
   if (only_node_ < 0) {
-    for (const char* r = records; r < end; r += DayTotals::kSize) AddFollowed(DecodeDayTotals(r));
-    return;
+    AddEveryNode(records, end);
+  } else {
+    AddOneNode(records, end);
   }
-  // Held in locals: the records' bytes could alias the members otherwise.
+}
+
+void SeriesReducer::AddEveryNode(const char* records, const char* end) {
+  // What AddFollowed does, with what a night shares worked out once for all
+  // its entries: most records of a long history are skipped, and the rest
+  // only wait for their night to end. Held in locals: the records' bytes
+  // could alias the members otherwise.
+  DayStamp night = cached_stamp_;
+  bool known = stamp_cached_;
+  bool usable = known && cached_valid_ && cached_day_.number >= frontier_;
+  int64_t bad = 0, behind = 0;
+  for (const char* r = records; r < end; r += DayTotals::kSize) {
+    const DayStamp stamp = GetLe16(r + 2);
+    if (!known || stamp != night) {
+      usable = Night(stamp) && cached_day_.number >= frontier_;
+      night = stamp;
+      known = true;
+    }
+    if (!usable) {
+      ++(cached_valid_ ? behind : bad);
+      continue;
+    }
+    // Stored as messages, calls, uploads, downloads.
+    Hold(static_cast<uint16_t>(GetLe16(r)),
+         Counters{GetLe32(r + 8), GetLe32(r + 4), GetLe32(r + 16), GetLe32(r + 12)});
+  }
+  skips_.bad_day += bad;
+  skips_.out_of_order += behind;
+}
+
+void SeriesReducer::AddOneNode(const char* records, const char* end) {
   const uint16_t only = static_cast<uint16_t>(only_node_);
   DayStamp night = cached_stamp_;
   bool known = stamp_cached_;
@@ -71,61 +102,72 @@ void SeriesReducer::AddFollowed(const DayTotals& entry) {
     ++skips_.bad_day;
     return;
   }
-  const CivilDay& day = cached_day_;
-  if (day.number < frontier_) {
+  if (cached_day_.number < frontier_) {
     ++skips_.out_of_order;
     return;
   }
-  const size_t node = static_cast<uint16_t>(entry.sourceIndex);
+  Hold(static_cast<uint16_t>(entry.sourceIndex),
+       Counters{entry.calls, entry.messages, entry.downloads, entry.uploads});
+}
+
+void SeriesReducer::Hold(size_t node, const Counters& totals) {
   if (node >= nodes_.size()) nodes_.resize(node + 1);
   NodeState& state = nodes_[node];
-  const Counters totals{entry.calls, entry.messages, entry.downloads, entry.uploads};
+  state.totals = totals;
   if (state.pending) {  // the same night again: the later run counts
     ++skips_.replaced;
-    state.day.totals = totals;
     return;
   }
   state.pending = true;
-  state.day = NodeDay{};
-  state.day.day = day;
-  state.day.node = static_cast<int>(node);
-  state.day.totals = totals;
+  state.day = cached_day_;
   if (!pending_nodes_.empty() && pending_nodes_.back() <= static_cast<int>(node)) {
     pending_descending_ = false;
   }
   pending_nodes_.push_back(static_cast<int>(node));
 }
 
-void SeriesReducer::Emit(NodeState& state) {
-  NodeDay& day = state.day;
-  if (state.has_previous) {
-    const Counters& before = state.previous;
-    day.first = false;
-    day.span_days = day.day.number - state.previous_number;
-    day.activity = {Activity(day.totals.calls, before.calls, &day.reset),
-                    Activity(day.totals.messages, before.messages, &day.reset),
-                    Activity(day.totals.downloads, before.downloads, &day.reset),
-                    Activity(day.totals.uploads, before.uploads, &day.reset)};
-  }
-  state.previous = day.totals;
-  state.previous_number = day.day.number;
-  state.has_previous = true;
-  state.pending = false;
-  sink_(day);
-}
-
 void SeriesReducer::FlushPending() {
-  // The night's entries, node by node; a node listed twice was handed on already.
+  if (pending_nodes_.empty()) return;
+  // The night's entries, node by node.
   if (pending_descending_) {
     std::reverse(pending_nodes_.begin(), pending_nodes_.end());
   } else {
     std::sort(pending_nodes_.begin(), pending_nodes_.end());
   }
+  night_.resize(pending_nodes_.size());
+  size_t n = 0;
   for (int node : pending_nodes_) {
-    if (nodes_[static_cast<size_t>(node)].pending) Emit(nodes_[static_cast<size_t>(node)]);
+    NodeState& state = nodes_[static_cast<size_t>(node)];
+    NodeDay& day = night_[n++];
+    day.day = state.day;
+    day.node = node;
+    day.totals = state.totals;
+    day.first = !state.has_previous;
+    day.reset = false;
+    if (state.has_previous) {
+      const Counters& before = state.previous;
+      day.span_days = day.day.number - state.previous_number;
+      day.activity = {Activity(day.totals.calls, before.calls, &day.reset),
+                      Activity(day.totals.messages, before.messages, &day.reset),
+                      Activity(day.totals.downloads, before.downloads, &day.reset),
+                      Activity(day.totals.uploads, before.uploads, &day.reset)};
+    } else {
+      day.span_days = 0;
+      day.activity = {};
+    }
+    state.previous = day.totals;
+    state.previous_number = day.day.number;
+    state.has_previous = true;
+    state.pending = false;
   }
   pending_nodes_.clear();
   pending_descending_ = true;
+  const std::span<const NodeDay> days(night_.data(), n);
+  if (night_sink_) {
+    night_sink_(days);
+  } else {
+    for (const NodeDay& day : days) sink_(day);
+  }
 }
 
 void SeriesReducer::Finish() { FlushPending(); }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,17 @@ struct SeriesSkips {
 class SeriesReducer {
  public:
   using Sink = std::function<void(const NodeDay&)>;
+  // A night's days at once, in node order: one call a night, not a day.
+  using NightSink = std::function<void(std::span<const NodeDay>)>;
   explicit SeriesReducer(Sink sink) : sink_(std::move(sink)) {}
+  explicit SeriesReducer(NightSink sink) : night_sink_(std::move(sink)) {}
   // Follows one node only: the others only move the night on, their skips
   // uncounted.
   void FollowOnly(int node) { only_node_ = node; }
 
   void Add(const DayTotals& entry);
   // `count` records of the file as they lie on disk: what a block read
-  // hands on.
+  // hands on. Gives what Add gives record by record.
   void AddRecords(const char* records, int32_t count);
   void AddShortRecord() { ++skips_.short_record; }
   // Hands on every day still held.
@@ -72,21 +76,27 @@ class SeriesReducer {
 
  private:
   struct NodeState {
-    bool pending = false;  // `day` waits: a same-night entry may still replace it
-    NodeDay day;
+    bool pending = false;  // an entry of the frontier's night waits: a later one may replace it
+    bool has_previous = false;
+    Counters totals;  // the waiting entry's
+    CivilDay day;
     Counters previous;
     DayNumber previous_number = 0;
-    bool has_previous = false;
   };
-  void Emit(NodeState& state);
   void FlushPending();
   // The night of `stamp`, worked out once a block; false when out of range.
   bool Night(DayStamp stamp);
   void AddFollowed(const DayTotals& entry);
+  void AddEveryNode(const char* records, const char* end);
+  void AddOneNode(const char* records, const char* end);
+  // The entry waits in `node`'s state unless one of the night already does.
+  void Hold(size_t node, const Counters& totals);
 
   Sink sink_;
+  NightSink night_sink_;
   std::vector<NodeState> nodes_;  // by node number
   std::vector<int> pending_nodes_;
+  std::vector<NodeDay> night_;      // the night being handed on
   bool pending_descending_ = true;  // as a night's block lists them: no sort needed
   int only_node_ = -1;
   DayNumber frontier_ = kBeforeEveryDay;  // the latest night the file has reached

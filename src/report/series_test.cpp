@@ -272,3 +272,76 @@ TEST(Series, BlocksGiveWhatRecordByRecordGives) {
 
 }  // namespace
 }  // namespace quorvelt
+
+namespace quorvelt {
+namespace {
+
+// A history of whatever a long one holds, from a seed: nights of a few
+// nodes in descending or mixed order, a node twice in a night, a night the
+// file has moved past, days no history can hold, and nodes first seen late.
+std::string Mixed(uint32_t seed, int32_t records) {
+  std::string h;
+  uint32_t x = seed;
+  auto next = [&](uint32_t n) {
+    x = x * 1664525u + 1013904223u;
+    return (x >> 8) % n;
+  };
+  DayStamp night = DayStampFromText("01/01/99");
+  char record[DayTotals::kSize];
+  for (int32_t i = 0; i < records;) {
+    const uint32_t kind = next(20);
+    DayStamp stamp = night;
+    if (kind == 0) stamp = static_cast<DayStamp>(night - 1 - static_cast<int>(next(3)));
+    if (kind == 1) stamp = 31400;  // past the last day
+    const int nodes = 1 + static_cast<int>(next(6));
+    const bool mixed = next(4) == 0;
+    for (int k = 0; k < nodes && i < records; ++k, ++i) {
+      int node = mixed ? static_cast<int>(next(8)) : nodes - 1 - k;
+      if (next(50) == 0) node = 40 + static_cast<int>(next(3));
+      const int32_t base = static_cast<int32_t>(i) * 7 - static_cast<int32_t>(next(5000));
+      EncodeDayTotals({static_cast<int16_t>(node), stamp, base + 1, base, base + 3, base + 2},
+                      record);
+      h.append(record, sizeof record);
+    }
+    if (kind >= 2) night = static_cast<DayStamp>(night + 1 + static_cast<int>(next(2)));
+  }
+  return h;
+}
+
+TEST(Series, BlockPathsGiveWhatEachRecordGives) {
+  // The reducer's loops over a block against its record-by-record path, for
+  // every node and for one, across the block's edges.
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const std::string history = Mixed(seed, 20000 + static_cast<int32_t>(seed));
+    for (int follow : {-1, 0, 3, 41}) {
+      std::string one_by_one, blocks;
+      SeriesReducer reducer([&](const NodeDay& day) { AppendExportCsv(one_by_one, day); });
+      if (follow >= 0) reducer.FollowOnly(follow);
+      for (size_t at = 0; at + DayTotals::kSize <= history.size(); at += DayTotals::kSize) {
+        reducer.Add(DecodeDayTotals(history.data() + at));
+      }
+      reducer.Finish();
+      FakeHost host;
+      host.AddFile("Quorvelt.Dat", history);
+      DosFiles files(host);
+      SeriesReducer read(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
+        for (const NodeDay& day : days) AppendExportCsv(blocks, day);
+      }));
+      if (follow >= 0) read.FollowOnly(follow);
+      ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", read), 0);
+      const std::string what = "seed " + std::to_string(seed) + ", node " + std::to_string(follow);
+      EXPECT_EQ(blocks, one_by_one) << what;
+      EXPECT_FALSE(one_by_one.empty()) << what;
+      const SeriesSkips a = reducer.Skips(), b = read.Skips();
+      EXPECT_EQ(std::tie(a.replaced, a.out_of_order, a.bad_day),
+                std::tie(b.replaced, b.out_of_order, b.bad_day))
+          << what;
+      if (follow < 0) {
+        EXPECT_GT(a.replaced * a.out_of_order * a.bad_day, 0) << what;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
