@@ -131,7 +131,7 @@ void BM_HistoryReadBack(benchmark::State& state) {
   for (auto _ : state) {
     DosFiles files(host);
     int16_t h = files.DosOpen(path, Access::Read, Sharing::Compatibility);
-    int32_t count = RecordsInSize(files.DosFileSize(h), DayTotals::kSize);
+    int32_t count = ShapeOf(files.DosFileSize(h)).ReadBackCount();
     int64_t sum = 0;
     DayTotals t;
     for (int32_t n = count; n >= 1; --n) {

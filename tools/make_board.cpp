@@ -35,6 +35,7 @@
 #include "dos/output_file.h"
 #include "settings/board_file_names.h"
 #include "stats/day_totals.h"
+#include "stats/history_shape.h"
 #include "stats/pcbstats.h"
 #include "stats/stats_record.h"
 
@@ -53,7 +54,7 @@ using Counters = StatsCounters;
 constexpr int64_t kMostHistoryBytes = INT32_MAX;
 // Node numbers are 16 bits, and quorvelt reads that many statistics records.
 constexpr int64_t kMostNodes = kMostStatsRecords - 1;
-constexpr int64_t kMostDays = kMostHistoryBytes / DayTotals::kSize;
+constexpr int64_t kMostDays = ShapeOf(kMostHistoryBytes).records;
 
 // A board in an emulator leaves upper-case names; any case counts.
 std::string FindIgnoringCase(const std::string& dir, const std::string& name) {

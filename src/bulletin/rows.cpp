@@ -103,7 +103,7 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   if (size < 0) {
     return fail(true, files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeDiskFull));
   }
-  int32_t count = RecordsInSize(size, DayTotals::kSize);
+  int32_t count = ShapeOf(size).ReadBackCount();
 
   constexpr uint8_t kAttribute = screen_colour::kWriting;
   int16_t row = 8;  // right below the reading row

@@ -22,10 +22,6 @@ void RunSplitter::Finish() {
   block_.count = 0;
 }
 
-HistoryShape ShapeOf(int64_t size) {
-  return {size, static_cast<int32_t>(size / DayTotals::kSize), size % DayTotals::kSize};
-}
-
 HostError ForEachRecord(Host& host, int fd, const HistoryShape& shape,
                         const std::function<void(int32_t, const DayTotals&, const char*)>& each) {
   std::vector<char> block(kRecordsPerBlock * DayTotals::kSize);

@@ -10,6 +10,7 @@
 #include "dates/calendar.h"
 #include "dos/host.h"
 #include "stats/day_totals.h"
+#include "stats/history_shape.h"
 
 namespace quorvelt {
 
@@ -35,14 +36,6 @@ class RunSplitter {
   RunBlock block_;
   int32_t next_ = 1;
 };
-
-// Whole records and the bytes of a torn one after them.
-struct HistoryShape {
-  int64_t size = 0;
-  int32_t records = 0;
-  int64_t torn_bytes = 0;
-};
-HistoryShape ShapeOf(int64_t size);
 
 // Reads the open history front to back in blocks of whole records and gives
 // each to `each` with its record number and its bytes; memory stays the same whatever the

@@ -5,6 +5,7 @@
 
 #include "base/bytes.h"
 #include "dos/error_table.h"
+#include "stats/history_shape.h"
 
 namespace quorvelt {
 
@@ -183,7 +184,8 @@ int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReduce
     files.DosClose(handle);
     return number;
   }
-  const int32_t records = size / DayTotals::kSize;
+  const HistoryShape shape = ShapeOf(size);
+  const int32_t records = shape.records;
   // Blocks of the file read at once, straight into one buffer (past the
   // handle's block cache) small enough to stay in the processor's cache.
   constexpr int32_t kBlockRecords = 8 * 1024;
@@ -199,7 +201,7 @@ int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReduce
     }
     reducer.AddRecords(block.data(), got);
   }
-  if (size % DayTotals::kSize != 0) reducer.AddShortRecord();
+  if (shape.torn_bytes != 0) reducer.AddShortRecord();
   files.DosClose(handle);
   reducer.Finish();
   return files.DosFailed() ? files.DosErrorNumber() : 0;

@@ -1,22 +1,11 @@
 #include "stats/history.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "console/failure_line.h"
 #include "dos/error_table.h"
 
 namespace quorvelt {
-
-int32_t RecordsInSize(int32_t size_in_bytes, int32_t record_size) {
-  return static_cast<int32_t>(std::nearbyint(static_cast<double>(size_in_bytes) / record_size));
-}
-
-int32_t NextRecordAfter(int32_t size_in_bytes) {
-  // A torn last record (a crash mid-append) is written over by the next
-  // record rather than left behind as a garbage one.
-  return size_in_bytes / DayTotals::kSize + 1;
-}
 
 PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals& totals,
                           const std::string& history_file, int16_t* told) {
@@ -45,7 +34,7 @@ PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals
     if (size < 0) {
       return fail(files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeDiskFull));
     }
-    next = NextRecordAfter(size);
+    next = ShapeOf(size).NextRecord();
   }
   // Record offsets are 32-bit: a block that would reach past them is not begun.
   const int64_t end =

@@ -10,16 +10,9 @@
 #include "console/screen.h"
 #include "dos/dos_files.h"
 #include "stats/day_totals.h"
+#include "stats/history_shape.h"
 
 namespace quorvelt {
-
-// A size in bytes as a count of records, rounded to the nearest whole
-// number with halves going to the even neighbour.
-int32_t RecordsInSize(int32_t size_in_bytes, int32_t record_size);
-
-// The record an append starts at for a file of this size: the one after
-// the last whole record.
-int32_t NextRecordAfter(int32_t size_in_bytes);
 
 // Appends the day's block. Failures
 // print "Error: " and the message at the cursor and end the run; `told`,

@@ -80,15 +80,6 @@ TEST(AppendHistory, TerminationWaitsUntilTheBlockIsWritten) {
   EXPECT_EQ(host.signal_holds, 0);
 }
 
-TEST(AppendHistory, RecordNumbersNeverReachPastTheirRange) {
-  // 107,374,182 records fill the 32-bit offsets; the next block is refused
-  // whole, before a byte is written.
-  EXPECT_EQ(NextRecordAfter(INT32_MAX), 107374183);
-  EXPECT_EQ(NextRecordAfter(45), 3);
-  EXPECT_EQ(NextRecordAfter(59), 3);
-  EXPECT_EQ(NextRecordAfter(60), 4);
-}
-
 TEST(AppendHistory, TwoRunsOnOneDayGiveTwoBlocks) {
   FakeHost host;
   DosFiles files(host);
@@ -162,13 +153,7 @@ TEST(AppendHistory, FailuresPrintAndEndTheRun) {
   }
 }
 
-TEST(HistoryReadBack, CountsRoundAndShortRecordsAreMarked) {
-  EXPECT_EQ(RecordsInSize(0, 20), 0);
-  EXPECT_EQ(RecordsInSize(10, 20), 0);
-  EXPECT_EQ(RecordsInSize(30, 20), 2);
-  EXPECT_EQ(RecordsInSize(50, 20), 2);
-  EXPECT_EQ(RecordsInSize(45, 20), 2);
-  EXPECT_EQ(RecordsInSize(-1, 20), 0);
+TEST(HistoryReadBack, ShortRecordsAreMarked) {
   FakeHost host;
   host.AddFile("H", HistoryBytes({Entry(0, 1), Entry(1, 2)}) + std::string(10, 'x'));
   DosFiles files(host);
@@ -189,7 +174,7 @@ TEST(HistoryReadBack, EveryTruncation) {
     host.AddFile("H", full.substr(0, cut));
     DosFiles files(host);
     int16_t h = files.DosOpen("H", Access::Read, Sharing::Compatibility);
-    int32_t count = RecordsInSize(files.DosFileSize(h), 20);
+    int32_t count = ShapeOf(files.DosFileSize(h)).ReadBackCount();
     int whole = 0;
     for (int32_t n = count; n >= 1; --n) {
       DayTotals t;
