@@ -73,7 +73,7 @@ check_all() {
   golden Quorvelt.Tmp tmp
 }
 
-board() { "$make_board" "$scratch" --days 6 --nodes 2 --seed 7 --end 12-23-1991 "$@" >/dev/null; }
+board() { small_board "$scratch" "$@"; }
 
 expect_screen_line() {
   grep -qxF -- "$1" screen.txt || fail "screen lacks line '$1'"
@@ -207,10 +207,8 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
   counters)
     # One record in use with counters 0, 999999, 1234567 and -5.
     board --no-history
-    le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) \
-      $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
     { printf 'SYSOP (HOME)'; head -c 48 /dev/zero
-      printf "$(le32 0)$(le32 999999)$(le32 1234567)$(le32 -5)"; printf '\0'; } >PCBSTATS.DAT
+      le32 0; le32 999999; le32 1234567; le32 -5; printf '\0'; } >PCBSTATS.DAT
     [ "$(stat -c %s PCBSTATS.DAT)" -eq 77 ] || fail "the record is $(stat -c %s PCBSTATS.DAT) bytes"
     run_on 1991-12-25
     grep -qa '@X38      12/24/91     999,999              0             -5        %34,567        @X00' \

@@ -16,8 +16,6 @@ in_scratch guide
 run() {
   at "@1991-12-21 07:00:00 x500" "$quorvelt" "$@" >screen.txt 2>err.txt </dev/null
 }
-# le32 N: N as four little-endian bytes.
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
 
 case "$case_name" in
   moving_over)

@@ -16,7 +16,7 @@ in_scratch hostile
 mkdir board
 cd board
 
-board() { "$make_board" . --days 6 --nodes 2 --seed 7 --end 12-23-1991 "$@" >/dev/null; }
+board() { small_board . "$@"; }
 # Runs quorvelt, bounded in time: a hang is a failure, not a stuck suite.
 run() {
   fake_clock "@1991-12-25 10:00:00 x500"

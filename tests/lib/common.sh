@@ -45,6 +45,17 @@ need() { command -v "$1" >/dev/null || skip "$1 is not installed"; }
 need_root() { [ "$(id -u)" -eq 0 ] || skip "needs root"; }
 # What a case's program printed to the screen holds this text.
 shown() { grep -qF -- "$1" screen.txt || fail "screen lacks '$1': $(cat screen.txt)"; }
+# small_board DIR [OPTIONS...]: the six-day, two-node board the golden files
+# were made from, through the caller's $make_board.
+small_board() {
+  "$make_board" "$1" --days 6 --nodes 2 --seed 7 --end 12-23-1991 "${@:2}" >/dev/null
+}
+# le32 N: N as four little-endian bytes on standard output.
+le32() {
+  # The inner printf writes the escapes, the outer one their bytes.
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) \
+    $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
+}
 # A case that needs Linux itself skips where the programs run under Wine.
 linux_only() { [ -z "${QUORVELT_UNDER_WINE:-}" ] || skip "needs Linux: $*"; }
 

@@ -11,7 +11,7 @@ source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
 quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_open=$(realpath "$4")
 in_scratch windows
-"$make_board" "$scratch" --days 6 --nodes 2 --seed 7 --end 12-23-1991 >/dev/null
+small_board "$scratch"
 
 run() {
   fake_clock "@1991-12-25 10:00:00 x500"
