@@ -16,6 +16,7 @@
 #include "dates/formdate.h"
 #include "dos/dos_files.h"
 #include "dos/posix_host.h"
+#include "run/run_screen.h"
 #include "stats/history.h"
 #include "stats/pcbstats.h"
 
@@ -113,7 +114,8 @@ void BM_PcbStatsScan(benchmark::State& state) {
   for (auto _ : state) {
     DosFiles files(host);
     Screen screen;
-    if (ReadPcbStats(files, screen, path, 1, &totals) != PhaseResult::kContinue) {
+    RunScreen shown(screen);
+    if (ReadPcbStats(files, shown.Reading(), path, 1, &totals).result != PhaseResult::kContinue) {
       state.SkipWithError("cannot read the statistics file");
     }
     benchmark::DoNotOptimize(totals.data());
@@ -164,7 +166,8 @@ void BM_BulletinBuild(benchmark::State& state) {
   for (auto _ : state) {
     DosFiles files(host);
     Screen screen;
-    BulletinOutcome o = WriteBulletin(files, screen, heading, settings);
+    RunScreen shown(screen);
+    BulletinOutcome o = WriteBulletin(files, shown.Writing(), heading, settings);
     benchmark::DoNotOptimize(o.written);
   }
   if (chdir(old) != 0) state.SkipWithError("cannot leave");

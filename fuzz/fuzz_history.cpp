@@ -2,6 +2,7 @@
 // is 79 visible columns between its colour codes.
 #include "bulletin/rows.h"
 #include "dos/testing/fake_host.h"
+#include "run/run_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvelt;
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string& line : heading) line = "H";
   DosFiles files(host);
   Screen screen;
-  BulletinOutcome outcome = WriteBulletin(files, screen, heading, settings);
-  if (outcome.result != PhaseResult::kContinue || outcome.console_row > 22) __builtin_trap();
+  RunScreen shown(screen);
+  BulletinOutcome outcome = WriteBulletin(files, shown.Writing(), heading, settings);
+  // The dots stay inside the text window, above the rows that follow them.
+  if (outcome.result != PhaseResult::kContinue || screen.CursorRow() > 22) __builtin_trap();
   const std::string& work = host.Bytes("Quorvelt.Tmp");
   size_t start = 7 * 3;  // the seven "H" lines
   while (start < work.size()) {

@@ -7,9 +7,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeHost host;
   host.AddFile("PCBSTATS.DAT", std::string(reinterpret_cast<const char*>(data), size));
   DosFiles files(host);
-  Screen screen;
+  NoProgress progress;
   CollectedTotals totals;
-  ReadPcbStats(files, screen, "PCBSTATS.DAT", 4376, &totals);
+  (void)ReadPcbStats(files, progress, "PCBSTATS.DAT", 4376, &totals);
   if (totals.size() > size / kStatsRecordSize) __builtin_trap();
   if (host.OpenCount() != 0) __builtin_trap();
   return 0;

@@ -86,13 +86,13 @@ class SharedSlices {
 };
 
 // A long history's rows. This thread reads the history a block at a time,
-// counts the block's dots and gathers the records that make rows into a
+// tells the progress of the block and gathers the records that make rows into a
 // batch; a full batch is formatted in slices by as many workers as its rows
 // call for (or by this thread, with one CPU) while this thread writes the
 // batch before and reads on. Every row has the same length, so each slice
 // is formatted straight into its place in the batch's text, which goes out
-// in one write. Every file operation and every screen change stays on this
-// thread, so the bytes and the dots are those of the record-by-record path.
+// in one write. Every file operation and every progress call stays on this
+// thread, so the bytes and the progress are those of the record-by-record path.
 class LongHistoryRows {
  public:
   LongHistoryRows(DosFiles& files, const RowFormatter& formatter, const RowThreads& threads,
@@ -110,14 +110,14 @@ class LongHistoryRows {
 
   // Writes the rows of records `count` down to 1 to `work`; returns whether
   // any record came whole.
-  bool Write(int16_t history, int32_t count, int16_t work, Screen& screen, ProgressDots& dots) {
+  bool Write(int16_t history, int32_t count, int16_t work, RecordProgress& progress) {
     work_ = work;
     bool any_record_read = false;
     for (int32_t high = count; high >= 1;) {
       const int32_t low = std::max<int32_t>(1, high - block_ + 1);
       const int32_t whole =
           files_.DosGetRecords(history, raw_.data(), low, high - low + 1, DayTotals::kSize);
-      dots.Count(screen, high - low + 1);
+      progress.Count(high - low + 1);
       if (whole > 0) any_record_read = true;
       // A record that did not come whole yields no row; one that did makes
       // a row when it came from PCBSTATS.DAT record 1.
@@ -207,7 +207,7 @@ class LongHistoryRows {
 
 // A row-dense history's rows: there, finding the rows is work enough to
 // share out too. This thread reads blocks of kDenseBlocks file blocks and
-// counts their dots; the workers (as many as the rows of the block
+// tells their progress; the workers (as many as the rows of the block
 // before call for) take a block's slices in turn, find the records of their
 // slice that make rows and format them, while this thread writes the block
 // before and reads the block after, then takes the slices no worker has
@@ -224,12 +224,12 @@ class DenseHistoryRows {
     for (Block& b : blocks_) b.raw.resize(static_cast<size_t>(block_) * DayTotals::kSize);
   }
 
-  bool Write(int16_t history, int32_t count, int16_t work, Screen& screen, ProgressDots& dots,
+  bool Write(int16_t history, int32_t count, int16_t work, RecordProgress& progress,
              int32_t first_rows) {
     work_ = work;
     history_ = history;
     int which = 0;  // the block being formatted
-    Read(blocks_[which], count, screen, dots);
+    Read(blocks_[which], count, progress);
     unsigned workers = WorkersFor(first_rows);
     for (;;) {
       Block& current = blocks_[which];
@@ -240,7 +240,7 @@ class DenseHistoryRows {
       slices_.Start(workers);
       WriteText(other);
       const int32_t next = current.low - 1;
-      if (next >= 1) Read(other, next, screen, dots);
+      if (next >= 1) Read(other, next, progress);
       slices_.Finish();
       if (next < 1) {
         WriteText(current);
@@ -272,12 +272,12 @@ class DenseHistoryRows {
     return threads_.threads != 0 ? threads_.threads : RowWorkers(rows, cpus_);
   }
 
-  void Read(Block& b, int32_t high, Screen& screen, ProgressDots& dots) {
+  void Read(Block& b, int32_t high, RecordProgress& progress) {
     b.high = high;
     b.low = std::max<int32_t>(1, high - block_ + 1);
     b.whole =
         files_.DosGetRecords(history_, b.raw.data(), b.low, b.high - b.low + 1, DayTotals::kSize);
-    dots.Count(screen, b.high - b.low + 1);
+    progress.Count(b.high - b.low + 1);
     if (b.whole > 0) any_record_read_ = true;
   }
 
@@ -327,7 +327,7 @@ class DenseHistoryRows {
 
 }  // namespace
 
-LongHistoryOutcome WriteLongHistory(DosFiles& files, Screen& screen, ProgressDots& dots,
+LongHistoryOutcome WriteLongHistory(DosFiles& files, RecordProgress& progress,
                                     const RowFormatter& formatter, const RowThreads& threads,
                                     int16_t history, int32_t count, int16_t work) {
   LongHistoryOutcome outcome;
@@ -347,12 +347,12 @@ LongHistoryOutcome WriteLongHistory(DosFiles& files, Screen& screen, ProgressDot
       int64_t{probe_rows} * threads.dense_rows_per >= int64_t{probe}) {
     DenseHistoryRows rows(files, formatter, threads, cpus);
     outcome.any_record_read = rows.Write(
-        history, count, work, screen, dots,
+        history, count, work, progress,
         static_cast<int32_t>(std::min<int64_t>(int64_t{probe_rows} * kDenseBlocks, INT32_MAX)));
     outcome.write_error = rows.write_error();
   } else {
     LongHistoryRows rows(files, formatter, threads, cpus);
-    outcome.any_record_read = rows.Write(history, count, work, screen, dots);
+    outcome.any_record_read = rows.Write(history, count, work, progress);
     outcome.write_error = rows.write_error();
   }
   return outcome;

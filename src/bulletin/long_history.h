@@ -1,12 +1,11 @@
 // A long history's rows: read in blocks, the rows found and formatted in
 // slices shared out over worker threads, and written in order, so the work
-// file and the dots are those of the record-by-record path.
+// file and the progress told are those of the record-by-record path.
 #pragma once
 
 #include <cstdint>
 
-#include "console/progress_dots.h"
-#include "console/screen.h"
+#include "base/progress.h"
 #include "dos/dos_files.h"
 #include "stats/day_totals.h"
 
@@ -46,9 +45,9 @@ struct LongHistoryOutcome {
   int16_t write_error = 0;
 };
 
-// Writes the rows of history records `count` down to 1 to `work`, counting
-// their dots, as `threads` says.
-LongHistoryOutcome WriteLongHistory(DosFiles& files, Screen& screen, ProgressDots& dots,
+// Writes the rows of history records `count` down to 1 to `work`, telling
+// `progress` of them a block at a time, as `threads` says.
+LongHistoryOutcome WriteLongHistory(DosFiles& files, RecordProgress& progress,
                                     const RowFormatter& formatter, const RowThreads& threads,
                                     int16_t history, int32_t count, int16_t work);
 

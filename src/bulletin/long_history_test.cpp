@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/testing/counted_progress.h"
 #include "bulletin/rows.h"
 #include "dos/testing/fake_host.h"
 #include "stats/testing/test_records.h"
@@ -34,7 +35,7 @@ TEST(LongHistory, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
     RunSettings settings = Settings(style);
     struct Built {
       std::string work;
-      std::string screen;
+      int64_t counted = 0;
       BulletinOutcome outcome;
     };
     auto build = [&](const RowThreads& threads, int failing_write = 0) {
@@ -46,28 +47,24 @@ TEST(LongHistory, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
       HeadingLines heading;
       for (int i = 0; i < 7; ++i) heading[i] = "H" + std::to_string(i + 1);
       DosFiles files(host);
-      Screen screen;
-      screen.Clear();
+      CountedProgress progress;
       Built b;
-      b.outcome = WriteBulletin(files, screen, heading, settings, threads);
+      b.outcome = WriteBulletin(files, progress, heading, settings, threads);
       b.work = host.Bytes("Quorvelt.Tmp");
-      for (int r = 1; r <= 25; ++r) {
-        for (int c = 1; c <= 80; ++c) b.screen += static_cast<char>(screen.Char(r, c));
-      }
+      b.counted = progress.records;
       return b;
     };
     const Built one = build({INT32_MAX, 1 << 16, 1});
     for (unsigned threads : {2u, 3u, 8u}) {
       const Built many = build({1, 333, threads});
       EXPECT_EQ(many.work, one.work) << style << " " << threads;
-      EXPECT_EQ(many.screen, one.screen) << style << " " << threads;
+      EXPECT_EQ(many.counted, one.counted) << style << " " << threads;
       EXPECT_EQ(many.outcome.written, one.outcome.written);
-      EXPECT_EQ(many.outcome.console_row, one.outcome.console_row);
       // A failed write of the rows keeps them from being published.
       const Built failed = build({1, 333, threads}, 1);
       EXPECT_FALSE(failed.outcome.written) << style << " " << threads;
       EXPECT_EQ(failed.outcome.write_error, 61);
-      EXPECT_EQ(failed.screen, one.screen);
+      EXPECT_EQ(failed.counted, one.counted);
     }
     EXPECT_GT(one.work.size(), size_t{DosFiles::kBlockSize});
   }
@@ -101,15 +98,10 @@ TEST(LongHistory, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
     host.AddFile("Quorvelt.Dat", history);
     HeadingLines heading;
     DosFiles files(host);
-    Screen screen;
-    screen.Clear();
-    (void)WriteBulletin(files, screen, heading, Settings("GREENBAR"), threads);
+    CountedProgress progress;
+    (void)WriteBulletin(files, progress, heading, Settings("GREENBAR"), threads);
     *lookups = host.cpu_lookups;
-    std::string shown;
-    for (int r = 1; r <= 25; ++r) {
-      for (int c = 1; c <= 80; ++c) shown += static_cast<char>(screen.Char(r, c));
-    }
-    return host.Bytes("Quorvelt.Tmp") + shown;
+    return host.Bytes("Quorvelt.Tmp") + std::to_string(progress.records);
   };
   int lookups = 0;
   const std::string one = build({INT32_MAX, 1 << 16, 0}, 4, &lookups);
@@ -133,7 +125,7 @@ TEST(LongHistory, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
 
 // The last block of a long history: whole, one record short of whole, and
 // record 1 alone, in batches of rows that end anywhere, each of them the very
-// bytes and screen of one thread. A run that never reached its end would
+// bytes and records counted of one thread. A run that never reached its end would
 // fill the fake disk, which ends the test program rather than hang it (or,
 // writing nothing, meet the test's time limit).
 TEST(LongHistory, TheLastBlockIsWrittenWhateverItHolds) {
@@ -162,13 +154,9 @@ TEST(LongHistory, TheLastBlockIsWrittenWhateverItHolds) {
       host.AddFile("Quorvelt.Dat", history);
       HeadingLines heading;
       DosFiles files(host);
-      Screen screen;
-      screen.Clear();
-      BulletinOutcome outcome = WriteBulletin(files, screen, heading, Settings(style), threads);
-      std::string seen = host.Bytes("Quorvelt.Tmp");
-      for (int r = 1; r <= 25; ++r) {
-        for (int c = 1; c <= 80; ++c) seen += static_cast<char>(screen.Char(r, c));
-      }
+      CountedProgress progress;
+      BulletinOutcome outcome = WriteBulletin(files, progress, heading, Settings(style), threads);
+      std::string seen = host.Bytes("Quorvelt.Tmp") + std::to_string(progress.records);
       EXPECT_TRUE(outcome.written);
       return seen;
     };
@@ -218,8 +206,8 @@ TEST(LongHistory, TheNewestBlockDecidesWhetherTheRowsAreDense) {
       if (failing) host.FailOn(Op::kRead, "Quorvelt.Dat", HostError::kIo, 3);
       HeadingLines heading;
       DosFiles files(host);
-      Screen screen;
-      (void)WriteBulletin(files, screen, heading, Settings("SINGLE"),
+      NoProgress none;
+      (void)WriteBulletin(files, none, heading, Settings("SINGLE"),
                           {1, block, 2, RowThreads{}.batch_rows, c.dense_rows_per});
       return host.Bytes("Quorvelt.Tmp").size();
     };

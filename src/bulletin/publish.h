@@ -1,30 +1,45 @@
 // Publishing the work file over the bulletin file the board shows: up to
-// eight copy attempts with a visible 15-second wait after each failed one,
-// then the outcome lines.
+// eight copy attempts with a 15-second wait after each failed one, told
+// second by second to the one who shows it.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "base/clock.h"
 #include "bulletin/rows.h"
-#include "console/screen.h"
 #include "dos/dos_files.h"
 
 namespace quorvelt {
 
 constexpr int kCopyAttempts = 8;
-// The wait after each failed attempt, shown second by second.
+// The wait after each failed attempt, in seconds.
 constexpr int kRetryWaitSeconds = 15;
-// Shown below the reason when a full disk cut the work file short.
-constexpr std::string_view kWorkFileRemoved = "The Work File Quorvelt.Tmp Was Removed";
 
-// Shows the wait after a failed copy on rows `row` and `row` + 1.
-void ShowRetryWait(Screen& screen, Clock& clock, int row);
+// Shows the wait as it goes: a copy failed and the wait begins, then each
+// second of it gone.
+class WaitDisplay {
+ public:
+  virtual void CopyFailed() = 0;
+  virtual void SecondWaited(int second) = 0;
 
-// Returns true when the bulletin was published.
-[[nodiscard]] bool PublishBulletin(DosFiles& files, Screen& screen, Clock& clock,
-                                   const BulletinOutcome& bulletin,
-                                   const std::string& bulletin_file);
+ protected:
+  ~WaitDisplay() = default;
+};
+
+// What publishing came to.
+struct [[nodiscard]] Publication {
+  bool published = false;
+  // Not published: the DOS error number that kept it so, the work file's
+  // failed write or else the last copy's.
+  int16_t error = 0;
+  // The work file was to go (once published, or cut short by a full disk)
+  // and its erasure failed with this DOS error number; 0 when it did not.
+  int16_t erase_error = 0;
+  bool work_file_removed = false;  // a full disk's work file is gone
+};
+
+Publication PublishBulletin(DosFiles& files, WaitDisplay& waits, Clock& clock,
+                            const BulletinOutcome& bulletin, const std::string& bulletin_file);
 
 }  // namespace quorvelt

@@ -5,9 +5,6 @@
 
 #include "bulletin/colour_codes.h"
 #include "console/cp437.h"
-#include "console/failure_line.h"
-#include "console/progress_dots.h"
-#include "console/screen_colours.h"
 #include "dos/error_table.h"
 #include "stats/history.h"
 
@@ -16,7 +13,6 @@ namespace quorvelt {
 namespace {
 
 constexpr size_t kWriteChunk = DosFiles::kBlockSize;
-constexpr int kLastDotRow = 22;  // keeps every later screen row inside the text window
 
 }  // namespace
 
@@ -62,12 +58,11 @@ void RowFormatter::Format(const DayTotals& record, int32_t record_number, char* 
   for (int i = 0; i < 4; ++i) FormatCounter(mask_, counters[i], row + counters_at_[i]);
 }
 
-BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
-                              const RunSettings& settings, const RowThreads& threads) {
+BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
+                              const HeadingLines& heading, const RunSettings& settings,
+                              const RowThreads& threads) {
   BulletinOutcome outcome;
   auto fail = [&](bool with_name, int16_t number) {
-    PrintFailureLine(screen, with_name ? settings.HistoryFile : std::string(),
-                     DosErrorText(number));
     outcome.told = number;
     outcome.history_failed = with_name;
     outcome.result = PhaseResult::kEndRun;
@@ -105,27 +100,21 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   }
   int32_t count = ShapeOf(size).ReadBackCount();
 
-  constexpr uint8_t kAttribute = screen_colour::kWriting;
-  int16_t row = 8;  // right below the reading row
-  screen.PlaceCursor(row, 1);
-  screen.PrintAt("Creating New Bulletin ", kAttribute);
-  // A dot per four records from column 24 to 74, then on from column 1 of
-  // the next row, never below row 22.
-  ProgressDots dots({row, 23, 4, 75, 1, kLastDotRow, kAttribute});
+  progress.Begin();
   RowFormatter formatter(settings);
   bool any_record_read = false;
   if (count >= threads.min_records && threads.threads != 1) {
     write_out();
     const LongHistoryOutcome long_rows =
-        WriteLongHistory(files, screen, dots, formatter, threads, history, count, work);
+        WriteLongHistory(files, progress, formatter, threads, history, count, work);
     any_record_read = long_rows.any_record_read;
     if (outcome.write_error == 0) outcome.write_error = long_rows.write_error;
   } else {
     for (int32_t n = count; n >= 1; --n) {
-      dots.Count(screen);
+      progress.Count(1);
       DayTotals record;
-      // A record that reads short yields no row; it still counts for the dots
-      // and for the GREENBAR colours.
+      // A record that reads short yields no row; it still counts for the
+      // progress and for the GREENBAR colours.
       if (!ReadHistoryRecord(files, history, n, &record)) continue;
       any_record_read = true;
       if (record.sourceIndex != 0) continue;
@@ -138,7 +127,6 @@ BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLine
   files.DosClose(work);
   if (files.DosFailed() && outcome.write_error == 0) outcome.write_error = files.DosErrorNumber();
   outcome.written = any_record_read && outcome.write_error == 0;
-  outcome.console_row = dots.row();
   return outcome;
 }
 

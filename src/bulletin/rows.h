@@ -10,7 +10,6 @@
 #include "bulletin/heading.h"
 #include "bulletin/long_history.h"
 #include "bulletin/number_mask.h"
-#include "console/screen.h"
 #include "dates/calendar.h"
 #include "dos/dos_files.h"
 #include "settings/run_settings.h"
@@ -50,16 +49,18 @@ struct [[nodiscard]] BulletinOutcome {
   // The error of a failed write of the work file, which keeps it from
   // being published; 0 when every write succeeded.
   int16_t write_error = 0;
-  int16_t console_row = 8;
-  // When the phase ends the run: the DOS error number it told, and whether
+  // When the phase ends the run: the DOS error number that ended it, and whether
   // the history (not the work file) failed.
   int16_t told = 0;
   bool history_failed = false;
 };
 
-// Builds the work file from the heading and the history. Failures to create
-// or open a file print their message and end the run.
-BulletinOutcome WriteBulletin(DosFiles& files, Screen& screen, const HeadingLines& heading,
-                              const RunSettings& settings, const RowThreads& threads = {});
+// Builds the work file from the heading and the history, telling `progress`
+// once the history is open and its size known, then of every record it
+// reads (a block at a time on the long path). Failures to create or open a
+// file, or to size the history, end the run.
+BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
+                              const HeadingLines& heading, const RunSettings& settings,
+                              const RowThreads& threads = {});
 
 }  // namespace quorvelt

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/testing/counted_progress.h"
 #include "dates/formdate.h"
+#include "dos/error_table.h"
 #include "dos/testing/fake_host.h"
 #include "stats/testing/test_records.h"
 
@@ -34,7 +36,7 @@ RunSettings Settings(const char* type) {
 struct Written {
   BulletinOutcome outcome;
   std::string rows;  // the work file after its seven heading lines
-  Screen screen;
+  CountedProgress progress;
 };
 
 Written Write(const RunSettings& settings, const std::string& history,
@@ -46,8 +48,7 @@ Written Write(const RunSettings& settings, const std::string& history,
   for (int i = 0; i < 7; ++i) heading[i] = "H" + std::to_string(i + 1);
   DosFiles files(host);
   Written w;
-  w.screen.Clear();
-  w.outcome = WriteBulletin(files, w.screen, heading, settings);
+  w.outcome = WriteBulletin(files, w.progress, heading, settings);
   std::string work = host.Bytes("Quorvelt.Tmp");
   std::string head = "H1\r\nH2\r\nH3\r\nH4\r\nH5\r\nH6\r\nH7\r\n";
   if (w.outcome.write_error == 0) {
@@ -170,32 +171,32 @@ TEST(Rows, FailuresToOpenEndTheRun) {
   struct Case {
     const char* name;
     void (*arrange)(FakeHost&);
-    const char* message;
+    bool history;  // the history failed, not the work file
+    const char* text;
   } cases[] = {
-      {"no history", [](FakeHost& h) { h.files.erase("Quorvelt.Dat"); },
-       "Error: Quorvelt.Dat File not found"},
+      {"no history", [](FakeHost& h) { h.files.erase("Quorvelt.Dat"); }, true, "File not found"},
       {"work file create",
-       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kAccessDenied); },
-       "Error: Access denied"},
+       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kAccessDenied); }, false,
+       "Access denied"},
       {"work file create, no reason given",
-       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kOther); },
-       "Error: Directory is full"},
+       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kOther); }, false,
+       "Directory is full"},
       {"work file open",
-       [](FakeHost& h) { h.FailOn(Op::kOpen, "Quorvelt.Tmp", HostError::kTooManyOpen); },
-       "Error: Too many handles"},
+       [](FakeHost& h) { h.FailOn(Op::kOpen, "Quorvelt.Tmp", HostError::kTooManyOpen); }, false,
+       "Too many handles"},
       // Without its size the history would yield no row and no reason.
       {"the history's size",
-       [](FakeHost& h) { h.FailOn(Op::kSize, "Quorvelt.Dat", HostError::kIo); },
-       "Error: Quorvelt.Dat Device I/O error"},
+       [](FakeHost& h) { h.FailOn(Op::kSize, "Quorvelt.Dat", HostError::kIo); }, true,
+       "Device I/O error"},
       // Where the work file goes, a directory: read-only, it is that conflict.
-      {"a directory as the work file", [](FakeHost& h) { h.AddDirectory("Quorvelt.Tmp"); },
-       "Error: Access denied"},
+      {"a directory as the work file", [](FakeHost& h) { h.AddDirectory("Quorvelt.Tmp"); }, false,
+       "Access denied"},
       {"a read-only directory as the work file",
        [](FakeHost& h) {
          h.AddDirectory("Quorvelt.Tmp");
          h.files["Quorvelt.Tmp"].read_only = true;
        },
-       "Error: Read-only conflict"},
+       false, "Read-only conflict"},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -203,42 +204,27 @@ TEST(Rows, FailuresToOpenEndTheRun) {
     c.arrange(host);
     HeadingLines heading;
     DosFiles files(host);
-    Screen screen;
-    screen.Clear();
-    screen.PlaceCursor(7, 1);
-    BulletinOutcome o = WriteBulletin(files, screen, heading, Settings(""));
+    CountedProgress progress;
+    BulletinOutcome o = WriteBulletin(files, progress, heading, Settings(""));
     EXPECT_EQ(o.result, PhaseResult::kEndRun) << c.name;
-    std::string row;
-    for (int col = 1; col <= 80; ++col) row += static_cast<char>(screen.Char(7, col));
-    EXPECT_EQ(row.substr(0, std::string(c.message).size()), c.message) << c.name;
+    EXPECT_EQ(o.history_failed, c.history) << c.name;
+    EXPECT_EQ(DosErrorText(o.told), c.text) << c.name;
+    EXPECT_EQ(progress.begun, 0) << c.name;
   }
 }
 
-TEST(Rows, DotsOnePerFourRecordsWrapAndStayInTheWindow) {
-  struct Case {
-    int records;
-    int last_row, last_column, console_row;
-  } cases[] = {{3, 0, 0, 8},
-               {4, 8, 24, 8},
-               {204, 8, 74, 8},
-               {208, 9, 1, 9},
-               {208 + 296 * 13, 22, 1, 22},
-               {208 + 296 * 14, 22, 1, 22}};
-  for (const Case& c : cases) {
-    std::string history(static_cast<size_t>(c.records) * 20, '\0');
+TEST(Rows, EveryRecordOfTheHistoryIsCountedOnceItIsOpen) {
+  // Whole or torn, a row or not, each record the size counts is counted.
+  const std::pair<std::string, int64_t> cases[] = {
+      {"", 0},
+      {std::string(3 * 20, '\0'), 3},
+      {HistoryBytes({{1, 4376, 1, 1, 1, 1}, {0, 4377, 1, 1, 1, 1}}) + std::string(13, 'x'), 3},
+  };
+  for (const auto& [history, records] : cases) {
     Written w = Write(Settings(""), history);
-    EXPECT_EQ(w.outcome.console_row, c.console_row) << c.records;
-    EXPECT_EQ(w.screen.Char(8, 1), 'C');
-    EXPECT_EQ(w.screen.Attribute(8, 1), 13);
-    if (c.last_row) {
-      EXPECT_EQ(w.screen.CursorRow(), c.last_row) << c.records;
-      EXPECT_EQ(w.screen.CursorColumn(), c.last_column) << c.records;
-      EXPECT_EQ(w.screen.Char(c.last_row, c.last_column), '.');
-    } else {
-      EXPECT_EQ(w.screen.CursorColumn(), 1);
-    }
-    EXPECT_EQ(w.screen.Char(8, 23), ' ');
-    EXPECT_EQ(w.screen.Char(23, 1), ' ');
+    EXPECT_EQ(w.progress.begun, 1);
+    EXPECT_EQ(w.progress.records, records) << history.size();
+    EXPECT_FALSE(w.progress.counted_before_begin);
   }
 }
 

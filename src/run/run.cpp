@@ -5,15 +5,13 @@
 #include "bulletin/heading.h"
 #include "bulletin/publish.h"
 #include "bulletin/rows.h"
-#include "console/cp437.h"
-#include "console/failure_line.h"
-#include "console/screen_colours.h"
 #include "dates/calcdate.h"
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
 #include "dos/noting_host.h"
 #include "run/command_line.h"
 #include "run/help_screen.h"
+#include "run/run_screen.h"
 #include "settings/board_files.h"
 #include "settings/config_file.h"
 #include "settings/run_settings.h"
@@ -23,20 +21,6 @@
 namespace quorvelt {
 
 namespace {
-
-void ShowBanner(Screen& screen) {
-  using screen_colour::kRule, screen_colour::kText;
-  // Rows 2 to 5, under the cleared first row: the layout the DOS program's
-  // sysops know, which later rows (7 reading, 8 on writing) are placed below.
-  screen.PlaceCursor(2, 1);
-  screen.PrintAt(kVersionLine, kText);
-  screen.PlaceCursor(3, 1);
-  screen.PrintAt(kNoticeFirst, kText);
-  screen.PlaceCursor(4, 1);
-  screen.PrintAt(kNoticeSecond, kText);
-  screen.PlaceCursor(5, 1);
-  screen.PrintAt(std::string(78, box::kHorizontal), kRule);
-}
 
 // Two runs in one board directory would write the same work file: a run
 // started beside another waits for it, but never longer than the publish
@@ -126,6 +110,7 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
     return outcome;
   };
   screen.Clear();
+  RunScreen shown(screen);
   std::string line_buffer(kLineBufferSize, ' ');
   RunSettings settings;
   std::string tail = TakeCommandTail(command_tail);
@@ -141,12 +126,12 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   // The date is read once, so a run that crosses midnight keeps its day.
   const CalendarDate today = clock.Today();
   const std::string system_date = SystemDateText(today);
-  ShowBanner(screen);
+  shown.ShowBanner();
   DosFiles files(host);
   files_in_use = &files;
   phase();
   if (HostError error = TakeBoard(host, clock); error != HostError::kNone) {
-    screen.PrintLine(DosErrorText(DosFiles::NumberOf(error)));
+    shown.ShowErrorText(DosFiles::NumberOf(error));
     if (failure != nullptr) failure->text = std::string(DosErrorText(DosFiles::NumberOf(error)));
     RunOutcome outcome = failed("cannot take the board's lock in", ".", kEnded);
     if (failure != nullptr && error == HostError::kSharing) {
@@ -158,28 +143,21 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   phase();
   int16_t config = files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);
   if (files.DosFailed()) {
-    screen.PrintLine(DosErrorText(files.DosErrorNumber()));
+    shown.ShowErrorText(files.DosErrorNumber());
     return failed("cannot open the configuration file", settings.ConfigFile, kEnded);
   }
   ReadConfiguration(files, config, line_buffer, settings);
-  if (files.DosFailed()) {
-    int16_t number = files.DosErrorNumber();
-    screen.PrintLine("");
-    screen.PrintNumberLine(number);
-    PrintFailureLine(screen, "", DosErrorText(number));
-  }
+  if (files.DosFailed()) shown.ShowConfigurationFailure(files.DosErrorNumber());
   files.DosClose(config);
   settings.SeparatorColor = settings.RowColor;
   ApplyOverrides(tokens, settings);
 
-  // Row 15, column 10: where a failure to open the statistics file (or a
-  // refused bulletin) is told, clear of the progress rows above it.
-  screen.PlaceCursor(15, 10);
+  shown.PlaceFailures();
   ReportDay report = FixReportDay(system_date, settings.DateChoice, today);
   HeadingLines heading = BuildHeading(settings.HeadingTitle, report.date, settings.FrameColor,
                                       settings.TitleColor, settings.RowColor);
   if (BulletinIsOwnFile(files, settings)) {
-    PrintFailureLine(screen, settings.BulletinFile, DosErrorText(CodeToNumber(kCodeAccessDenied)));
+    shown.ShowFailure(CodeToNumber(kCodeAccessDenied), settings.BulletinFile);
     if (failure != nullptr) {
       *failure = {"refused the bulletin file", settings.BulletinFile, HostError::kNone,
                   "it is one of the run's own files (configuration, statistics, history or "
@@ -189,37 +167,50 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   }
   CollectedTotals totals;
   phase();
-  if (ReadPcbStats(files, screen, settings.StatsFile, report.stamp, &totals) ==
-      PhaseResult::kEndRun) {
+  if (StatsReading read =
+          ReadPcbStats(files, shown.Reading(), settings.StatsFile, report.stamp, &totals);
+      read.result == PhaseResult::kEndRun) {
+    // A file that would not open is told by its text alone; a failed read
+    // by the failure line.
+    if (read.opened) {
+      shown.ShowFailure(read.error);
+    } else {
+      shown.ShowErrorText(read.error);
+    }
     return failed("cannot read the statistics file", settings.StatsFile, kEnded);
   }
   phase();
-  int16_t told = 0;
-  if (settings.UpdateHistory == HistoryUpdate::kAppend &&
-      AppendHistory(files, screen, totals, settings.HistoryFile, &told) == PhaseResult::kEndRun) {
-    return failed("cannot update the history", settings.HistoryFile, kEnded, told);
+  if (settings.UpdateHistory == HistoryUpdate::kAppend) {
+    if (HistoryAppend append = AppendHistory(files, totals, settings.HistoryFile);
+        append.result == PhaseResult::kEndRun) {
+      shown.ShowFailure(append.error);
+      return failed("cannot update the history", settings.HistoryFile, kEnded, append.error);
+    }
   }
   phase();
-  BulletinOutcome bulletin = WriteBulletin(files, screen, heading, settings);
+  BulletinOutcome bulletin = WriteBulletin(files, shown.Writing(), heading, settings);
   if (bulletin.result == PhaseResult::kEndRun) {
     const bool history = bulletin.history_failed;
+    shown.ShowFailure(bulletin.told, history ? settings.HistoryFile : std::string());
     return failed(history ? "cannot read back the history" : "cannot write the work file",
                   history ? settings.HistoryFile : std::string(kWorkFile), kEnded, bulletin.told);
   }
   // A failed write keeps the work file from being published: it is the cause.
+  auto publish = [&]() {
+    const Publication publication =
+        PublishBulletin(files, shown.Waits(), clock, bulletin, settings.BulletinFile);
+    shown.ShowPublication(publication, bulletin.written);
+    return publication.published ? RunOutcome::kPublished : RunOutcome::kNotPublished;
+  };
   if (bulletin.write_error != 0) {
-    RunOutcome outcome = PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile)
-                             ? RunOutcome::kPublished
-                             : RunOutcome::kNotPublished;
+    RunOutcome outcome = publish();
     if (outcome == RunOutcome::kPublished) return outcome;
     RunOutcome ended = failed("cannot write the work file", std::string(kWorkFile), outcome);
     if (failure != nullptr) failure->text = std::string(DosErrorText(bulletin.write_error));
     return ended;
   }
   phase();
-  if (PublishBulletin(files, screen, clock, bulletin, settings.BulletinFile)) {
-    return RunOutcome::kPublished;
-  }
+  if (publish() == RunOutcome::kPublished) return RunOutcome::kPublished;
   // Without a row nothing was copied, so no host failure can be the cause.
   if (!bulletin.written) {
     if (failure != nullptr) {

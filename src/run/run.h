@@ -15,9 +15,6 @@
 
 namespace quorvelt {
 
-constexpr std::string_view kNoticeFirst = "PCBoard statistics bulletins";  // 28 characters
-constexpr std::string_view kNoticeSecond = "Run once each night";          // 19 characters
-
 enum class RunOutcome : uint8_t {
   kHelp,          // the help screen was shown
   kPublished,     // the bulletin was replaced

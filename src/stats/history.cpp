@@ -2,18 +2,13 @@
 
 #include <cstdint>
 
-#include "console/failure_line.h"
 #include "dos/error_table.h"
 
 namespace quorvelt {
 
-PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals& totals,
-                          const std::string& history_file, int16_t* told) {
-  auto fail = [&](int16_t number) {
-    if (told != nullptr) *told = number;
-    PrintFailureLine(screen, "", DosErrorText(number));
-    return PhaseResult::kEndRun;
-  };
+HistoryAppend AppendHistory(DosFiles& files, const CollectedTotals& totals,
+                            const std::string& history_file) {
+  auto fail = [](int16_t number) { return HistoryAppend{PhaseResult::kEndRun, number}; };
   // The block is written whole or a failure ends it: a sysop's Ctrl-C or a
   // shutdown waits until the file is closed.
   SignalsHeld held(files);
@@ -54,7 +49,7 @@ PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals
   // failed write like any other and must not pass for a day kept.
   files.DosClose(handle);
   if (files.DosFailed()) return fail(files.DosErrorNumber());
-  return PhaseResult::kContinue;
+  return {};
 }
 
 bool ReadHistoryRecord(DosFiles& files, int16_t handle, int32_t record, DayTotals* out) {

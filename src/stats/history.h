@@ -7,18 +7,21 @@
 #include <string>
 
 #include "base/phase_result.h"
-#include "console/screen.h"
 #include "dos/dos_files.h"
 #include "stats/day_totals.h"
 #include "stats/history_shape.h"
 
 namespace quorvelt {
 
-// Appends the day's block. Failures
-// print "Error: " and the message at the cursor and end the run; `told`,
-// when given, gets the DOS error number of that message.
-PhaseResult AppendHistory(DosFiles& files, Screen& screen, const CollectedTotals& totals,
-                          const std::string& history_file, int16_t* told = nullptr);
+// What appending the day's block ended with.
+struct [[nodiscard]] HistoryAppend {
+  PhaseResult result = PhaseResult::kContinue;
+  int16_t error = 0;  // when the run ends here: the DOS error number
+};
+
+// Appends the day's block. A failure ends the run.
+HistoryAppend AppendHistory(DosFiles& files, const CollectedTotals& totals,
+                            const std::string& history_file);
 
 // Reads history record `record` (from 1); false when it is short or the read failed.
 bool ReadHistoryRecord(DosFiles& files, int16_t handle, int32_t record, DayTotals* out);

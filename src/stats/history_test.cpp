@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/error_table.h"
 #include "dos/testing/fake_host.h"
 #include "stats/testing/test_records.h"
 
@@ -56,8 +57,7 @@ TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
     FakeHost host;
     if (c.exists) host.AddFile("Quorvelt.Dat", c.before);
     DosFiles files(host);
-    Screen screen;
-    EXPECT_EQ(AppendHistory(files, screen, c.totals, "Quorvelt.Dat"), PhaseResult::kContinue)
+    EXPECT_EQ(AppendHistory(files, c.totals, "Quorvelt.Dat").result, PhaseResult::kContinue)
         << c.name;
     EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
     EXPECT_EQ(host.OpenCount(), 0);
@@ -68,31 +68,29 @@ TEST(AppendHistory, TerminationWaitsUntilTheBlockIsWritten) {
   FakeHost host;
   host.AddFile("Quorvelt.Dat", std::string(40, 'o'));
   DosFiles files(host);
-  Screen screen;
   CollectedTotals totals(20000, Entry(0, 1));  // more than one write block
-  EXPECT_EQ(AppendHistory(files, screen, totals, "Quorvelt.Dat"), PhaseResult::kContinue);
+  EXPECT_EQ(AppendHistory(files, totals, "Quorvelt.Dat").result, PhaseResult::kContinue);
   ASSERT_GE(host.writes_held.size(), 2u);
   for (bool held : host.writes_held) EXPECT_TRUE(held);
   EXPECT_EQ(host.signal_holds, 0);
   // Also on the way out after a failure.
   host.FailOn(Op::kWrite, "Quorvelt.Dat", HostError::kNoSpace);
-  EXPECT_EQ(AppendHistory(files, screen, totals, "Quorvelt.Dat"), PhaseResult::kEndRun);
+  EXPECT_EQ(AppendHistory(files, totals, "Quorvelt.Dat").result, PhaseResult::kEndRun);
   EXPECT_EQ(host.signal_holds, 0);
 }
 
 TEST(AppendHistory, TwoRunsOnOneDayGiveTwoBlocks) {
   FakeHost host;
   DosFiles files(host);
-  Screen screen;
   CollectedTotals totals = {Entry(0, 1), Entry(1, 2)};
   for (int run = 0; run < 2; ++run) {
-    EXPECT_EQ(AppendHistory(files, screen, totals, "Quorvelt.Dat"), PhaseResult::kContinue);
+    EXPECT_EQ(AppendHistory(files, totals, "Quorvelt.Dat").result, PhaseResult::kContinue);
   }
   std::string block = HistoryBytes({Entry(1, 2), Entry(0, 1)});
   EXPECT_EQ(host.Bytes("Quorvelt.Dat"), block + block);
 }
 
-TEST(AppendHistory, FailuresPrintAndEndTheRun) {
+TEST(AppendHistory, FailuresEndTheRunWithTheirError) {
   struct Case {
     const char* name;
     void (*arrange)(FakeHost&);
@@ -136,15 +134,10 @@ TEST(AppendHistory, FailuresPrintAndEndTheRun) {
     FakeHost host;
     c.arrange(host);
     DosFiles files(host);
-    Screen screen;
-    screen.Clear();
-    screen.PlaceCursor(7, 1);
     CollectedTotals totals = {Entry(0, 1)};
-    EXPECT_EQ(AppendHistory(files, screen, totals, "Quorvelt.Dat"), PhaseResult::kEndRun) << c.name;
-    std::string expected = std::string("Error: ") + c.text;
-    std::string row;
-    for (size_t i = 0; i < expected.size(); ++i) row += static_cast<char>(screen.Char(7, 1 + i));
-    EXPECT_EQ(row, expected) << c.name;
+    const HistoryAppend append = AppendHistory(files, totals, "Quorvelt.Dat");
+    EXPECT_EQ(append.result, PhaseResult::kEndRun) << c.name;
+    EXPECT_EQ(DosErrorText(append.error), c.text) << c.name;
     if (c.after != "missing") {
       EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
     } else {

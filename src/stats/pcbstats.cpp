@@ -1,32 +1,20 @@
 #include "stats/pcbstats.h"
 
-#include "console/failure_line.h"
-#include "console/progress_dots.h"
-#include "console/screen_colours.h"
 #include "dos/error_table.h"
 
 namespace quorvelt {
 
-PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& stats_file,
-                         DayStamp report_stamp, CollectedTotals* totals) {
+StatsReading ReadPcbStats(DosFiles& files, RecordProgress& progress, const std::string& stats_file,
+                          DayStamp report_stamp, CollectedTotals* totals) {
   totals->clear();
   int16_t handle = files.DosOpen(stats_file, Access::Read, Sharing::Compatibility);
-  if (files.DosFailed()) {
-    screen.PrintLine(DosErrorText(files.DosErrorNumber()));
-    return PhaseResult::kEndRun;
-  }
-  constexpr int kRow = 7;  // the row below the banner's rule and the blank row 6
-  constexpr uint8_t kAttribute = screen_colour::kReading;
-  screen.PlaceCursor(kRow, 1);
-  screen.PrintAt("Reading PCBSTATS.DAT ", kAttribute);
-  // A dot per two records from column 23 to 77, then again from 22 over the
-  // earlier ones, so row 7 never grows past column 77.
-  ProgressDots dots({kRow, 22, 2, 78, 22, kRow, kAttribute});
+  if (files.DosFailed()) return {PhaseResult::kEndRun, files.DosErrorNumber(), false};
+  progress.Begin();
   char record[kStatsRecordSize] = {};
   auto fail = [&]() {
-    PrintFailureLine(screen, "", DosErrorText(files.DosErrorNumber()));
+    const StatsReading failed{PhaseResult::kEndRun, files.DosErrorNumber(), true};
     files.DosClose(handle);
-    return PhaseResult::kEndRun;
+    return failed;
   };
   // A node number is 16 bits: later records could not be told from the
   // first ones, and an endless device ends here too.
@@ -36,7 +24,7 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
       if (files.DosFailed()) return fail();
       break;
     }
-    dots.Count(screen);
+    progress.Count(1);
     files.DosGetRecord(handle, record, number, kStatsRecordSize);
     // A short last piece is no record: its tail would be the previous record's bytes.
     if (files.DosErrorNumber() == CodeToNumber(kCodeInputPastEnd)) continue;
@@ -47,7 +35,7 @@ PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& sta
                        counters.calls, counters.uploads, counters.downloads});
   }
   files.DosClose(handle);
-  return PhaseResult::kContinue;
+  return {};
 }
 
 }  // namespace quorvelt

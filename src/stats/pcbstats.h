@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/phase_result.h"
-#include "console/screen.h"
+#include "base/progress.h"
 #include "dates/calendar.h"
 #include "dos/dos_files.h"
 #include "stats/day_totals.h"
@@ -14,10 +14,19 @@ namespace quorvelt {
 
 constexpr int32_t kMostStatsRecords = 65536;  // what a 16-bit node number tells apart
 
-// Fills `totals` with one entry per record in use, showing the reading label
-// and a dot per two records on row 7. Ends the run when the file cannot be
-// opened, after printing the error text at the cursor.
-PhaseResult ReadPcbStats(DosFiles& files, Screen& screen, const std::string& stats_file,
-                         DayStamp report_stamp, CollectedTotals* totals);
+// What reading the statistics file ended with.
+struct [[nodiscard]] StatsReading {
+  PhaseResult result = PhaseResult::kContinue;
+  // When the run ends here: the DOS error number, and whether the file had
+  // opened (so a record failed to read).
+  int16_t error = 0;
+  bool opened = false;
+};
+
+// Fills `totals` with one entry per record in use, telling `progress` once
+// the file is open and then of every record it reads. A file that cannot be
+// opened or read ends the run.
+StatsReading ReadPcbStats(DosFiles& files, RecordProgress& progress, const std::string& stats_file,
+                          DayStamp report_stamp, CollectedTotals* totals);
 
 }  // namespace quorvelt

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/testing/counted_progress.h"
+#include "dos/error_table.h"
 #include "dos/testing/fake_host.h"
 #include "stats/testing/test_records.h"
 
@@ -9,14 +11,6 @@ namespace quorvelt {
 namespace {
 
 std::string InUse(int32_t n) { return StatsRecordBytes("SYSOP (HOME)", n, n + 1, n + 2, n + 3); }
-
-std::vector<int> DotColumns(const Screen& s) {
-  std::vector<int> columns;
-  for (int c = 22; c <= 80; ++c) {
-    if (s.Char(7, c) == '.' && s.Attribute(7, c) == 12) columns.push_back(c);
-  }
-  return columns;
-}
 
 TEST(ReadPcbStats, RecordsInUseBecomeEntries) {
   std::string paren_late(77, '\0');
@@ -43,9 +37,10 @@ TEST(ReadPcbStats, RecordsInUseBecomeEntries) {
     FakeHost host;
     host.AddFile("PCBSTATS.DAT", c.bytes);
     DosFiles files(host);
-    Screen screen;
+    CountedProgress progress;
     CollectedTotals totals;
-    EXPECT_EQ(ReadPcbStats(files, screen, "PCBSTATS.DAT", 4376, &totals), PhaseResult::kContinue);
+    EXPECT_EQ(ReadPcbStats(files, progress, "PCBSTATS.DAT", 4376, &totals).result,
+              PhaseResult::kContinue);
     std::vector<int16_t> sources;
     for (const DayTotals& t : totals) {
       sources.push_back(t.sourceIndex);
@@ -60,9 +55,9 @@ TEST(ReadPcbStats, CountersAreSignedLittleEndian) {
   FakeHost host;
   host.AddFile("S", StatsRecordBytes("(", -1, 0x01020304, INT32_MIN, 7));
   DosFiles files(host);
-  Screen screen;
+  NoProgress none;
   CollectedTotals totals;
-  EXPECT_EQ(ReadPcbStats(files, screen, "S", 1, &totals), PhaseResult::kContinue);
+  EXPECT_EQ(ReadPcbStats(files, none, "S", 1, &totals).result, PhaseResult::kContinue);
   ASSERT_EQ(totals.size(), 1u);
   EXPECT_EQ(totals[0].messages, -1);
   EXPECT_EQ(totals[0].calls, 0x01020304);
@@ -70,62 +65,49 @@ TEST(ReadPcbStats, CountersAreSignedLittleEndian) {
   EXPECT_EQ(totals[0].downloads, 7);
 }
 
-TEST(ReadPcbStats, ManyRecordsAndTheDotsThatShowThem) {
-  std::string bytes;
-  for (int i = 0; i < 600; ++i) bytes += InUse(i);
-  FakeHost host;
-  host.AddFile("S", bytes);
-  DosFiles files(host);
-  Screen screen;
-  CollectedTotals totals;
-  EXPECT_EQ(ReadPcbStats(files, screen, "S", 1, &totals), PhaseResult::kContinue);
-  ASSERT_EQ(totals.size(), 600u);
-  EXPECT_EQ(totals[599].sourceIndex, 599);
-  EXPECT_EQ(totals[599].messages, 599);
-
-  struct Case {
-    int records;
-    std::vector<int> dots;
-    int cursor_column;
-  };
-  std::vector<int> all;
-  for (int c = 22; c <= 77; ++c) all.push_back(c);
-  std::vector<int> first55(all.begin() + 1, all.end());
-  Case dot_cases[] = {{1, {}, 1}, {2, {23}, 23}, {110, first55, 77}, {112, all, 22}};
-  for (const Case& c : dot_cases) {
-    FakeHost h;
-    std::string b;
-    for (int i = 0; i < c.records; ++i) b += StatsRecordBytes("", 0, 0, 0, 0);
-    h.AddFile("S", b);
-    DosFiles f(h);
-    Screen s;
-    s.Clear();
-    EXPECT_EQ(ReadPcbStats(f, s, "S", 1, &totals), PhaseResult::kContinue);
-    EXPECT_EQ(DotColumns(s), c.dots) << c.records;
-    EXPECT_EQ(s.CursorRow(), 7);
-    EXPECT_EQ(s.CursorColumn(), c.cursor_column) << c.records;
-    EXPECT_EQ(s.Char(7, 1), 'R');
-    EXPECT_EQ(s.Attribute(7, 21), 12);
+TEST(ReadPcbStats, ManyRecordsAndEveryOneCounted) {
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += InUse(i);
+  // In use or not, whole or a short last piece, each record read is counted.
+  const struct {
+    std::string bytes;
+    int64_t records;
+    size_t in_use;
+  } cases[] = {{"", 0, 0},
+               {StatsRecordBytes("", 0, 0, 0, 0), 1, 0},
+               {InUse(1) + InUse(2).substr(0, 40), 2, 1},
+               {many, 600, 600}};
+  for (const auto& c : cases) {
+    FakeHost host;
+    host.AddFile("S", c.bytes);
+    DosFiles files(host);
+    CountedProgress progress;
+    CollectedTotals totals;
+    EXPECT_EQ(ReadPcbStats(files, progress, "S", 1, &totals).result, PhaseResult::kContinue);
+    EXPECT_EQ(progress.records, c.records);
+    EXPECT_EQ(progress.begun, 1);
+    EXPECT_FALSE(progress.counted_before_begin);
+    ASSERT_EQ(totals.size(), c.in_use) << c.records;
+    if (!totals.empty()) {
+      EXPECT_EQ(totals.back().sourceIndex, static_cast<int16_t>(c.in_use - 1));
+    }
   }
 }
 
-TEST(ReadPcbStats, AMissingFileEndsTheRunWithItsText) {
+TEST(ReadPcbStats, AMissingFileEndsTheRunBeforeItBegins) {
   const std::pair<std::string, const char*> cases[] = {{"MISSING.DAT", "File not found"},
                                                        {std::string(65, 'S'), "Bad filename"},
                                                        {"", "Bad filename"}};
   for (const auto& [name, text] : cases) {
     FakeHost host;
     DosFiles files(host);
-    Screen screen;
-    screen.PlaceCursor(15, 10);
+    CountedProgress progress;
     CollectedTotals totals;
-    EXPECT_EQ(ReadPcbStats(files, screen, name, 1, &totals), PhaseResult::kEndRun);
-    std::string row;
-    for (int c = 10; c < 10 + static_cast<int>(std::string(text).size()); ++c) {
-      row += static_cast<char>(screen.Char(15, c));
-    }
-    EXPECT_EQ(row, text);
-    EXPECT_EQ(screen.Char(7, 1), ' ');
+    const StatsReading read = ReadPcbStats(files, progress, name, 1, &totals);
+    EXPECT_EQ(read.result, PhaseResult::kEndRun);
+    EXPECT_FALSE(read.opened);
+    EXPECT_EQ(DosErrorText(read.error), text);
+    EXPECT_EQ(progress.records, -1);
   }
 }
 
@@ -138,9 +120,10 @@ TEST(ReadPcbStats, ReadsNoMoreRecordsThanANodeNumberTellsApart) {
   FakeHost host;
   host.AddFile("S", bytes);
   DosFiles files(host);
-  Screen screen;
+  CountedProgress progress;
   CollectedTotals totals;
-  EXPECT_EQ(ReadPcbStats(files, screen, "S", 1, &totals), PhaseResult::kContinue);
+  EXPECT_EQ(ReadPcbStats(files, progress, "S", 1, &totals).result, PhaseResult::kContinue);
+  EXPECT_EQ(progress.records, kMostStatsRecords);
   ASSERT_EQ(totals.size(), 2u);
   EXPECT_EQ(totals[1].sourceIndex, -1);  // record 65,536, node 65,535 kept to 16 bits
   EXPECT_EQ(totals[1].messages, 2);
@@ -157,17 +140,14 @@ TEST(ReadPcbStats, AReadErrorEndsTheRunAndIsNoEndOfFile) {
     host.AddFile("S", bytes);
     host.FailOn(Op::kRead, "S", HostError::kIo, failing_read);
     DosFiles files(host);
-    Screen screen;
-    screen.Clear();
-    screen.PlaceCursor(7, 1);
+    CountedProgress progress;
     CollectedTotals totals;
-    EXPECT_EQ(ReadPcbStats(files, screen, "S", 1, &totals), PhaseResult::kEndRun) << failing_read;
+    const StatsReading read = ReadPcbStats(files, progress, "S", 1, &totals);
+    EXPECT_EQ(read.result, PhaseResult::kEndRun) << failing_read;
+    EXPECT_TRUE(read.opened);
+    EXPECT_EQ(DosErrorText(read.error), "Device I/O error");
+    EXPECT_EQ(progress.begun, 1);
     EXPECT_EQ(host.OpenCount(), 0);
-    std::string row;
-    for (int r = 7; r <= 8; ++r) {
-      for (int c = 1; c <= 80; ++c) row += static_cast<char>(screen.Char(r, c));
-    }
-    EXPECT_NE(row.find("Error: Device I/O error"), std::string::npos) << row;
   }
 }
 
