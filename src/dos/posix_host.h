@@ -1,4 +1,4 @@
-// The real host: DOS names resolved on a POSIX file system, and the one
+// The POSIX host: DOS names resolved on a POSIX file system, and the one
 // table that turns errno into a host failure.
 #pragma once
 

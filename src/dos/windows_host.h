@@ -1,6 +1,7 @@
-// The Windows host: DOS names as Windows resolves them (case, backslashes and
-// drive letters are its own), share modes for the sharing modes, and the one
-// table that turns GetLastError into a host failure.
+// The Windows host: DOS names through the drive map every host shares
+// (MapDosName), then as Windows resolves them (letter case and backslashes
+// are its own), share modes for the sharing modes, and the one table that
+// turns GetLastError into a host failure.
 #pragma once
 
 #include <windows.h>
