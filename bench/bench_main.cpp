@@ -69,7 +69,8 @@ void BM_WholeRow(benchmark::State& state) {
   RowFormatter formatter(settings);
   std::string out;
   out.reserve(1 << 16);
-  DayTotals record{0, 4376, 12345, 678, 9, 101112};
+  DayTotals record{.day = 4376,
+                   .counts = {.calls = 678, .messages = 12345, .downloads = 101112, .uploads = 9}};
   int32_t n = 0;
   for (auto _ : state) {
     out.clear();
@@ -89,12 +90,12 @@ void WriteHistory(const std::string& path, int64_t records) {
   FILE* f = std::fopen(path.c_str(), "wb");
   char r[DayTotals::kSize];
   for (int64_t k = 0; k < records; ++k) {
-    DayTotals t{static_cast<int16_t>(k % 5 == 4 ? 0 : 4 - k % 5),
-                static_cast<DayStamp>(k / 5 % 30000),
-                static_cast<int32_t>(k),
-                static_cast<int32_t>(k * 3),
-                7,
-                static_cast<int32_t>(k * 2)};
+    const DayTotals t{.sourceIndex = static_cast<int16_t>(k % 5 == 4 ? 0 : 4 - k % 5),
+                      .day = static_cast<DayStamp>(k / 5 % 30000),
+                      .counts = {.calls = static_cast<int32_t>(k * 3),
+                                 .messages = static_cast<int32_t>(k),
+                                 .downloads = static_cast<int32_t>(k * 2),
+                                 .uploads = 7}};
     EncodeDayTotals(t, r);
     std::fwrite(r, 1, sizeof r, f);
   }
@@ -137,7 +138,7 @@ void BM_HistoryReadBack(benchmark::State& state) {
     int64_t sum = 0;
     DayTotals t;
     for (int32_t n = count; n >= 1; --n) {
-      if (ReadHistoryRecord(files, h, n, &t)) sum += t.calls;
+      if (ReadHistoryRecord(files, h, n, &t)) sum += t.counts.calls;
     }
     benchmark::DoNotOptimize(sum);
     files.DosClose(h);

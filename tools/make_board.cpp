@@ -48,8 +48,6 @@ const char* kNames[] = {"JOHN SMITH (DALLAS, TX)", "MARY JONES (TULSA, OK)",
                         "TOM DAVIS (BOISE, ID)",   "ANN WILSON (SALEM, OR)",
                         "JIM MOORE (OMAHA, NE)",   "KAY TAYLOR (MOBILE, AL)"};
 
-using Counters = StatsCounters;
-
 // A history's record offsets are 32-bit: it holds at most this many bytes.
 constexpr int64_t kMostHistoryBytes = INT32_MAX;
 // Node numbers are 16 bits, and quorvelt reads that many statistics records.
@@ -257,13 +255,25 @@ int main(int argc, char** argv) {
   auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
 
   // Totals grow day by day; each node carries its share of the system's.
-  std::vector<Counters> totals(static_cast<size_t>(nodes) + 1);
-  totals[0] = {between(2000, 9000), between(5000, 20000), between(100, 900), between(800, 6000)};
+  // The four drawn in the order they always were (messages, calls, uploads,
+  // downloads), so a seed makes the board it made.
+  auto draw = [&](int messages_low, int messages_high, int calls_low, int calls_high,
+                  int uploads_low, int uploads_high, int downloads_low, int downloads_high) {
+    const int32_t messages = between(messages_low, messages_high);
+    const int32_t calls = between(calls_low, calls_high);
+    const int32_t uploads = between(uploads_low, uploads_high);
+    const int32_t downloads = between(downloads_low, downloads_high);
+    return StatsCounters{
+        .calls = calls, .messages = messages, .downloads = downloads, .uploads = uploads};
+  };
+  std::vector<StatsCounters> totals(static_cast<size_t>(nodes) + 1);
+  totals[0] = draw(2000, 9000, 5000, 20000, 100, 900, 800, 6000);
+  const int32_t share = static_cast<int32_t>(nodes);
   for (int64_t n = 1; n <= nodes; ++n) {
-    totals[n] = {totals[0].messages / static_cast<int32_t>(nodes),
-                 totals[0].calls / static_cast<int32_t>(nodes),
-                 totals[0].uploads / static_cast<int32_t>(nodes),
-                 totals[0].downloads / static_cast<int32_t>(nodes)};
+    totals[n] = {.calls = totals[0].calls / share,
+                 .messages = totals[0].messages / share,
+                 .downloads = totals[0].downloads / share,
+                 .uploads = totals[0].uploads / share};
   }
   if (history) {
     CalendarDate today{12, 25, 1991};
@@ -282,9 +292,9 @@ int main(int argc, char** argv) {
     OutputFile& history_file = *outputs[2];
     std::string block;
     for (int64_t d = 0; d < days; ++d) {
-      Counters day_total{0, 0, 0, 0};
+      StatsCounters day_total{};
       for (int64_t n = nodes; n >= 1; --n) {
-        Counters add{between(0, 30), between(3, 40), between(0, 6), between(1, 40)};
+        const StatsCounters add = draw(0, 30, 3, 40, 0, 6, 1, 40);
         Grow(totals[n].messages, add.messages);
         Grow(totals[n].calls, add.calls);
         Grow(totals[n].uploads, add.uploads);
@@ -302,9 +312,9 @@ int main(int argc, char** argv) {
       // The block of one run: the last PCBSTATS.DAT record first.
       block.clear();
       for (int64_t n = nodes; n >= 0; --n) {
-        DayTotals t{static_cast<int16_t>(n), stamps[static_cast<size_t>(d)],
-                    totals[n].messages,      totals[n].calls,
-                    totals[n].uploads,       totals[n].downloads};
+        const DayTotals t{.sourceIndex = static_cast<int16_t>(n),
+                          .day = stamps[static_cast<size_t>(d)],
+                          .counts = totals[n]};
         char record[DayTotals::kSize];
         EncodeDayTotals(t, record);
         block.append(record, DayTotals::kSize);

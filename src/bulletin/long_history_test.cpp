@@ -27,8 +27,9 @@ TEST(LongHistory, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
   // odd block size so slices and blocks end anywhere, and a torn last record.
   std::string history;
   for (int i = 0; i < 9001; ++i) {
-    history += HistoryBytes({{static_cast<int16_t>(i % 3), static_cast<int16_t>(4000 + i / 3), i,
-                              i * 7, i * 11, i * 1000}});
+    history +=
+        HistoryBytes({DayRecord(static_cast<int16_t>(i % 3), static_cast<int16_t>(4000 + i / 3), i,
+                                i * 7, i * 11, i * 1000)});
   }
   history += std::string(13, 'x');
   for (const char* style : {"SINGLE", "DOUBLE", "GREENBAR"}) {
@@ -90,7 +91,8 @@ TEST(LongHistory, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
   std::string history;
   for (int i = 0; i < 12000; ++i) {
     const int16_t node = static_cast<int16_t>(i >= 7000 ? 0 : i % 40);
-    history += HistoryBytes({{node, static_cast<int16_t>(4000 + i / 3), i, i * 3, i * 5, i * 9}});
+    history +=
+        HistoryBytes({DayRecord(node, static_cast<int16_t>(4000 + i / 3), i, i * 3, i * 5, i * 9)});
   }
   auto build = [&](const RowThreads& threads, unsigned cpus, int* lookups) {
     FakeHost host;
@@ -142,8 +144,9 @@ TEST(LongHistory, TheLastBlockIsWrittenWhateverItHolds) {
   auto history_of = [](int32_t records) {
     std::string history;
     for (int32_t i = 0; i < records; ++i) {
-      history += HistoryBytes({{static_cast<int16_t>(i % 5 == 4), static_cast<int16_t>(4000 + i),
-                                i + 1, 2 * i, 3 * i, 4 * i}});
+      history +=
+          HistoryBytes({DayRecord(static_cast<int16_t>(i % 5 == 4), static_cast<int16_t>(4000 + i),
+                                  i + 1, 2 * i, 3 * i, 4 * i)});
     }
     return history;
   };
@@ -197,8 +200,8 @@ TEST(LongHistory, TheNewestBlockDecidesWhetherTheRowsAreDense) {
     std::string history;
     for (int32_t i = 0; i < 8 * block; ++i) {
       const bool row = i < 7 * block || i - 7 * block < newest_rows;
-      history += HistoryBytes(
-          {{static_cast<int16_t>(row ? 0 : 2), static_cast<int16_t>(4000 + i % 3000), i, i, i, i}});
+      history += HistoryBytes({DayRecord(static_cast<int16_t>(row ? 0 : 2),
+                                         static_cast<int16_t>(4000 + i % 3000), i, i, i, i)});
     }
     auto bytes = [&](bool failing) {
       FakeHost host;

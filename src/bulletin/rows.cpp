@@ -54,8 +54,9 @@ void RowFormatter::Format(const DayTotals& record, int32_t record_number, char* 
     row[2] = record_number % 2 != 0 ? kGreenbarOdd[2] : kGreenbarEvenBackground;
   }
   RowDate(record.day, row + date_at_);
-  const int32_t counters[4] = {record.calls, record.messages, record.downloads, record.uploads};
-  for (int i = 0; i < 4; ++i) FormatCounter(mask_, counters[i], row + counters_at_[i]);
+  for (int i = 0; i < kCounterCount; ++i) {
+    FormatCounter(mask_, CounterValue(record.counts, i), row + counters_at_[i]);
+  }
 }
 
 BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,

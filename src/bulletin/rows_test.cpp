@@ -60,9 +60,9 @@ Written Write(const RunSettings& settings, const std::string& history,
 }
 
 TEST(Rows, StylesAndColours) {
-  DayTotals a{0, 4376, 2, 1, 4, 3};  // messages, calls, uploads, downloads
-  DayTotals b{0, 4375, 20, 10, 40, 30};
-  DayTotals node{1, 4375, 9, 9, 9, 9};
+  DayTotals a = DayRecord(0, 4376, 2, 1, 4, 3);  // messages, calls, uploads, downloads
+  DayTotals b = DayRecord(0, 4375, 20, 10, 40, 30);
+  DayTotals node = DayRecord(1, 4375, 9, 9, 9, 9);
   std::string sep = "@X0C" + std::string(79, '\xc4') + "@X00\r\n";
   struct Case {
     const char* name;
@@ -122,13 +122,14 @@ TEST(Rows, CountersAndDates) {
     DayTotals record;
     std::string row;
   } cases[] = {
-      {{0, 4376, 999999, 0, 1234567, -5}, Row("@X0F", "12/24/91", "0", "999,999", "-5", "%34,567")},
-      {{0, 1, -1234, INT32_MAX, 1000, 12345},
+      {DayRecord(0, 4376, 999999, 0, 1234567, -5),
+       Row("@X0F", "12/24/91", "0", "999,999", "-5", "%34,567")},
+      {DayRecord(0, 1, -1234, INT32_MAX, 1000, 12345),
        Row("@X0F", "01/01/80", "%83,647", "-1,234", "12,345", "1,000")},
-      {{0, -29160, 0, 0, 0, 0}, Row("@X0F", "02/29/00", "0", "0", "0", "0")},
-      {{0, -32768, 0, 0, 0, 0}, Row("@X0F", "%%/%%/%%", "0", "0", "0", "0")},
-      {{0, 31412, 0, 0, 0, 0}, Row("@X0F", "%%/%%/%%", "0", "0", "0", "0")},
-      {{0, -29219, 0, 0, 0, 0}, Row("@X0F", "01/01/00", "0", "0", "0", "0")},
+      {DayRecord(0, -29160, 0, 0, 0, 0), Row("@X0F", "02/29/00", "0", "0", "0", "0")},
+      {DayRecord(0, -32768, 0, 0, 0, 0), Row("@X0F", "%%/%%/%%", "0", "0", "0", "0")},
+      {DayRecord(0, 31412, 0, 0, 0, 0), Row("@X0F", "%%/%%/%%", "0", "0", "0", "0")},
+      {DayRecord(0, -29219, 0, 0, 0, 0), Row("@X0F", "01/01/00", "0", "0", "0", "0")},
   };
   for (const Case& c : cases) {
     Written w = Write(Settings(""), HistoryBytes({c.record}));
@@ -137,8 +138,8 @@ TEST(Rows, CountersAndDates) {
 }
 
 TEST(Rows, WhatGetsPublished) {
-  DayTotals a{0, 4376, 1, 1, 1, 1};
-  DayTotals node{2, 4376, 1, 1, 1, 1};
+  DayTotals a = DayRecord(0, 4376, 1, 1, 1, 1);
+  DayTotals node = DayRecord(2, 4376, 1, 1, 1, 1);
   struct Case {
     const char* name;
     std::string history;
@@ -160,7 +161,7 @@ TEST(Rows, WhatGetsPublished) {
 
 TEST(Rows, AFailedWriteIsNeverPublished) {
   FakeHost host;
-  host.AddFile("Quorvelt.Dat", HistoryBytes({{0, 4376, 1, 1, 1, 1}}));
+  host.AddFile("Quorvelt.Dat", HistoryBytes({DayRecord(0, 4376, 1, 1, 1, 1)}));
   host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kNoSpace);
   Written w = Write(Settings(""), "", &host);
   EXPECT_FALSE(w.outcome.written);
@@ -218,7 +219,7 @@ TEST(Rows, EveryRecordOfTheHistoryIsCountedOnceItIsOpen) {
   const std::pair<std::string, int64_t> cases[] = {
       {"", 0},
       {std::string(3 * 20, '\0'), 3},
-      {HistoryBytes({{1, 4376, 1, 1, 1, 1}, {0, 4377, 1, 1, 1, 1}}) + std::string(13, 'x'), 3},
+      {HistoryBytes({DayRecord(1, 4376, 1, 1, 1, 1), DayRecord(0, 4377, 1, 1, 1, 1)}) + std::string(13, 'x'), 3},
   };
   for (const auto& [history, records] : cases) {
     Written w = Write(Settings(""), history);
@@ -231,7 +232,7 @@ TEST(Rows, EveryRecordOfTheHistoryIsCountedOnceItIsOpen) {
 TEST(Rows, OneWriteFailureAmongManyIsNeverPublished) {
   // The second 128 KiB piece fails, the ones after it succeed.
   std::string history;
-  for (int i = 0; i < 6000; ++i) history += HistoryBytes({{0, 4376, 1, 1, 1, 1}});
+  for (int i = 0; i < 6000; ++i) history += HistoryBytes({DayRecord(0, 4376, 1, 1, 1, 1)});
   FakeHost host;
   host.AddFile("Quorvelt.Dat", history);
   host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kIo, 3);

@@ -22,7 +22,7 @@ std::string Block(const char* mm_dd_yy, int nodes, int32_t calls) {
     DayTotals t;
     t.sourceIndex = static_cast<int16_t>(node);
     t.day = DayStampFromText(mm_dd_yy);
-    t.calls = calls + node;
+    t.counts.calls = calls + node;
     out += HistoryBytes({t});
   }
   return out;

@@ -8,10 +8,11 @@
 
 #include "console/cp437.h"
 #include "report/chart_period.h"
-#include "report/counter.h"
 #include "report/date_ticks.h"
 #include "report/grouped.h"
 #include "report/moving_average.h"
+#include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

@@ -19,7 +19,7 @@
 namespace quorvelt {
 
 // Which counters to draw: calls, messages, downloads, uploads.
-using ChartCounters = std::array<bool, 4>;
+using ChartCounters = std::array<bool, kCounterCount>;
 
 enum class ChartFormat : uint8_t { kPng, kSvg };
 

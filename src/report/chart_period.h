@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "report/counter.h"
 #include "report/rollup.h"
 #include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

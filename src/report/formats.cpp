@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "report/digits.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 
@@ -98,11 +99,9 @@ void AppendNumber(std::string& out, int64_t n) {
   out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, n).ptr - text));
 }
 
-constexpr std::string_view kCounterNames[4] = {"calls", "messages", "downloads", "uploads"};
-
-int64_t CounterOf(const Counters& c, int i) {
-  return i == 0 ? c.calls : i == 1 ? c.messages : i == 2 ? c.downloads : c.uploads;
-}
+// The names with their lengths, for the rows.
+constexpr std::string_view kCounterNames[kCounterCount] = {kCounterPlural[0], kCounterPlural[1],
+                                                           kCounterPlural[2], kCounterPlural[3]};
 
 // The nearest tenth by integers. Only an exact tie between two tenths depends on
 // how the quotient rounds as a double (printf rounds that double's exact
@@ -168,20 +167,20 @@ void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
   row.Date(day.day);
   row.Put("\", \"node\": ");
   row.Number(day.node);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kCounterCount; ++i) {
     row.Put(", \"");
     row.Put(kCounterNames[i]);
     row.Put("\": ");
-    row.Number(CounterOf(day.totals, i));
+    row.Number(CounterValue(day.totals, i));
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kCounterCount; ++i) {
     row.Put(", \"");
     row.Put(kCounterNames[i]);
     row.Put("_day\": ");
     if (day.first) {
       row.Put("null");
     } else {
-      row.Number(CounterOf(day.activity, i));
+      row.Number(CounterValue(day.activity, i));
     }
   }
   row.Put(", \"span_days\": ");
@@ -233,15 +232,15 @@ void SummaryWriter::Add(const PeriodSummary& p) {
     row.Put(name);
     row.Put(',');
     row.Number(p.node);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kCounterCount; ++i) {
       row.Put(',');
-      row.Number(CounterOf(p.activity, i));
+      row.Number(CounterValue(p.activity, i));
     }
     row.Put(',');
     row.Number(p.days);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kCounterCount; ++i) {
       row.Put(',');
-      row.Average(CounterOf(p.activity, i), p.days);
+      row.Average(CounterValue(p.activity, i), p.days);
     }
     row.Put(',');
     row.Put(busiest);
@@ -260,19 +259,19 @@ void SummaryWriter::Add(const PeriodSummary& p) {
     row.Put(name);
     row.Put("\", \"node\": ");
     row.Number(p.node);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kCounterCount; ++i) {
       row.Put(", \"");
       row.Put(kCounterNames[i]);
       row.Put("\": ");
-      row.Number(CounterOf(p.activity, i));
+      row.Number(CounterValue(p.activity, i));
     }
     row.Put(", \"days\": ");
     row.Number(p.days);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kCounterCount; ++i) {
       row.Put(", \"");
       row.Put(kCounterNames[i]);
       row.Put("_per_day\": ");
-      row.Average(CounterOf(p.activity, i), p.days);
+      row.Average(CounterValue(p.activity, i), p.days);
     }
     row.Put(", \"busiest_day\": ");
     if (busy) {
@@ -308,8 +307,8 @@ void SummaryWriter::Add(const PeriodSummary& p) {
       row.Right(p.node, 5);
       row.Put(' ');
     }
-    for (int i = 0; i < 4; ++i) {
-      row.Right(CounterOf(p.activity, i), 9);
+    for (int i = 0; i < kCounterCount; ++i) {
+      row.Right(CounterValue(p.activity, i), 9);
       row.Put(' ');
     }
     row.Right(p.days, 5);

@@ -69,13 +69,13 @@ TEST(Formats, TheSummarysRowsKeepTheirColumns) {
   PeriodSummary quiet, busy, wide;
   quiet.start = busy.start = wide.start = CivilDayOf(2026, 12, 1);
   busy.node = 12;
-  busy.activity = {1234, 56, 7, 0};
+  busy.activity = {.calls = 1234, .messages = 56, .downloads = 7, .uploads = 0};
   busy.days = 31;
   busy.busiest = {CivilDayOf(2026, 12, 17), 276, 3};
   busy.resets = 1;
   busy.gaps = 2;
   wide.node = 65535;
-  wide.activity = {12345678901, 1, 2, 3};
+  wide.activity = {.calls = 12345678901, .messages = 1, .downloads = 2, .uploads = 3};
   wide.days = 123456;
   wide.busiest = {CivilDayOf(2026, 12, 2), 1234567890, 1};
   for (bool all_nodes : {false, true}) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "report/counter.h"
 #include "report/per_day.h"
 #include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

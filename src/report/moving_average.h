@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "report/counter.h"
 #include "report/per_day.h"
 #include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

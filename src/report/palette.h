@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "report/counter.h"
+#include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "report/counter.h"
 #include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

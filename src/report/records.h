@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string>
 
-#include "report/counter.h"
 #include "report/rollup.h"
 #include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

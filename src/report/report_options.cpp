@@ -110,15 +110,14 @@ bool ParseCount(const std::string& text, long low, long high, long* value) {
 
 bool ParseWhat(const std::string& text, ChartCounters* what) {
   *what = {false, false, false, false};
-  const char* names[4] = {"calls", "messages", "downloads", "uploads"};
   size_t start = 0;
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
     if (comma == std::string::npos) comma = text.size();
     const std::string name = text.substr(start, comma - start);
     bool known = false;
-    for (int i = 0; i < 4; ++i) {
-      if (name == names[i]) (*what)[i] = known = true;
+    for (int i = 0; i < kCounterCount; ++i) {
+      if (name == kCounterPlural[i]) (*what)[i] = known = true;
     }
     if (!known) return false;
     start = comma + 1;

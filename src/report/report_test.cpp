@@ -26,7 +26,7 @@ using Op = FakeHost::Op;
 using Captured = TextSink;
 
 DayTotals At(int16_t node, const char* day, int32_t calls) {
-  return {node, DayStampFromText(day), calls / 2, calls, calls / 10, calls / 3};
+  return DayRecord(node, DayStampFromText(day), calls / 2, calls, calls / 10, calls / 3);
 }
 
 // Two nodes over eight days of December 2026, with a gap, a reset, a night

@@ -65,8 +65,10 @@ void SeriesReducer::AddEveryNode(const char* records, const char* end) {
       continue;
     }
     // Stored as messages, calls, uploads, downloads.
-    Hold(static_cast<uint16_t>(GetLe16(r)),
-         Counters{GetLe32(r + 8), GetLe32(r + 4), GetLe32(r + 16), GetLe32(r + 12)});
+    Hold(static_cast<uint16_t>(GetLe16(r)), Counters{.calls = GetLe32(r + 8),
+                                                     .messages = GetLe32(r + 4),
+                                                     .downloads = GetLe32(r + 16),
+                                                     .uploads = GetLe32(r + 12)});
   }
   skips_.bad_day += bad;
   skips_.out_of_order += behind;
@@ -107,8 +109,7 @@ void SeriesReducer::AddFollowed(const DayTotals& entry) {
     ++skips_.out_of_order;
     return;
   }
-  Hold(static_cast<uint16_t>(entry.sourceIndex),
-       Counters{entry.calls, entry.messages, entry.downloads, entry.uploads});
+  Hold(static_cast<uint16_t>(entry.sourceIndex), Widened(entry.counts));
 }
 
 void SeriesReducer::Hold(size_t node, const Counters& totals) {
@@ -148,10 +149,10 @@ void SeriesReducer::FlushPending() {
     if (state.has_previous) {
       const Counters& before = state.previous;
       day.span_days = day.day.number - state.previous_number;
-      day.activity = {Activity(day.totals.calls, before.calls, &day.reset),
-                      Activity(day.totals.messages, before.messages, &day.reset),
-                      Activity(day.totals.downloads, before.downloads, &day.reset),
-                      Activity(day.totals.uploads, before.uploads, &day.reset)};
+      day.activity = {.calls = Activity(day.totals.calls, before.calls, &day.reset),
+                      .messages = Activity(day.totals.messages, before.messages, &day.reset),
+                      .downloads = Activity(day.totals.downloads, before.downloads, &day.reset),
+                      .uploads = Activity(day.totals.uploads, before.uploads, &day.reset)};
     } else {
       day.span_days = 0;
       day.activity = {};

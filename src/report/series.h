@@ -23,13 +23,10 @@
 
 #include "dos/dos_files.h"
 #include "report/day_text.h"
+#include "stats/counters.h"
 #include "stats/day_totals.h"
 
 namespace quorvelt {
-
-struct Counters {
-  int64_t calls = 0, messages = 0, downloads = 0, uploads = 0;
-};
 
 struct NodeDay {
   CivilDay day;

@@ -15,7 +15,7 @@ namespace {
 // DOS program stores it), with `calls` and the other counters following.
 DayTotals At(int16_t node, const char* day, int32_t calls) {
   // Stored as messages, calls, uploads, downloads.
-  return {node, DayStampFromText(day), calls + 1, calls, calls + 3, calls + 2};
+  return DayRecord(node, DayStampFromText(day), calls + 1, calls, calls + 3, calls + 2);
 }
 
 struct Reduced {
@@ -75,7 +75,7 @@ TEST(Series, WhatSmallHistoriesGive) {
        {}},
       {"an earlier day is out of order, a bad day and a short record are skipped",
        HistoryBytes({At(0, "12/03/26", 100), At(0, "12/02/26", 90),
-                     DayTotals{0, kBadDayStamp, 1, 1, 1, 1}, At(0, "12/04/26", 105)}) +
+                     DayRecord(0, kBadDayStamp, 1, 1, 1, 1), At(0, "12/04/26", 105)}) +
            std::string(7, '\x01'),
        "2026-12-03,0,100,101,102,103,,,,,,0|2026-12-04,0,105,106,107,108,5,5,5,5,1,0|",
        {0, 1, 1, 1}},
@@ -299,8 +299,8 @@ std::string Mixed(uint32_t seed, int32_t records) {
       int node = mixed ? static_cast<int>(next(8)) : nodes - 1 - k;
       if (next(50) == 0) node = 40 + static_cast<int>(next(3));
       const int32_t base = static_cast<int32_t>(i) * 7 - static_cast<int32_t>(next(5000));
-      EncodeDayTotals({static_cast<int16_t>(node), stamp, base + 1, base, base + 3, base + 2},
-                      record);
+      EncodeDayTotals(
+          DayRecord(static_cast<int16_t>(node), stamp, base + 1, base, base + 3, base + 2), record);
       h.append(record, sizeof record);
     }
     if (kind >= 2) night = static_cast<DayStamp>(night + 1 + static_cast<int>(next(2)));

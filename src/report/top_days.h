@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "report/counter.h"
 #include "report/per_day.h"
 #include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

@@ -15,10 +15,10 @@
 #include <functional>
 #include <optional>
 
-#include "report/counter.h"
 #include "report/per_day.h"
 #include "report/rollup.h"
 #include "report/series.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 

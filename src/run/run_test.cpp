@@ -59,8 +59,8 @@ TEST(Run, TheTypicalRunAndTheNextDay) {
   DayTotals system = DecodeDayTotals(history.data() + 20);
   EXPECT_EQ(system.sourceIndex, 0);
   EXPECT_EQ(system.day, 4376);
-  EXPECT_EQ(system.messages, 100);
-  EXPECT_EQ(system.calls, 101);
+  EXPECT_EQ(system.counts.messages, 100);
+  EXPECT_EQ(system.counts.calls, 101);
   const std::string& bulletin = b.host.Bytes("BLT/STATS.BLT");
   EXPECT_NE(bulletin.find("System Stats for: 12/24/91"), std::string::npos);
   EXPECT_EQ(bulletin.substr(bulletin.size() - 89),
@@ -234,7 +234,7 @@ TEST(Run, ABulletinThatIsOneOfTheRunsOwnFilesIsRefusedUntouched) {
                {"/B=C:PCBSTATS.DAT", nullptr}};
   for (const Case& c : cases) {
     Board b;
-    b.host.AddFile("Quorvelt.Dat", HistoryBytes({{0, 4375, 1, 2, 3, 4}}));
+    b.host.AddFile("Quorvelt.Dat", HistoryBytes({DayRecord(0, 4375, 1, 2, 3, 4)}));
     for (const char* other : {"..\\TWO\\Quorvelt.Dat", "..\\TWO\\PCBSTATS.DAT",
                               "..\\TWO\\Quorvelt.cfg", "C:Quorvelt.Dat", "C:PCBSTATS.DAT"}) {
       b.host.AddFile(other, "another board's");

@@ -7,13 +7,15 @@
 //   offset  8  int32  calls
 //   offset 12  int32  uploads
 //   offset 16  int32  downloads
-// The bulletin shows them as calls, messages, downloads, uploads.
+// The bulletin shows them as calls, messages, downloads, uploads, the
+// order `counts` names them in.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "base/bytes.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 
@@ -22,10 +24,7 @@ struct DayTotals {
 
   int16_t sourceIndex = 0;
   int16_t day = 0;
-  int32_t messages = 0;
-  int32_t calls = 0;
-  int32_t uploads = 0;
-  int32_t downloads = 0;
+  StatsCounters counts;
 };
 
 // The entries of the records in use, in file order.
@@ -34,15 +33,19 @@ using CollectedTotals = std::vector<DayTotals>;
 inline void EncodeDayTotals(const DayTotals& t, char* out) {
   PutLe16(out + 0, t.sourceIndex);
   PutLe16(out + 2, t.day);
-  PutLe32(out + 4, t.messages);
-  PutLe32(out + 8, t.calls);
-  PutLe32(out + 12, t.uploads);
-  PutLe32(out + 16, t.downloads);
+  PutLe32(out + 4, t.counts.messages);
+  PutLe32(out + 8, t.counts.calls);
+  PutLe32(out + 12, t.counts.uploads);
+  PutLe32(out + 16, t.counts.downloads);
 }
 
 inline DayTotals DecodeDayTotals(const char* in) {
-  return {GetLe16(in + 0), GetLe16(in + 2),  GetLe32(in + 4),
-          GetLe32(in + 8), GetLe32(in + 12), GetLe32(in + 16)};
+  return {.sourceIndex = GetLe16(in + 0),
+          .day = GetLe16(in + 2),
+          .counts = {.calls = GetLe32(in + 8),
+                     .messages = GetLe32(in + 4),
+                     .downloads = GetLe32(in + 16),
+                     .uploads = GetLe32(in + 12)}};
 }
 
 }  // namespace quorvelt

@@ -12,11 +12,11 @@ namespace {
 using Op = FakeHost::Op;
 
 DayTotals Entry(int16_t source, int32_t base) {
-  return {source, 4376, base, base + 1, base + 2, base + 3};
+  return DayRecord(source, 4376, base, base + 1, base + 2, base + 3);
 }
 
 TEST(DayTotals, LayoutIsLittleEndianFieldByField) {
-  DayTotals t{0x0102, -2, 0x03040506, -1, 0x7F000000, 1};
+  DayTotals t = DayRecord(0x0102, -2, 0x03040506, -1, 0x7F000000, 1);
   char r[20];
   EncodeDayTotals(t, r);
   EXPECT_EQ(std::string(r, 20), std::string("\x02\x01\xfe\xff\x06\x05\x04\x03\xff\xff\xff\xff"
@@ -25,10 +25,10 @@ TEST(DayTotals, LayoutIsLittleEndianFieldByField) {
   DayTotals back = DecodeDayTotals(r);
   EXPECT_EQ(back.sourceIndex, t.sourceIndex);
   EXPECT_EQ(back.day, t.day);
-  EXPECT_EQ(back.messages, t.messages);
-  EXPECT_EQ(back.calls, t.calls);
-  EXPECT_EQ(back.uploads, t.uploads);
-  EXPECT_EQ(back.downloads, t.downloads);
+  EXPECT_EQ(back.counts.messages, t.counts.messages);
+  EXPECT_EQ(back.counts.calls, t.counts.calls);
+  EXPECT_EQ(back.counts.uploads, t.counts.uploads);
+  EXPECT_EQ(back.counts.downloads, t.counts.downloads);
 }
 
 TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
@@ -156,7 +156,7 @@ TEST(HistoryReadBack, ShortRecordsAreMarked) {
   EXPECT_TRUE(ReadHistoryRecord(files, h, 2, &t));
   EXPECT_EQ(t.sourceIndex, 1);
   EXPECT_TRUE(ReadHistoryRecord(files, h, 1, &t));
-  EXPECT_EQ(t.messages, 1);
+  EXPECT_EQ(t.counts.messages, 1);
 }
 
 // Every cut of a history: whole records read back, the piece never does.
@@ -173,7 +173,7 @@ TEST(HistoryReadBack, EveryTruncation) {
       DayTotals t;
       if (ReadHistoryRecord(files, h, n, &t)) {
         ++whole;
-        EXPECT_EQ(t.messages, n) << cut;
+        EXPECT_EQ(t.counts.messages, n) << cut;
       }
     }
     EXPECT_EQ(whole, std::min<int>(count, static_cast<int>(cut / 20))) << cut;

@@ -30,9 +30,9 @@ StatsReading ReadPcbStats(DosFiles& files, RecordProgress& progress, const std::
     if (files.DosErrorNumber() == CodeToNumber(kCodeInputPastEnd)) continue;
     if (files.DosFailed()) return fail();
     if (!StatsRecordInUse(record)) continue;
-    const StatsCounters counters = DecodeStatsCounters(record);
-    totals->push_back({static_cast<int16_t>(number - 1), report_stamp, counters.messages,
-                       counters.calls, counters.uploads, counters.downloads});
+    totals->push_back({.sourceIndex = static_cast<int16_t>(number - 1),
+                       .day = report_stamp,
+                       .counts = DecodeStatsCounters(record)});
   }
   files.DosClose(handle);
   return {};

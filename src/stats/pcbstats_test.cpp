@@ -59,10 +59,10 @@ TEST(ReadPcbStats, CountersAreSignedLittleEndian) {
   CollectedTotals totals;
   EXPECT_EQ(ReadPcbStats(files, none, "S", 1, &totals).result, PhaseResult::kContinue);
   ASSERT_EQ(totals.size(), 1u);
-  EXPECT_EQ(totals[0].messages, -1);
-  EXPECT_EQ(totals[0].calls, 0x01020304);
-  EXPECT_EQ(totals[0].uploads, INT32_MIN);
-  EXPECT_EQ(totals[0].downloads, 7);
+  EXPECT_EQ(totals[0].counts.messages, -1);
+  EXPECT_EQ(totals[0].counts.calls, 0x01020304);
+  EXPECT_EQ(totals[0].counts.uploads, INT32_MIN);
+  EXPECT_EQ(totals[0].counts.downloads, 7);
 }
 
 TEST(ReadPcbStats, ManyRecordsAndEveryOneCounted) {
@@ -126,7 +126,7 @@ TEST(ReadPcbStats, ReadsNoMoreRecordsThanANodeNumberTellsApart) {
   EXPECT_EQ(progress.records, kMostStatsRecords);
   ASSERT_EQ(totals.size(), 2u);
   EXPECT_EQ(totals[1].sourceIndex, -1);  // record 65,536, node 65,535 kept to 16 bits
-  EXPECT_EQ(totals[1].messages, 2);
+  EXPECT_EQ(totals[1].counts.messages, 2);
 }
 
 TEST(ReadPcbStats, AReadErrorEndsTheRunAndIsNoEndOfFile) {

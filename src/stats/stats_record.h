@@ -17,25 +17,22 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "stats/counters.h"
 
 namespace quorvelt {
 
 constexpr int16_t kStatsRecordSize = 77;
 constexpr int kStatsTextSize = 54;
 
-struct StatsCounters {
-  int32_t messages = 0;
-  int32_t calls = 0;
-  int32_t uploads = 0;
-  int32_t downloads = 0;
-};
-
 inline bool StatsRecordInUse(const char* record) {
   return std::memchr(record, '(', kStatsTextSize) != nullptr;
 }
 
 inline StatsCounters DecodeStatsCounters(const char* record) {
-  return {GetLe32(record + 60), GetLe32(record + 64), GetLe32(record + 68), GetLe32(record + 72)};
+  return {.calls = GetLe32(record + 64),
+          .messages = GetLe32(record + 60),
+          .downloads = GetLe32(record + 72),
+          .uploads = GetLe32(record + 68)};
 }
 
 // The 77 bytes of a record: the text and time cut to their fields, NUL-padded.

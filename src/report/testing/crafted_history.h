@@ -7,13 +7,14 @@
 #include "dates/calendar.h"
 #include "report/series.h"
 #include "stats/day_totals.h"
+#include "stats/testing/test_records.h"
 
 namespace quorvelt {
 
 // An entry of node `node` on the day written MM/DD/YY; downloads and uploads
 // follow the calls (a hundredth and a thousandth of them).
 inline DayTotals Entry(int16_t node, const char* day, int32_t calls, int32_t messages) {
-  return {node, DayStampFromText(day), messages, calls, calls / 1000, calls / 100};
+  return DayRecord(node, DayStampFromText(day), messages, calls, calls / 1000, calls / 100);
 }
 
 inline std::vector<NodeDay> Reduced(const std::vector<DayTotals>& entries) {

@@ -9,10 +9,21 @@
 
 namespace quorvelt {
 
-// A 77-byte PCBSTATS.DAT record: the text field, then the four counters.
+// A 77-byte PCBSTATS.DAT record: the text field, then the four counters
+// in the file's order.
 inline std::string StatsRecordBytes(const std::string& text, int32_t messages, int32_t calls,
                                     int32_t uploads, int32_t downloads) {
-  return EncodeStatsRecord(text, "", {messages, calls, uploads, downloads});
+  return EncodeStatsRecord(
+      text, "", {.calls = calls, .messages = messages, .downloads = downloads, .uploads = uploads});
+}
+
+// A history record with its fields in the file's order.
+inline DayTotals DayRecord(int16_t source, int16_t day, int32_t messages, int32_t calls,
+                           int32_t uploads, int32_t downloads) {
+  return {
+      .sourceIndex = source,
+      .day = day,
+      .counts = {.calls = calls, .messages = messages, .downloads = downloads, .uploads = uploads}};
 }
 
 inline std::string HistoryBytes(std::initializer_list<DayTotals> records) {
