@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* days[] = {"12/01/26", "12/02/26", "12/05/26", "12/06/26"};
   const int32_t calls[] = {100, 140, 290, 20};
   for (int i = 0; i < 4; ++i) {
-    history += HistoryBytes({{1, DayStampFromText(days[i]), calls[i], calls[i] / 2, 3, 4},
-                             {0, DayStampFromText(days[i]), calls[i] * 2, calls[i], 5, 6}});
+    history +=
+        HistoryBytes({DayRecord(1, DayStampFromText(days[i]), calls[i], calls[i] / 2, 3, 4),
+                      DayRecord(0, DayStampFromText(days[i]), calls[i] * 2, calls[i], 5, 6)});
   }
   host.AddFile("Quorvelt.Dat", history);
   host.AddFile("Quorvelt.cfg", "P\r\nB\r\nA Board\r\n@X0B\r\n@X0E\r\n@X0F\r\nSINGLE\r\n");
