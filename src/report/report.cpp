@@ -79,9 +79,19 @@ class Report {
       : o_(std::move(o)), host_(host), files_(host), out_(out), err_(err), clock_(clock) {}
 
   int Run() {
-    if (o_.command == ReportCommand::kExport) return Export();
-    if (o_.command == ReportCommand::kSummary) return Summary();
-    return Pictures();
+    switch (o_.command) {
+      case ReportCommand::kExport:
+        return Export();
+      case ReportCommand::kSummary:
+        return Summary();
+      case ReportCommand::kChart:
+      case ReportCommand::kHtml:
+      case ReportCommand::kBulletin:
+        return Pictures();
+      case ReportCommand::kNone:
+        break;
+    }
+    return kReportUsage;  // the command line names a command before a run
   }
 
  private:

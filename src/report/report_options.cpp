@@ -1,10 +1,10 @@
 #include "report/report_options.h"
 
+#include <array>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <map>
-#include <set>
 
 #include "report/activity_bulletin.h"
 
@@ -31,36 +31,76 @@ const char* NameOf(Command command) {
   return "";
 }
 
-// Each option and the commands that use it; an option is refused by the others.
+enum class Option : uint8_t {
+  kHistory,
+  kConfig,
+  kBy,
+  kTop,
+  kRecords,
+  kNode,
+  kAllNodes,
+  kFrom,
+  kTo,
+  kCsv,
+  kJson,
+  kPng,
+  kSvg,
+  kDays,
+  kWhat,
+};
+constexpr size_t kOptionCount = static_cast<size_t>(Option::kWhat) + 1;
+
+// Each option and the commands that use it; an option is refused by the
+// others.
 struct OptionUse {
   const char* name;
+  Option option;
   bool takes_value;
   std::initializer_list<Command> commands;
 };
-const OptionUse kOptions[] = {
-    {"--history",
-     true,
-     {Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin}},
-    {"--config", true, {Command::kHtml, Command::kBulletin}},
-    {"--by", true, {Command::kSummary, Command::kChart, Command::kHtml}},
-    {"--top", true, {Command::kSummary}},
-    {"--records", false, {Command::kBulletin}},
-    {"--node",
-     true,
-     {Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin}},
-    {"--all-nodes", false, {Command::kSummary}},
-    {"--from",
-     true,
-     {Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin}},
-    {"--to",
-     true,
-     {Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin}},
-    {"--csv", false, {Command::kSummary, Command::kExport}},
-    {"--json", false, {Command::kSummary, Command::kExport}},
-    {"--png", true, {Command::kChart}},
-    {"--svg", true, {Command::kChart}},
-    {"--days", true, {Command::kChart, Command::kHtml, Command::kBulletin}},
-    {"--what", true, {Command::kChart, Command::kHtml}},
+constexpr std::initializer_list<Command> kEveryCommand = {
+    Command::kSummary, Command::kExport, Command::kChart, Command::kHtml, Command::kBulletin};
+const OptionUse kOptions[kOptionCount] = {
+    {"--history", Option::kHistory, true, kEveryCommand},
+    {"--config", Option::kConfig, true, {Command::kHtml, Command::kBulletin}},
+    {"--by", Option::kBy, true, {Command::kSummary, Command::kChart, Command::kHtml}},
+    {"--top", Option::kTop, true, {Command::kSummary}},
+    {"--records", Option::kRecords, false, {Command::kBulletin}},
+    {"--node", Option::kNode, true, kEveryCommand},
+    {"--all-nodes", Option::kAllNodes, false, {Command::kSummary}},
+    {"--from", Option::kFrom, true, kEveryCommand},
+    {"--to", Option::kTo, true, kEveryCommand},
+    {"--csv", Option::kCsv, false, {Command::kSummary, Command::kExport}},
+    {"--json", Option::kJson, false, {Command::kSummary, Command::kExport}},
+    {"--png", Option::kPng, true, {Command::kChart}},
+    {"--svg", Option::kSvg, true, {Command::kChart}},
+    {"--days", Option::kDays, true, {Command::kChart, Command::kHtml, Command::kBulletin}},
+    {"--what", Option::kWhat, true, {Command::kChart, Command::kHtml}},
+};
+
+const OptionUse& Use(Option option) {
+  for (const OptionUse& o : kOptions) {
+    if (o.option == option) return o;
+  }
+  return kOptions[0];  // every option has its line
+}
+
+const OptionUse* Find(const std::string& name) {
+  for (const OptionUse& o : kOptions) {
+    if (name == o.name) return &o;
+  }
+  return nullptr;
+}
+
+// The command line as given: the options in their order with the values
+// as written, and the other words.
+struct Given {
+  std::vector<Option> options;
+  std::bitset<kOptionCount> seen;
+  std::array<std::string, kOptionCount> values;
+  std::vector<std::string> operands;
+  bool Has(Option o) const { return seen[static_cast<size_t>(o)]; }
+  bool Both(Option a, Option b) const { return Has(a) && Has(b); }
 };
 
 // A word of the command line as a message quotes it: on one line, control
@@ -78,13 +118,6 @@ std::string Quoted(const std::string& word) {
     }
   }
   return out + "'";
-}
-
-const OptionUse* Find(const std::string& name) {
-  for (const OptionUse& o : kOptions) {
-    if (name == o.name) return &o;
-  }
-  return nullptr;
 }
 
 bool ParseDate(const std::string& text, DayNumber* day_number) {
@@ -125,52 +158,196 @@ bool ParseWhat(const std::string& text, ChartCounters* what) {
   return true;
 }
 
+// --by's value: a period, or the nodes side by side.
+bool ParseBy(const std::string& value, ReportOptions* o) {
+  static constexpr std::pair<const char*, Period> kPeriods[] = {{"day", Period::kDay},
+                                                                {"week", Period::kWeek},
+                                                                {"month", Period::kMonth},
+                                                                {"year", Period::kYear}};
+  for (const auto& [name, period] : kPeriods) {
+    if (value == name) {
+      o->by = period;
+      return true;
+    }
+  }
+  if (value != "node") return false;
+  o->by_node = true;
+  return true;
+}
+
+void TakeSwitch(Option option, ReportOptions* o) {
+  switch (option) {
+    case Option::kAllNodes:
+      o->all_nodes = true;
+      break;
+    case Option::kRecords:
+      o->records = true;
+      break;
+    case Option::kCsv:
+      o->format = TextFormat::kCsv;
+      break;
+    case Option::kJson:
+      o->format = TextFormat::kJson;
+      break;
+    default:
+      break;
+  }
+}
+
 // Takes one option's value into `o`; the reason it is wrong, or empty.
-std::string Take(const std::string& option, const std::string& value, ReportOptions* o) {
-  if (option == "--history") {
-    o->history = value;
-  } else if (option == "--config") {
-    o->config = value;
-  } else if (option == "--by") {
-    o->by_given = true;
-    if (value == "day") {
-      o->by = Period::kDay;
-    } else if (value == "week") {
-      o->by = Period::kWeek;
-    } else if (value == "month") {
-      o->by = Period::kMonth;
-    } else if (value == "year") {
-      o->by = Period::kYear;
-    } else if (value == "node") {
-      o->by_node = true;
-    } else {
-      return "--by takes day, week, month, year or node, not " + Quoted(value);
+std::string TakeValue(Option option, const std::string& value, ReportOptions* o) {
+  long v = 0;
+  switch (option) {
+    case Option::kHistory:
+      o->history = value;
+      break;
+    case Option::kConfig:
+      o->config = value;
+      break;
+    case Option::kBy:
+      o->by_given = true;
+      if (!ParseBy(value, o)) {
+        return "--by takes day, week, month, year or node, not " + Quoted(value);
+      }
+      break;
+    case Option::kTop:
+      if (!ParseCount(value, 1, 1000, &v)) return "--top takes 1 to 1000, not " + Quoted(value);
+      o->top = static_cast<int>(v);
+      break;
+    case Option::kNode:
+      if (!ParseCount(value, 0, 65535, &v)) return "--node takes 0 to 65535, not " + Quoted(value);
+      o->node = static_cast<int>(v);
+      o->node_given = true;
+      break;
+    case Option::kFrom:
+    case Option::kTo:
+      if (!ParseDate(value, option == Option::kFrom ? &o->from : &o->to)) {
+        return std::string(Use(option).name) + " takes a date as YYYY-MM-DD, not " + Quoted(value);
+      }
+      break;
+    case Option::kPng:
+      o->png = value;
+      break;
+    case Option::kSvg:
+      o->svg = value;
+      break;
+    case Option::kDays:
+      if (!ParseCount(value, 1, kMostDays, &o->days)) {
+        return "--days takes 1 to " + std::to_string(kMostDays) + ", not " + Quoted(value);
+      }
+      break;
+    case Option::kWhat:
+      if (!ParseWhat(value, &o->what)) {
+        return "--what takes a list of calls, messages, downloads, uploads, not " + Quoted(value);
+      }
+      break;
+    default:
+      break;
+  }
+  return "";
+}
+
+// --help and --version win wherever they stand before "--".
+bool HelpOrVersion(const std::vector<std::string>& args, ReportOptions* o) {
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "--help" || a == "-h") {
+      o->help = true;
+      return true;
     }
-  } else if (option == "--top") {
-    long v = 0;
-    if (!ParseCount(value, 1, 1000, &v)) return "--top takes 1 to 1000, not " + Quoted(value);
-    o->top = static_cast<int>(v);
-  } else if (option == "--node") {
-    long v = 0;
-    if (!ParseCount(value, 0, 65535, &v)) return "--node takes 0 to 65535, not " + Quoted(value);
-    o->node = static_cast<int>(v);
-    o->node_given = true;
-  } else if (option == "--from" || option == "--to") {
-    if (!ParseDate(value, option == "--from" ? &o->from : &o->to)) {
-      return option + " takes a date as YYYY-MM-DD, not " + Quoted(value);
+    if (a == "--version") {
+      o->version = true;
+      return true;
     }
-  } else if (option == "--png") {
-    o->png = value;
-  } else if (option == "--svg") {
-    o->svg = value;
-  } else if (option == "--days") {
-    if (!ParseCount(value, 1, kMostDays, &o->days)) {
-      return "--days takes 1 to " + std::to_string(kMostDays) + ", not " + Quoted(value);
+  }
+  return false;
+}
+
+// Sorts the words into options, taken as they come, and operands.
+std::string ReadWords(const std::vector<std::string>& args, ReportOptions* o, Given* given) {
+  bool options_end = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    // "-" is a file (standard output), as are all words after "--".
+    if (options_end || a.size() < 2 || a[0] != '-') {
+      given->operands.push_back(a);
+      continue;
     }
-  } else if (option == "--what") {
-    if (!ParseWhat(value, &o->what)) {
-      return "--what takes a list of calls, messages, downloads, uploads, not " + Quoted(value);
+    if (a == "--") {
+      options_end = true;
+      continue;
     }
+    const OptionUse* use = Find(a);
+    if (use == nullptr) return "unknown option " + Quoted(a);
+    if (given->Has(use->option)) return a + " given twice";
+    given->seen.set(static_cast<size_t>(use->option));
+    given->options.push_back(use->option);
+    if (!use->takes_value) {
+      TakeSwitch(use->option, o);
+      continue;
+    }
+    if (i + 1 >= args.size()) return "option " + Quoted(a) + " needs a value";
+    given->values[static_cast<size_t>(use->option)] = args[++i];
+    std::string problem = TakeValue(use->option, args[i], o);
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
+// The command, its output file and each option given: one it takes.
+std::string TakeCommand(const Given& given, ReportOptions* o) {
+  const std::vector<std::string>& operands = given.operands;
+  if (operands.empty()) return "no command given";
+  for (const CommandName& c : kCommands) {
+    if (operands[0] == c.name) o->command = c.command;
+  }
+  if (o->command == Command::kNone) return "unknown command " + Quoted(operands[0]);
+  const std::string command = NameOf(o->command);
+  const bool takes_file = o->command == Command::kHtml || o->command == Command::kBulletin;
+  if (takes_file && operands.size() < 2) return "'" + command + "' needs an output file";
+  if (operands.size() > (takes_file ? 2u : 1u)) {
+    return command + " takes no " + Quoted(operands[takes_file ? 2 : 1]);
+  }
+  if (takes_file) o->file = operands[1];
+  for (Option option : given.options) {
+    bool used = false;
+    for (Command c : Use(option).commands) used = used || c == o->command;
+    if (!used) return command + " does not take " + Use(option).name;
+  }
+  return "";
+}
+
+// The options that do not go together, and what a command cannot do without.
+std::string CheckTogether(const Given& given, const ReportOptions& o) {
+  const std::string command = NameOf(o.command);
+  if (given.Both(Option::kCsv, Option::kJson)) return "--csv and --json together: give one";
+  if (given.Both(Option::kPng, Option::kSvg)) return "--png and --svg together: give one";
+  if (given.Both(Option::kAllNodes, Option::kNode)) {
+    return "--all-nodes and --node together: give one";
+  }
+  if (given.Both(Option::kDays, Option::kFrom)) return "--days and --from together: give one";
+  if (o.by_node && o.command != Command::kSummary) return command + " does not take --by node";
+  if (o.by_node && given.Has(Option::kNode)) return "--by node and --node together: give one";
+  if (o.by_node && o.all_nodes) return "--by node and --all-nodes together: give one";
+  if (o.top > 0 && o.format == TextFormat::kCsv) return "--top and --csv together: give one";
+  if (o.top > 0 && (o.by_node || o.all_nodes)) {
+    return std::string("--top and ") + (o.by_node ? "--by node" : "--all-nodes") +
+           " together: give one";
+  }
+  if (o.from > o.to) {
+    return "--from " + given.values[static_cast<size_t>(Option::kFrom)] + " is after --to " +
+           given.values[static_cast<size_t>(Option::kTo)];
+  }
+  if (o.command == Command::kExport && o.format == TextFormat::kTable) {
+    return "export needs --csv or --json";
+  }
+  if (o.command == Command::kChart && o.png.empty() && o.svg.empty()) {
+    return "chart needs --png FILE or --svg FILE";
+  }
+  if (o.png.empty() && given.Has(Option::kPng)) return "--png needs a file name";
+  if (o.svg.empty() && given.Has(Option::kSvg)) return "--svg needs a file name";
+  if (o.file.empty() && (o.command == Command::kHtml || o.command == Command::kBulletin)) {
+    return "'" + command + "' needs an output file";
   }
   return "";
 }
@@ -185,92 +362,12 @@ long DefaultDays(const ReportOptions& options) {
 }
 
 std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptions* o) {
-  // --help and --version win wherever they stand.
-  for (const std::string& a : args) {
-    if (a == "--") break;
-    if (a == "--help" || a == "-h") {
-      o->help = true;
-      return "";
-    }
-    if (a == "--version") {
-      o->version = true;
-      return "";
-    }
-  }
-  std::vector<std::string> given;  // options in the order given
-  std::vector<std::string> operands;
-  std::set<std::string> seen;
-  std::map<std::string, std::string> values;
-  bool options_end = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    // "-" is a file (standard output), as are all words after "--".
-    if (options_end || a.size() < 2 || a[0] != '-') {
-      operands.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      options_end = true;
-      continue;
-    }
-    const OptionUse* use = Find(a);
-    if (use == nullptr) return "unknown option " + Quoted(a);
-    if (!seen.insert(a).second) return a + " given twice";
-    given.push_back(a);
-    if (!use->takes_value) {
-      if (a == "--all-nodes") o->all_nodes = true;
-      if (a == "--records") o->records = true;
-      if (a == "--csv") o->format = TextFormat::kCsv;
-      if (a == "--json") o->format = TextFormat::kJson;
-      continue;
-    }
-    if (i + 1 >= args.size()) return "option " + Quoted(a) + " needs a value";
-    values[a] = args[i + 1];
-    std::string problem = Take(a, args[++i], o);
-    if (!problem.empty()) return problem;
-  }
-  if (operands.empty()) return "no command given";
-  for (const CommandName& c : kCommands) {
-    if (operands[0] == c.name) o->command = c.command;
-  }
-  if (o->command == Command::kNone) return "unknown command " + Quoted(operands[0]);
-  const std::string command = NameOf(o->command);
-  const bool takes_file = o->command == Command::kHtml || o->command == Command::kBulletin;
-  if (takes_file && operands.size() < 2) return "'" + command + "' needs an output file";
-  if (operands.size() > (takes_file ? 2u : 1u)) {
-    return command + " takes no " + Quoted(operands[takes_file ? 2 : 1]);
-  }
-  if (takes_file) o->file = operands[1];
-  for (const std::string& option : given) {
-    const OptionUse* use = Find(option);
-    bool used = false;
-    for (Command c : use->commands) used = used || c == o->command;
-    if (!used) return command + " does not take " + option;
-  }
-  auto both = [&](const char* a, const char* b) { return seen.count(a) > 0 && seen.count(b) > 0; };
-  if (both("--csv", "--json")) return "--csv and --json together: give one";
-  if (both("--png", "--svg")) return "--png and --svg together: give one";
-  if (both("--all-nodes", "--node")) return "--all-nodes and --node together: give one";
-  if (both("--days", "--from")) return "--days and --from together: give one";
-  if (o->by_node && o->command != Command::kSummary) return command + " does not take --by node";
-  if (o->by_node && seen.count("--node") > 0) return "--by node and --node together: give one";
-  if (o->by_node && o->all_nodes) return "--by node and --all-nodes together: give one";
-  if (o->top > 0 && o->format == TextFormat::kCsv) return "--top and --csv together: give one";
-  if (o->top > 0 && (o->by_node || o->all_nodes)) {
-    return std::string("--top and ") + (o->by_node ? "--by node" : "--all-nodes") +
-           " together: give one";
-  }
-  if (o->from > o->to) return "--from " + values["--from"] + " is after --to " + values["--to"];
-  if (o->command == Command::kExport && o->format == TextFormat::kTable) {
-    return "export needs --csv or --json";
-  }
-  if (o->command == Command::kChart && o->png.empty() && o->svg.empty()) {
-    return "chart needs --png FILE or --svg FILE";
-  }
-  if (o->png == "" && seen.count("--png") > 0) return "--png needs a file name";
-  if (o->svg == "" && seen.count("--svg") > 0) return "--svg needs a file name";
-  if (takes_file && o->file.empty()) return "'" + command + "' needs an output file";
-  return "";
+  if (HelpOrVersion(args, o)) return "";
+  Given given;
+  std::string problem = ReadWords(args, o, &given);
+  if (problem.empty()) problem = TakeCommand(given, o);
+  if (problem.empty()) problem = CheckTogether(given, *o);
+  return problem;
 }
 
 }  // namespace quorvelt

@@ -537,6 +537,7 @@ TEST(Report, CommandLines) {
        {}},
       {{"chart", "--png", "C.PNG", "--csv"}, 2, {"err", "chart does not take --csv\n"}, {}},
       {{"chart", "--png", "C.PNG", "--top", "3"}, 2, {"err", "chart does not take --top\n"}, {}},
+      {{"chart", "--png", "C.PNG", "--records"}, 2, {"err", "chart does not take --records\n"}, {}},
       {{"bulletin", "B.BLT", "--by", "week"}, 2, {"err", "bulletin does not take --by\n"}, {}},
       {{"summary", "--top", "0"}, 2, {"err", "--top takes 1 to 1000, not '0'\n"}, {}},
       {{"summary", "--top", "3", "--csv"}, 2, {"err", "--top and --csv together: give one\n"}, {}},
