@@ -393,7 +393,7 @@ def homes(tree, files, pattern, skip=None):
 
 def print_fact(name, found, note=""):
     places = sorted(set(h.rsplit(":", 1)[0] for h in found))
-    print(f"| {name} | {len(places)} | {len(found)} | {', '.join(places) or '-'} |{note}")
+    print(f"| {name} | {len(places)} | {len(found)} | {', '.join(places) or '-'}{';' + note if note else ''} |")
 
 
 def print_facts(tree):
@@ -424,9 +424,14 @@ def print_facts(tree):
     record = [h for h in record if not h.startswith("src/report/")
               or re.search(r"kSize|[Rr]ecord", code_lines(tree, h.rsplit(":", 1)[0])[int(h.rsplit(":", 1)[1]) - 1])]
     print_fact("the 20-byte history record", record)
-    wait = homes(tree, prod,
-                 r"(kRetryWait\w*\s*=\s*15\b)|(\b15\b.*[Ss]econd)|([Ss]econd.*\b15\b)|\"\s*15\"|\b15\s*\*\s*kTicks|kTicks\w*\s*\*\s*15\b")
-    print_fact("the 15-second wait", wait)
+    # the number itself, outside the screen's texts (which a static_assert
+    # ties to it where they stand)
+    wait = [h for h in homes(tree, prod, r"\b15\b.*[Ss]econd|[Ss]econd.*\b15\b|\b15\s*\*\s*kTicks|kTicks\w*\s*\*\s*15\b",
+                             skip=r"static_assert")
+            if re.search(r"\b15\b", blank_strings(code_lines(tree, h.rsplit(":", 1)[0])[int(h.rsplit(":", 1)[1]) - 1]))]
+    shown = homes(tree, prod, r'"[^"]*\b15 Seconds|" 15"')
+    print_fact("the 15-second wait (the number)", wait,
+               f" texts showing it: {', '.join(shown) or 'none'}")
     # structs holding the four counters
     counters = []
     for rel in prod + [f for f in sources(tree, "src") if is_test(f)]:
