@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,8 +111,6 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-}  // namespace
-
 constexpr const char* kUsage =
     "usage: quorvelt-make-board DIR [--days N] [--nodes K] [--seed S] [--end MM-DD-YYYY]\n"
     "                           [--style TYPE] [--no-history] [--force]\n"
@@ -121,33 +120,40 @@ constexpr const char* kUsage =
     "the seed S; the history stays within the 2 GiB quorvelt can address.\n"
     "An existing board's files are never overwritten unless --force is given.\n";
 
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct BoardRequest {
   std::string dir;
   int64_t days = 365, nodes = 2, seed = 1991;
   std::string end = "12-24-1991", style = "GREENBAR";
   bool history = true, force = false;
+};
+
+// Reads the command line into `request`; an exit status when the program
+// ends there (help, version, a mistake).
+std::optional<int> ParseRequest(int argc, char** argv, BoardRequest* request) {
+  BoardRequest& r = *request;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--days" || arg == "--nodes" || arg == "--seed" || arg == "--end" ||
         arg == "--style") {
       if (i + 1 >= argc) return Usage("option '" + arg + "' needs a value");
       const std::string value = argv[++i];
-      if (arg == "--days" && !ParseNumber(value, kMostDays, &days)) {
+      if (arg == "--days" && !ParseNumber(value, kMostDays, &r.days)) {
         return Usage("--days takes 0 to " + std::to_string(kMostDays) + ", not '" + value + "'");
       }
-      if (arg == "--nodes" && !ParseNumber(value, kMostNodes, &nodes)) {
+      if (arg == "--nodes" && !ParseNumber(value, kMostNodes, &r.nodes)) {
         return Usage("--nodes takes 0 to " + std::to_string(kMostNodes) + ", not '" + value + "'");
       }
-      if (arg == "--seed" && !ParseNumber(value, UINT32_MAX, &seed)) {
+      if (arg == "--seed" && !ParseNumber(value, UINT32_MAX, &r.seed)) {
         return Usage("--seed takes 0 to " + std::to_string(UINT32_MAX) + ", not '" + value + "'");
       }
       if (arg == "--end") {
         if (!ParseEnd(value)) {
           return Usage("--end takes a day MM-DD-YYYY from 1980 to 2079, not '" + value + "'");
         }
-        end = value;
+        r.end = value;
       }
-      if (arg == "--style") style = value;
+      if (arg == "--style") r.style = value;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return Told();
@@ -155,58 +161,64 @@ int main(int argc, char** argv) {
       std::printf("quorvelt-make-board %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
       return Told();
     } else if (arg == "--no-history") {
-      history = false;
+      r.history = false;
     } else if (arg == "--force") {
-      force = true;
+      r.force = true;
     } else if (!arg.empty() && arg[0] == '-') {
       std::fprintf(stderr, "quorvelt-make-board: unknown option '%s'\n%s", arg.c_str(), kUsage);
       return 2;
-    } else if (dir.empty()) {
-      dir = arg;
+    } else if (r.dir.empty()) {
+      r.dir = arg;
     } else {
       std::fprintf(stderr, "quorvelt-make-board: one directory only\n%s", kUsage);
       return 2;
     }
   }
-  if (dir.empty()) {
+  if (r.dir.empty()) {
     std::fprintf(stderr, "quorvelt-make-board: no directory named\n%s", kUsage);
     return 2;
   }
-  const int64_t history_size = static_cast<int64_t>(days) * (nodes + 1) * DayTotals::kSize;
-  if (history && history_size > kMostHistoryBytes) {
-    return Usage("a history of " + std::to_string(days) + " days of " + std::to_string(nodes + 1) +
-                 " records would pass the 2 GiB a history can hold");
+  const int64_t history_size = static_cast<int64_t>(r.days) * (r.nodes + 1) * DayTotals::kSize;
+  if (r.history && history_size > kMostHistoryBytes) {
+    return Usage("a history of " + std::to_string(r.days) + " days of " +
+                 std::to_string(r.nodes + 1) + " records would pass the 2 GiB a history can hold");
   }
-  {
-    // Run by root, the board is made as the owner of the nearest folder that
-    // exists on the way to it.
-    std::error_code ignored;
-    std::filesystem::path folder = dir;
-    while (!std::filesystem::exists(folder, ignored) && folder.has_parent_path() &&
-           folder.parent_path() != folder) {
-      folder = folder.parent_path();
-    }
-    if (!std::filesystem::exists(folder, ignored)) folder = ".";
+  return std::nullopt;
+}
+
+// Run by root, the board is made as the owner of the nearest folder that
+// exists on the way to it; false when that cannot be.
+bool WorkAsOwnerOnTheWay(const std::string& dir) {
+  std::error_code ignored;
+  std::filesystem::path folder = dir;
+  while (!std::filesystem::exists(folder, ignored) && folder.has_parent_path() &&
+         folder.parent_path() != folder) {
+    folder = folder.parent_path();
+  }
+  if (!std::filesystem::exists(folder, ignored)) folder = ".";
 #ifndef _WIN32
-    // A link on the way that a user other than root made leads where that
-    // user chose: the board is made as that user, who reaches no further.
-    for (std::filesystem::path on_way = dir; !on_way.empty(); on_way = on_way.parent_path()) {
-      struct stat st;
-      if (lstat(on_way.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != 0) {
-        folder = on_way;
-        break;
-      }
-      if (on_way.parent_path() == on_way) break;
+  // A link on the way that a user other than root made leads where that
+  // user chose: the board is made as that user, who reaches no further.
+  for (std::filesystem::path on_way = dir; !on_way.empty(); on_way = on_way.parent_path()) {
+    struct stat st;
+    if (lstat(on_way.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != 0) {
+      folder = on_way;
+      break;
     }
-#endif
-    if (BoardUser user = WorkAsBoardUser(folder.string()); user.failed) {
-      std::fprintf(stderr, "quorvelt-make-board: cannot work as the owner of %s (%s)\n",
-                   folder.string().c_str(), user.problem.c_str());
-      return 1;
-    }
+    if (on_way.parent_path() == on_way) break;
   }
-  const std::string board_files[] = {std::string(kStatsFile), std::string(kConfigFile),
-                                     std::string(kHistoryFile)};
+#endif
+  if (BoardUser user = WorkAsBoardUser(folder.string()); user.failed) {
+    std::fprintf(stderr, "quorvelt-make-board: cannot work as the owner of %s (%s)\n",
+                 folder.string().c_str(), user.problem.c_str());
+    return false;
+  }
+  return true;
+}
+
+// An existing board's files stay unless `force`, and a link among them is
+// never written through; false, told, when one is in the way.
+bool RoomForTheBoard(const std::string& dir, const std::string (&board_files)[3], bool force) {
   for (const std::string& name : board_files) {
     const std::string found = FindIgnoringCase(dir, name);
     if (found.empty()) continue;
@@ -215,16 +227,136 @@ int main(int argc, char** argv) {
                    "quorvelt-make-board: %s already holds %s: give --force to overwrite the "
                    "board\n",
                    dir.c_str(), name.c_str());
-      return 1;
+      return false;
     }
     // The board's files are made afresh: a link among them is not written through.
     std::error_code ignored;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir + "/" + found, ignored))) {
       std::fprintf(stderr, "quorvelt-make-board: %s/%s: a link, not replaced\n", dir.c_str(),
                    found.c_str());
-      return 1;
+      return false;
     }
   }
+  return true;
+}
+
+// Each day's stamp, from the last day back; a day before what the date
+// arithmetic reaches stays the earliest it reached.
+std::vector<DayStamp> DayStamps(int64_t days, const std::string& end) {
+  CalendarDate today{12, 25, 1991};
+  std::vector<DayStamp> stamps(static_cast<size_t>(days));
+  std::string day_text = end;
+  int16_t status = 0;
+  for (int64_t d = days - 1; d >= 0; --d) {
+    std::string mmddyy, earlier;
+    FormDate(day_text, "MM/DD/YY", mmddyy, status, today);
+    stamps[static_cast<size_t>(d)] = DayStampFromText(mmddyy);
+    CalcDate(day_text, 1, 1, earlier, status, today);
+    if (status == 0) day_text = earlier;
+  }
+  return stamps;
+}
+
+// The board's counters and the draws that make them, in the order a seed
+// has always made them.
+class Board {
+ public:
+  Board(int64_t nodes, int64_t seed) : nodes_(nodes), random_(static_cast<unsigned>(seed)) {
+    // Totals grow day by day; each node carries its share of the system's.
+    totals_.resize(static_cast<size_t>(nodes) + 1);
+    totals_[0] = Draw(2000, 9000, 5000, 20000, 100, 900, 800, 6000);
+    const int32_t share = static_cast<int32_t>(nodes);
+    for (int64_t n = 1; n <= nodes; ++n) {
+      totals_[n] = {.calls = totals_[0].calls / share,
+                    .messages = totals_[0].messages / share,
+                    .downloads = totals_[0].downloads / share,
+                    .uploads = totals_[0].uploads / share};
+    }
+  }
+
+  // One night's calls on every node; `block` becomes that night's run's
+  // history block, the last PCBSTATS.DAT record first.
+  void Night(DayStamp stamp, std::string* block) {
+    StatsCounters day_total{};
+    for (int64_t n = nodes_; n >= 1; --n) {
+      const StatsCounters add = Draw(0, 30, 3, 40, 0, 6, 1, 40);
+      Grow(totals_[n].messages, add.messages);
+      Grow(totals_[n].calls, add.calls);
+      Grow(totals_[n].uploads, add.uploads);
+      Grow(totals_[n].downloads, add.downloads);
+      // At most 65,535 nodes of 40 a day: the day's sum fits.
+      day_total.messages += add.messages;
+      day_total.calls += add.calls;
+      day_total.uploads += add.uploads;
+      day_total.downloads += add.downloads;
+    }
+    Grow(totals_[0].messages, day_total.messages);
+    Grow(totals_[0].calls, day_total.calls + Between(0, 3));
+    Grow(totals_[0].uploads, day_total.uploads);
+    Grow(totals_[0].downloads, day_total.downloads);
+    block->clear();
+    for (int64_t n = nodes_; n >= 0; --n) {
+      const DayTotals t{.sourceIndex = static_cast<int16_t>(n), .day = stamp, .counts = totals_[n]};
+      char record[DayTotals::kSize];
+      EncodeDayTotals(t, record);
+      block->append(record, DayTotals::kSize);
+    }
+  }
+
+  // PCBSTATS.DAT as the counters stand: the whole board's record, then a node's each.
+  std::string Stats() {
+    std::string stats;
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", Between(0, 23), Between(0, 59));
+    stats += EncodeStatsRecord(kNames[Between(0, 7)], time, totals_[0]);
+    for (int64_t n = 1; n <= nodes_; ++n) {
+      std::snprintf(time, sizeof time, "%02d:%02d", Between(0, 23), Between(0, 59));
+      stats += EncodeStatsRecord(kNames[Between(0, 7)], time, totals_[n]);
+    }
+    return stats;
+  }
+
+ private:
+  int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+  // The four drawn in the order they always were (messages, calls, uploads,
+  // downloads), so a seed makes the board it made.
+  StatsCounters Draw(int messages_low, int messages_high, int calls_low, int calls_high,
+                     int uploads_low, int uploads_high, int downloads_low, int downloads_high) {
+    const int32_t messages = Between(messages_low, messages_high);
+    const int32_t calls = Between(calls_low, calls_high);
+    const int32_t uploads = Between(uploads_low, uploads_high);
+    const int32_t downloads = Between(downloads_low, downloads_high);
+    return {.calls = calls, .messages = messages, .downloads = downloads, .uploads = uploads};
+  }
+
+  int64_t nodes_;
+  std::mt19937 random_;
+  std::vector<StatsCounters> totals_;
+};
+
+// The configuration: paths relative to the board directory, written the DOS way.
+std::string ConfigText(const std::string& style) {
+  return std::string(kStatsFile) + "\r\nBLT\\STATS.BLT\r\n" +
+         "The Quorvelt Sample Board - Daily Statistics\r\n@X0B\r\n@X0E\r\n@X0F\r\n" + style +
+         "\r\n";
+}
+
+int Failed(const OutputFile& out, const OutputResult& result) {
+  std::fprintf(stderr, "quorvelt-make-board: %s: %s\n", out.name().c_str(), result.Text().c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BoardRequest request;
+  if (std::optional<int> status = ParseRequest(argc, argv, &request)) return *status;
+  const std::string& dir = request.dir;
+  if (!WorkAsOwnerOnTheWay(dir)) return 1;
+  const std::string board_files[] = {std::string(kStatsFile), std::string(kConfigFile),
+                                     std::string(kHistoryFile)};
+  if (!RoomForTheBoard(dir, board_files, request.force)) return 1;
   std::error_code ignored;  // a directory that cannot be made fails the files below
   std::filesystem::create_directories(std::filesystem::path(dir) / "BLT", ignored);
 
@@ -237,113 +369,35 @@ int main(int argc, char** argv) {
   // place whole, or the old one stays.
   std::vector<std::unique_ptr<OutputFile>> outputs;
   for (const std::string& name : board_files) {
-    if (!history && name == kHistoryFile) continue;
+    if (!request.history && name == kHistoryFile) continue;
     outputs.push_back(std::make_unique<OutputFile>(host, dir + "/" + name));
   }
-  auto failed = [](const OutputFile& out, const OutputResult& result) {
-    std::fprintf(stderr, "quorvelt-make-board: %s: %s\n", out.name().c_str(),
-                 result.Text().c_str());
-    return 1;
-  };
   for (auto& out : outputs) {
-    if (OutputResult result = out->Begin({}); !result.ok()) return failed(*out, result);
+    if (OutputResult result = out->Begin({}); !result.ok()) return Failed(*out, result);
   }
   OutputFile& stats_file = *outputs[0];
   OutputFile& config_file = *outputs[1];
 
-  std::mt19937 random(static_cast<unsigned>(seed));
-  auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-
-  // Totals grow day by day; each node carries its share of the system's.
-  // The four drawn in the order they always were (messages, calls, uploads,
-  // downloads), so a seed makes the board it made.
-  auto draw = [&](int messages_low, int messages_high, int calls_low, int calls_high,
-                  int uploads_low, int uploads_high, int downloads_low, int downloads_high) {
-    const int32_t messages = between(messages_low, messages_high);
-    const int32_t calls = between(calls_low, calls_high);
-    const int32_t uploads = between(uploads_low, uploads_high);
-    const int32_t downloads = between(downloads_low, downloads_high);
-    return StatsCounters{
-        .calls = calls, .messages = messages, .downloads = downloads, .uploads = uploads};
-  };
-  std::vector<StatsCounters> totals(static_cast<size_t>(nodes) + 1);
-  totals[0] = draw(2000, 9000, 5000, 20000, 100, 900, 800, 6000);
-  const int32_t share = static_cast<int32_t>(nodes);
-  for (int64_t n = 1; n <= nodes; ++n) {
-    totals[n] = {.calls = totals[0].calls / share,
-                 .messages = totals[0].messages / share,
-                 .downloads = totals[0].downloads / share,
-                 .uploads = totals[0].uploads / share};
-  }
-  if (history) {
-    CalendarDate today{12, 25, 1991};
-    // Each day's stamp, from the last day back; a day before what the date
-    // arithmetic reaches stays the earliest it reached.
-    std::vector<DayStamp> stamps(static_cast<size_t>(days));
-    std::string day_text = end;
-    int16_t status = 0;
-    for (int64_t d = days - 1; d >= 0; --d) {
-      std::string mmddyy, earlier;
-      FormDate(day_text, "MM/DD/YY", mmddyy, status, today);
-      stamps[static_cast<size_t>(d)] = DayStampFromText(mmddyy);
-      CalcDate(day_text, 1, 1, earlier, status, today);
-      if (status == 0) day_text = earlier;
-    }
+  Board board(request.nodes, request.seed);
+  if (request.history) {
+    const std::vector<DayStamp> stamps = DayStamps(request.days, request.end);
     OutputFile& history_file = *outputs[2];
     std::string block;
-    for (int64_t d = 0; d < days; ++d) {
-      StatsCounters day_total{};
-      for (int64_t n = nodes; n >= 1; --n) {
-        const StatsCounters add = draw(0, 30, 3, 40, 0, 6, 1, 40);
-        Grow(totals[n].messages, add.messages);
-        Grow(totals[n].calls, add.calls);
-        Grow(totals[n].uploads, add.uploads);
-        Grow(totals[n].downloads, add.downloads);
-        // At most 65,535 nodes of 40 a day: the day's sum fits.
-        day_total.messages += add.messages;
-        day_total.calls += add.calls;
-        day_total.uploads += add.uploads;
-        day_total.downloads += add.downloads;
-      }
-      Grow(totals[0].messages, day_total.messages);
-      Grow(totals[0].calls, day_total.calls + between(0, 3));
-      Grow(totals[0].uploads, day_total.uploads);
-      Grow(totals[0].downloads, day_total.downloads);
-      // The block of one run: the last PCBSTATS.DAT record first.
-      block.clear();
-      for (int64_t n = nodes; n >= 0; --n) {
-        const DayTotals t{.sourceIndex = static_cast<int16_t>(n),
-                          .day = stamps[static_cast<size_t>(d)],
-                          .counts = totals[n]};
-        char record[DayTotals::kSize];
-        EncodeDayTotals(t, record);
-        block.append(record, DayTotals::kSize);
-      }
+    for (DayStamp stamp : stamps) {
+      board.Night(stamp, &block);
       if (OutputResult result = history_file.Write(block); !result.ok()) {
-        return failed(history_file, result);
+        return Failed(history_file, result);
       }
     }
   }
-  std::string stats;
-  char time[8];
-  std::snprintf(time, sizeof time, "%02d:%02d", between(0, 23), between(0, 59));
-  stats += EncodeStatsRecord(kNames[between(0, 7)], time, totals[0]);
-  for (int64_t n = 1; n <= nodes; ++n) {
-    std::snprintf(time, sizeof time, "%02d:%02d", between(0, 23), between(0, 59));
-    stats += EncodeStatsRecord(kNames[between(0, 7)], time, totals[n]);
+  if (OutputResult result = stats_file.Write(board.Stats()); !result.ok()) {
+    return Failed(stats_file, result);
   }
-  // Paths relative to the board directory, written the DOS way.
-  std::string config = std::string(kStatsFile) + "\r\nBLT\\STATS.BLT\r\n" +
-                       "The Quorvelt Sample Board - Daily Statistics\r\n@X0B\r\n@X0E\r\n@X0F\r\n" +
-                       style + "\r\n";
-  if (OutputResult result = stats_file.Write(stats); !result.ok()) {
-    return failed(stats_file, result);
-  }
-  if (OutputResult result = config_file.Write(config); !result.ok()) {
-    return failed(config_file, result);
+  if (OutputResult result = config_file.Write(ConfigText(request.style)); !result.ok()) {
+    return Failed(config_file, result);
   }
   for (auto& out : outputs) {
-    if (OutputResult result = out->Commit(); !result.ok()) return failed(*out, result);
+    if (OutputResult result = out->Commit(); !result.ok()) return Failed(*out, result);
   }
   return 0;
 }

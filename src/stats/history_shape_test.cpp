@@ -18,12 +18,12 @@ TEST(HistoryShape, SizesAsRecords) {
   };
   const Case cases[] = {
       {0, 0, 0, 0, 1},
-      {10, 0, 10, 0, 1},   // half a record after none: down to the even 0
-      {11, 0, 11, 1, 1},   // more than half: read, short
+      {10, 0, 10, 0, 1},  // half a record after none: down to the even 0
+      {11, 0, 11, 1, 1},  // more than half: read, short
       {20, 1, 0, 1, 2},
-      {30, 1, 10, 2, 2},   // half after one: up to the even 2
+      {30, 1, 10, 2, 2},  // half after one: up to the even 2
       {45, 2, 5, 2, 3},
-      {50, 2, 10, 2, 3},   // half after two: stays at the even 2
+      {50, 2, 10, 2, 3},  // half after two: stays at the even 2
       {59, 2, 19, 3, 3},
       {60, 3, 0, 3, 4},
       {70, 3, 10, 4, 4},
