@@ -16,17 +16,21 @@ Figures::Figures(const FigureRequest& request)
               }),
       nodes_(request.range) {}
 
-void Figures::Add(const NodeDay& day) {
-  nodes_.Add(day);
-  if (day.node != request_.node) return;
-  continuity_.Add(day);  // the range the nodes' table tells
-  if (request_.nodes_only) return;
-  // The records are the history's up to the range's end.
-  if (day.day.number <= request_.range.to) records_.Add(day);
-  milestones_.Add(day);
-  top_.Add(day);
-  weekdays_.Add(day);
-  trends_.Add(day);
+void Figures::Add(const NodeDay& day) { AddNight(std::span<const NodeDay>(&day, 1)); }
+
+void Figures::AddNight(std::span<const NodeDay> days) {
+  nodes_.AddNight(days);
+  for (const NodeDay& day : days) {
+    if (day.node != request_.node) continue;
+    continuity_.Add(day);  // the range the nodes' table tells
+    if (request_.nodes_only) continue;
+    // The records are the history's up to the range's end.
+    if (day.day.number <= request_.range.to) records_.Add(day);
+    milestones_.Add(day);
+    top_.Add(day);
+    weekdays_.Add(day);
+    trends_.Add(day);
+  }
 }
 
 void Figures::Finish() {

@@ -35,9 +35,7 @@ class Figures {
   explicit Figures(const FigureRequest& request);
   void Add(const NodeDay& day);
   // A night's days, as the reducer hands them on.
-  void AddNight(std::span<const NodeDay> days) {
-    for (const NodeDay& day : days) Add(day);
-  }
+  void AddNight(std::span<const NodeDay> days);
   void Finish();
 
   const FigureRequest& Request() const { return request_; }

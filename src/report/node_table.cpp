@@ -2,20 +2,29 @@
 
 namespace quorvelt {
 
-void NodeTable::Add(const NodeDay& day) {
-  if (!range_.Holds(day.day.number)) return;
-  const size_t n = static_cast<size_t>(day.node);
-  if (n >= rows_.size()) {
-    rows_.resize(n + 1);
-    seen_.resize(n + 1, 0);
+void NodeTable::Add(const NodeDay& day) { AddNight(std::span<const NodeDay>(&day, 1)); }
+
+void NodeTable::AddNight(std::span<const NodeDay> days) {
+  if (days.empty()) return;
+  // In node order: the last is the highest.
+  const size_t highest = static_cast<size_t>(days.back().node);
+  if (highest >= rows_.size()) {
+    rows_.resize(highest + 1);
+    seen_.resize(highest + 1, 0);
   }
-  NodeRow& row = rows_[n];
-  if (!seen_[n]) {
-    seen_[n] = 1;
-    row.node = day.node;
+  for (const NodeDay& day : days) {
+    if (!range_.Holds(day.day.number)) continue;
+    const size_t n = static_cast<size_t>(day.node);
+    NodeRow& row = rows_[n];
+    if (!seen_[n]) {
+      seen_[n] = 1;
+      row.node = day.node;
+    }
+    if (!day.first) Count(row, day);
   }
-  if (day.first) return;
-  // Every day of every node comes here: the counters spelled out.
+}
+
+inline void NodeTable::Count(NodeRow& row, const NodeDay& day) {
   row.activity.calls += day.activity.calls;
   row.activity.messages += day.activity.messages;
   row.activity.downloads += day.activity.downloads;

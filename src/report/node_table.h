@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "report/per_day.h"
@@ -24,6 +25,8 @@ class NodeTable {
  public:
   explicit NodeTable(DayRange range) : range_(range) {}
   void Add(const NodeDay& day);
+  // A night's days in node order, as the reducer hands them on.
+  void AddNight(std::span<const NodeDay> days);
   // The nodes with an entry in the range, by number.
   std::vector<NodeRow> Rows() const;
   // A node's calls as a share of the board's (node 0's), 0 to 1 and more
@@ -32,6 +35,8 @@ class NodeTable {
   double CallShare(const NodeRow& row) const;
 
  private:
+  void Count(NodeRow& row, const NodeDay& day);
+
   DayRange range_;
   std::vector<NodeRow> rows_;  // by node number
   std::vector<char> seen_;     // bytes: every day of every node tests its node's

@@ -265,19 +265,21 @@ class Report {
                          if (weeks.size() > 12) weeks.pop_front();
                          this_week = p;
                        });
-    SeriesReducer reducer([&](const NodeDay& day) {
-      if (html || (bulletin && o_.records)) figures.Add(day);
-      if (day.node != o_.node) return;
-      as_of = std::max(as_of, day.day.number);
-      if (html || bulletin) {
-        month_rollup.Add(day);
-        week_rollup.Add(day);
+    SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
+      if (html || (bulletin && o_.records)) figures.AddNight(days);
+      for (const NodeDay& day : days) {
+        if (day.node != o_.node) continue;
+        as_of = std::max(as_of, day.day.number);
+        if (html || bulletin) {
+          month_rollup.Add(day);
+          week_rollup.Add(day);
+        }
+        if (html) year_rollup.Add(day);
+        if (!InRange(day)) continue;
+        last.push_back(day);
+        if (last.size() > keep) last.pop_front();
       }
-      if (html) year_rollup.Add(day);
-      if (!InRange(day)) return;
-      last.push_back(day);
-      if (last.size() > keep) last.pop_front();
-    });
+    }));
     if (!html) reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
     month_rollup.Finish();

@@ -35,6 +35,26 @@ bool SeriesReducer::Night(DayStamp stamp) {
   return cached_valid_;
 }
 
+// Inline: every entry a long history hands on comes through here.
+inline void SeriesReducer::Hold(size_t node, const Counters& totals) {
+  if (node >= nodes_.size()) [[unlikely]] {
+    nodes_.resize(node + 1);
+    pending_nodes_.resize(node + 1);  // a node waits at most once a night
+  }
+  NodeState& state = nodes_[node];
+  state.totals = totals;
+  if (state.pending) {  // the same night again: the later run counts
+    ++skips_.replaced;
+    return;
+  }
+  state.pending = true;
+  state.day = cached_day_;
+  if (pending_count_ != 0 && pending_nodes_[pending_count_ - 1] <= static_cast<int>(node)) {
+    pending_descending_ = false;
+  }
+  pending_nodes_[pending_count_++] = static_cast<int>(node);
+}
+
 void SeriesReducer::AddRecords(const char* records, int32_t count) {
   const char* const end = records + static_cast<size_t>(count) * DayTotals::kSize;
   if (only_node_ < 0) {
@@ -112,33 +132,19 @@ void SeriesReducer::AddFollowed(const DayTotals& entry) {
   Hold(static_cast<uint16_t>(entry.sourceIndex), Widened(entry.counts));
 }
 
-void SeriesReducer::Hold(size_t node, const Counters& totals) {
-  if (node >= nodes_.size()) nodes_.resize(node + 1);
-  NodeState& state = nodes_[node];
-  state.totals = totals;
-  if (state.pending) {  // the same night again: the later run counts
-    ++skips_.replaced;
-    return;
-  }
-  state.pending = true;
-  state.day = cached_day_;
-  if (!pending_nodes_.empty() && pending_nodes_.back() <= static_cast<int>(node)) {
-    pending_descending_ = false;
-  }
-  pending_nodes_.push_back(static_cast<int>(node));
-}
-
 void SeriesReducer::FlushPending() {
-  if (pending_nodes_.empty()) return;
+  if (pending_count_ == 0) return;
   // The night's entries, node by node.
+  const auto waiting = pending_nodes_.begin();
   if (pending_descending_) {
-    std::reverse(pending_nodes_.begin(), pending_nodes_.end());
+    std::reverse(waiting, waiting + static_cast<ptrdiff_t>(pending_count_));
   } else {
-    std::sort(pending_nodes_.begin(), pending_nodes_.end());
+    std::sort(waiting, waiting + static_cast<ptrdiff_t>(pending_count_));
   }
-  night_.resize(pending_nodes_.size());
+  night_.resize(pending_count_);
   size_t n = 0;
-  for (int node : pending_nodes_) {
+  for (size_t i = 0; i < pending_count_; ++i) {
+    const int node = pending_nodes_[i];
     NodeState& state = nodes_[static_cast<size_t>(node)];
     NodeDay& day = night_[n++];
     day.day = state.day;
@@ -162,7 +168,7 @@ void SeriesReducer::FlushPending() {
     state.has_previous = true;
     state.pending = false;
   }
-  pending_nodes_.clear();
+  pending_count_ = 0;
   pending_descending_ = true;
   const std::span<const NodeDay> days(night_.data(), n);
   if (night_sink_) {

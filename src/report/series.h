@@ -91,8 +91,9 @@ class SeriesReducer {
 
   Sink sink_;
   NightSink night_sink_;
-  std::vector<NodeState> nodes_;  // by node number
-  std::vector<int> pending_nodes_;
+  std::vector<NodeState> nodes_;    // by node number
+  std::vector<int> pending_nodes_;  // the first pending_count_ wait, as many places as nodes
+  size_t pending_count_ = 0;
   std::vector<NodeDay> night_;      // the night being handed on
   bool pending_descending_ = true;  // as a night's block lists them: no sort needed
   int only_node_ = -1;
