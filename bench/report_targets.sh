@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# quorvelt-report against its targets on the main run's three shapes of a
+# long history, in a tmpfs (row-dense: 4 nodes, 2,000,000 nights; row-sparse:
+# 100 nodes, 100,000 nights; a real board's: 20 nodes over 30 years): every
+# reading command beside `cat` of the history, each export written to a file
+# beside writing as many bytes (quorvelt_report_floor write). Two builds take
+# turns with the floors in every round (quorvelt_report_floor rounds), and
+# each figure is the median of the rounds: wall ms, processor ms, and the
+# median of the rounds' ratios to the floor. First checks that both builds
+# write the same bytes, messages and status for every command. The load
+# average is printed before and after: the machine may be shared.
+#
+#   bench/report_targets.sh OLD_REPORT NEW_REPORT [ROUNDS] [BUILD_DIR]
+#   (ROUNDS by default 7; BUILD_DIR, with quorvelt-make-board and
+#   bench/quorvelt_report_floor, by default build)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+old=$(realpath "$1") new=$(realpath "$2")
+rounds=${3:-7}
+build=$(realpath "${4:-$top/build}")
+floor=$build/bench/quorvelt_report_floor
+work=$(mktemp -d /dev/shm/quorvelt-report-targets-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$build/quorvelt-make-board" "$work/dense" --days 2000000 --nodes 4 --seed 1 >/dev/null
+"$build/quorvelt-make-board" "$work/sparse" --days 100000 --nodes 100 --seed 2 >/dev/null
+"$build/quorvelt-make-board" "$work/board" --days 10958 --nodes 20 --seed 3 >/dev/null
+
+reading=("summary --by month" "summary --by node" "summary --by day --all-nodes"
+  "chart --svg -" "html -" "bulletin -")
+exports=("export --csv" "export --json")
+for shape in dense sparse board; do
+  cd "$work/$shape"
+  list=$work/$shape.list
+  printf 'cat\t-\t%s Quorvelt.Dat\n' "$(command -v cat)" >"$list"
+  for command in "${reading[@]}" "${exports[@]}"; do
+    read -ra args <<<"$command"
+    "$old" "${args[@]}" >old.out 2>&1 && o=0 || o=$?
+    "$new" "${args[@]}" >new.out 2>&1 && n=0 || n=$?
+    cmp -s old.out new.out && [ "$o" = "$n" ] || echo "DIFFERENT BYTES: $shape: $command" >&2
+    rm -f old.out new.out
+    printf 'old %s\t-\t%s %s\n' "$command" "$old" "$command" >>"$list"
+    printf 'new %s\t-\t%s %s\n' "$command" "$new" "$command" >>"$list"
+  done
+  for command in "${exports[@]}"; do
+    bytes=$("$new" $command | wc -c)
+    printf 'write %s\t-\t%s write %s %s/out.zero\n' "$command" "$floor" "$bytes" "$PWD" >>"$list"
+    printf 'old %s > file\t%s/out.txt\t%s %s\n' "$command" "$PWD" "$old" "$command" >>"$list"
+    printf 'new %s > file\t%s/out.txt\t%s %s\n' "$command" "$PWD" "$new" "$command" >>"$list"
+    echo "$command $bytes" >>"$work/$shape.bytes"
+  done
+done
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(date -u +%H:%M:%S) UTC)"
+for shape in dense sparse board; do
+  cd "$work/$shape"
+  "$floor" rounds "$rounds" "$work/$shape.list" >"$work/$shape.tsv"
+  rm -f out.txt out.zero
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg) ($(date -u +%H:%M:%S) UTC)"
+
+# The median of each label's wall and processor ms, and of its rounds'
+# ratios to the floor of the same round: `cat` for a reading command, the
+# write of its bytes for an export to a file.
+echo
+echo "| shape | command | floor | floor ms | old ms | new ms | old / floor | new / floor | old CPU ms | new CPU ms |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+for shape in dense sparse board; do
+  awk -F'\t' -v shape="$shape" -v bytes_file="$work/$shape.bytes" '
+    function median(list, n,   i, j, t, v) {
+      n = split(list, v, " ")
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) {
+        t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
+      }
+      return v[int((n + 1) / 2)]
+    }
+    BEGIN { while ((getline line < bytes_file) > 0) { split(line, p, " "); bytes[p[1] " " p[2]] = p[3] } }
+    { wall[$1, $2] = $3; cpu[$1, $2] = $4; rounds[$1] = 1; if (!($2 in seen)) { seen[$2] = 1; order[++labels] = $2 } }
+    END {
+      for (i = 1; i <= labels; i++) {
+        label = order[i]
+        if (label !~ /^new /) continue
+        command = substr(label, 5)
+        to_file = command ~ / > file$/
+        base = to_file ? substr(command, 1, length(command) - 7) : command
+        ref = to_file ? "write " base : "cat"
+        ws = ""; wo = ""; wn = ""; ro = ""; rn = ""; co = ""; cn = ""
+        for (r in rounds) {
+          ws = ws " " wall[r, ref]; wo = wo " " wall[r, "old " command]; wn = wn " " wall[r, label]
+          ro = ro " " wall[r, "old " command] / wall[r, ref]; rn = rn " " wall[r, label] / wall[r, ref]
+          co = co " " cpu[r, "old " command]; cn = cn " " cpu[r, label]
+        }
+        floor_name = to_file ? "writing " bytes[base] " bytes" : "`cat`"
+        printf "| %s | `%s` | %s | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f |\n", shape, command,
+          floor_name, median(ws), median(wo), median(wn), median(ro), median(rn), median(co), median(cn)
+      }
+    }' "$work/$shape.tsv"
+done
