@@ -15,8 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +37,8 @@ int Write(long long bytes, const std::string& path) {
   int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) Die(path);
   for (long long left = bytes; left > 0;) {
-    const size_t n = static_cast<size_t>(std::min<long long>(left, static_cast<long long>(block.size())));
+    const size_t n =
+        static_cast<size_t>(std::min<long long>(left, static_cast<long long>(block.size())));
     const ssize_t done = write(out, block.data(), n);
     if (done <= 0) Die(path);
     left -= done;
@@ -113,7 +114,8 @@ int Rounds(int n, const std::string& list) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "write") return Write(std::atoll(args[1].c_str()), args[2]);
-  if (args.size() == 3 && args[0] == "rounds") return Rounds(std::max(1, std::atoi(args[1].c_str())), args[2]);
+  if (args.size() == 3 && args[0] == "rounds")
+    return Rounds(std::max(1, std::atoi(args[1].c_str())), args[2]);
   std::fprintf(stderr,
                "usage: quorvelt_report_floor write BYTES FILE\n"
                "       quorvelt_report_floor rounds N LIST\n");

@@ -10,6 +10,7 @@
 #include "dos/output_file.h"
 #include "report/activity_bulletin.h"
 #include "report/chart.h"
+#include "report/export_writer.h"
 #include "report/figures.h"
 #include "report/figures_text.h"
 #include "report/formats.h"
@@ -139,29 +140,20 @@ class Report {
   }
 
   int Export() {
-    std::string text;
-    int64_t rows = 0;
-    bool ok = true;
-    if (o_.format == TextFormat::kCsv) text = std::string(kExportCsvHeader) + "\r\n";
-    if (o_.format == TextFormat::kJson) text = "[";
+    ExportWriter writer(o_.format, out_, [this] { return files_.UsableCpus(); });
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
       for (const NodeDay& day : days) {
-        if (!ok || (o_.node_given && day.node != o_.node) || !InRange(day)) continue;
-        if (o_.format == TextFormat::kCsv) {
-          AppendExportCsv(text, day);
-        } else {
-          AppendExportJson(text, day, rows == 0);
-        }
-        ++rows;
-        ok = Emit(text, false);  // a failed write ends the export's writing
+        if ((o_.node_given && day.node != o_.node) || !InRange(day)) continue;
+        if (!writer.Add(day)) return;  // a failed write ends the export's writing
       }
     }));
     if (o_.node_given) reducer.FollowOnly(o_.node);
     if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
+    const bool ok = writer.Finish();
+    written_ = writer.Written();
     if (!ok) return Unwritten();
-    if (rows == 0) return NoEntries(!o_.node_given);
-    if (o_.format == TextFormat::kJson) text += "\n]\n";
-    return Emit(text, true) ? kReportOk : Unwritten();
+    if (writer.Rows() == 0) return NoEntries(!o_.node_given);
+    return kReportOk;
   }
 
   FigureRequest Request() const {

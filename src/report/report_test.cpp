@@ -14,6 +14,7 @@
 #include "dos/testing/fake_host.h"
 #include "dos/testing/text_sink.h"
 #include "report/day_text.h"
+#include "report/formats.h"
 #include "report/testing/crafted_history.h"
 #include "report/testing/png_picture.h"
 #include "stats/testing/test_records.h"
@@ -430,29 +431,89 @@ TEST(Report, NothingToTellIsSaidAndNothingWritten) {
             std::string::npos);
 }
 
-TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
-  // Long enough for several writes of each command's text.
+// Two nodes' nights from 2000 to 2040: several batches of the export's rows.
+std::string LongHistory() {
   std::string history;
-  for (int64_t s = CivilDayOf(2000, 1, 1).number; s < CivilDayOf(2012, 1, 1).number; ++s) {
+  for (int64_t s = CivilDayOf(2000, 1, 1).number; s < CivilDayOf(2040, 1, 1).number; ++s) {
     const CivilDay d = CivilDayOfNumber(s);
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
     history +=
         HistoryBytes({At(1, text, static_cast<int32_t>(s)), At(0, text, static_cast<int32_t>(s))});
   }
+  return history;
+}
+
+TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
+  // Long enough for several writes of each command's text; on worker
+  // threads too.
+  const std::string history = LongHistory();
   for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--csv"},
                                                {"export", "--json"},
                                                {"summary", "--by", "day", "--all-nodes"}}) {
-    for (int failing : {1, 2, 3}) {
-      FakeHost host = Board();
-      host.AddFile("Quorvelt.Dat", history);
-      Captured out, err;
-      out.fail_write = failing;
-      EXPECT_EQ(RunReport(args, host, out, err), 1) << args[0] << " " << failing;
-      EXPECT_EQ(err.text, "quorvelt-report: standard output: No space left on device\n");
-      EXPECT_EQ(out.writes, failing) << "written on after a failure";
+    for (unsigned cpus : {1u, 4u}) {
+      // On four CPUs the export's writes are 3 a batch of four: 8 is the
+      // third batch's, written as the last is formatted, 11 the last one's.
+      const std::vector<int> writes =
+          cpus == 1 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2, 3, 5, 8, 11};
+      for (int failing : writes) {
+        FakeHost host = Board();
+        host.AddFile("Quorvelt.Dat", history);
+        host.cpus = cpus;
+        Captured out, err;
+        out.fail_write = failing;
+        const std::string what = args[0] + " " + args[1] + ", " + std::to_string(cpus) +
+                                 " CPUs, write " + std::to_string(failing) + " fails";
+        EXPECT_EQ(RunReport(args, host, out, err), 1) << what;
+        EXPECT_EQ(err.text, "quorvelt-report: standard output: No space left on device\n") << what;
+        EXPECT_EQ(out.writes, failing) << what << ": written on after a failure";
+      }
     }
   }
+}
+
+TEST(Report, TheExportIsTheSameOnAnyNumberOfCpus) {
+  // The rows of several batches formatted in slices on worker threads, in
+  // order: the header once, JSON's first row without its comma, the end.
+  const std::string history = LongHistory();
+  // The whole export as its rows are made, one after another.
+  std::string csv = std::string(kExportCsvHeader) + "\r\n";
+  std::string json = "[";
+  SeriesReducer reducer([&](const NodeDay& day) {
+    AppendExportCsv(csv, day);
+    AppendExportJson(json, day, json.size() == 1);
+  });
+  for (size_t at = 0; at + DayTotals::kSize <= history.size(); at += DayTotals::kSize) {
+    reducer.Add(DecodeDayTotals(history.data() + at));
+  }
+  reducer.Finish();
+  json += "\n]\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "--csv"},
+        {"export", "--json"},
+        {"export", "--csv", "--node", "1"},
+        {"export", "--json", "--from", "2001-02-03", "--to", "2024-05-06"}}) {
+    FakeHost one = Board();
+    one.AddFile("Quorvelt.Dat", history);
+    const Ran alone = Report(one, args);
+    ASSERT_EQ(alone.status, 0) << args[1];
+    if (args.size() == 2) {
+      EXPECT_TRUE(alone.out == (args[1] == "--csv" ? csv : json)) << args[1];
+    }
+    EXPECT_EQ(one.cpu_lookups, 1) << "asked once, for the first full batch";
+    for (unsigned cpus : {2u, 3u, 4u, 15u}) {
+      FakeHost host = Board();
+      host.AddFile("Quorvelt.Dat", history);
+      host.cpus = cpus;
+      const Ran shared = Report(host, args);
+      EXPECT_EQ(shared.status, 0);
+      EXPECT_TRUE(shared.out == alone.out) << args[1] << " on " << cpus << " CPUs";
+    }
+  }
+  // A short export asks nothing of the host.
+  FakeHost host = Board();
+  ASSERT_EQ(Report(host, {"export", "--csv"}).status, 0);
+  EXPECT_EQ(host.cpu_lookups, 0);
 }
 
 }  // namespace
