@@ -416,7 +416,8 @@ def print_facts(tree):
         rel, number = h.rsplit(":", 1)
         line = code_lines(tree, rel)[int(number) - 1].strip()
         rule = "half to even" if re.search(r"nearbyint|lround|round\(", line) else (
-            "remainder" if "%" in line else "down")
+            "down, and the remainder" if "%" in line and "/" in line else
+            "the remainder" if "%" in line else "down")
         print(f"|  | | | {h}: {rule} |")
     record = homes(tree, sorted(set(prod + scripts)),
                    r"(\b20\b.*([Rr]ecord|kSize|bytes))|(([Rr]ecord|kSize)\w*\s*=\s*20\b)|(\* *20\b)|(\b20 *\*)",
