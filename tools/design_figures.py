@@ -454,6 +454,12 @@ def print_facts(tree):
     places = sorted(set(c.split(":")[0] for c in counters))
     print(f"| the four counters' structs | {len(places)} | {len(counters)} | "
           f"{'; '.join(counters) or '-'} |")
+    print_fact("the screen's colours 10-14 (constants)",
+               homes(tree, prod, r"constexpr\s+uint8_t\s+k\w+\s*=\s*1[0-4]\s*;"))
+    print_fact("the frame's inner width 77 (constants)",
+               homes(tree, prod, r"constexpr\s+\w+\s+k\w*(Inner|Inside|Frame)\w*\s*=\s*77\b"))
+    print_fact("a centring of a title in the frame (the margin worked out)",
+               homes(tree, prod, r"(kInside|kFrameInner|\b77)\s*-[^;]*/\s*2"))
     names = {"Quorvelt.Dat": r'"Quorvelt\.Dat"', "Quorvelt.Tmp": r'"Quorvelt\.Tmp"',
              "Quorvelt.Bak": r'"Quorvelt\.Bak"', "Quorvelt.cfg": r'"Quorvelt\.cfg',
              "PCBSTATS.DAT": r'"PCBSTATS\.DAT'}
