@@ -458,8 +458,15 @@ def print_facts(tree):
                homes(tree, prod, r"constexpr\s+uint8_t\s+k\w+\s*=\s*1[0-4]\s*;"))
     print_fact("the frame's inner width 77 (constants)",
                homes(tree, prod, r"constexpr\s+\w+\s+k\w*(Inner|Inside|Frame)\w*\s*=\s*77\b"))
-    print_fact("a centring of a title in the frame (the margin worked out)",
-               homes(tree, prod, r"(kInside|kFrameInner|\b77)\s*-[^;]*/\s*2"))
+    # a halving within three lines of the frame's width
+    centring = []
+    for rel in prod:
+        lines = code_lines(tree, rel)
+        for number, line in enumerate(lines, 1):
+            near = " ".join(lines[max(0, number - 4):number])
+            if re.search(r"/\s*2(\.0)?\b", line) and re.search(r"\b(kInside|kFrameInner|77)\b", near):
+                centring.append(f"{rel}:{number}")
+    print_fact("a centring of a title in the frame (the margin worked out)", centring)
     names = {"Quorvelt.Dat": r'"Quorvelt\.Dat"', "Quorvelt.Tmp": r'"Quorvelt\.Tmp"',
              "Quorvelt.Bak": r'"Quorvelt\.Bak"', "Quorvelt.cfg": r'"Quorvelt\.cfg',
              "PCBSTATS.DAT": r'"PCBSTATS\.DAT'}
