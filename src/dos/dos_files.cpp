@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "dos/error_table.h"
+#include "dos/output_rules.h"
 
 namespace quorvelt {
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int16_t kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr size_t kMaxNameLength = 64;
+
+bool NameFits(std::string_view name) { return !name.empty() && name.size() <= kMaxNameLength; }
 
 // The DOS side's access numbers and link rule, named for the host: each by
 // its value, never by a cast, so neither side's order binds the other.
@@ -89,7 +92,7 @@ int16_t DosFiles::NumberOf(HostError error) {
 void DosFiles::SetHostError(HostError error) { state_.number = NumberOf(error); }
 
 bool DosFiles::CheckName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameLength) {
+  if (!NameFits(name)) {
     SetCode(kCodeBadName);
     return false;
   }
@@ -462,14 +465,8 @@ void DosFiles::SetCreateRefusal(std::string_view name, HostError error) {
   }
 }
 
-// The read-only attribute is honoured even where the host would let the
-// owner truncate or replace the file anyway (root).
 bool DosFiles::RefuseReadOnly(std::string_view name) {
-  HostFileInfo info;
-  if (host_.Info(name, &info) != HostError::kNone || !info.exists || info.is_directory ||
-      !info.read_only) {
-    return false;
-  }
+  if (!IsReadOnlyFile(host_, name)) return false;
   SetCode(kCodeReadOnly);
   return true;
 }
@@ -493,25 +490,30 @@ void DosFiles::DosErase(std::string_view name) {
   SetHostError(host_.Remove(name));
 }
 
-bool DosFiles::DosSameFile(std::string_view a, std::string_view b) {
+bool DosFiles::DosIsOneOf(std::string_view name, const std::vector<std::string>& files) {
   Clear();
-  if (!CheckName(a) || !CheckName(b)) return false;
-  bool same = false;
-  HostError error = host_.SameFile(a, b, &same);
-  SetHostError(error);
-  return error == HostError::kNone && same;
+  if (!NameFits(name)) return false;
+  std::vector<std::string> named;
+  for (const std::string& file : files) {
+    if (NameFits(file)) named.push_back(file);
+  }
+  return IsOneOfFiles(host_, name, named);
 }
 
 void DosFiles::ReplaceFrom(int from, std::string_view destination) {
   if (!CheckName(destination)) return;
-  if (RefuseReadOnly(destination)) return;
-  HostError error = HostError::kNone;
-  std::unique_ptr<HostReplacement> replacement = host_.BeginReplace(destination, &error);
-  if (replacement == nullptr) {
-    SetCreateRefusal(destination, error);
+  // Whoever copies onto a file of its own refuses that first (DosIsOneOf).
+  BegunOutput begun = BeginOutput(host_, destination, {});
+  if (begun.refusal == OutputRefusal::kReadOnly) {
+    SetCode(kCodeReadOnly);
     return;
   }
-  error = replacement->CopyFrom(from);
+  std::unique_ptr<HostReplacement> replacement = std::move(begun.replacement);
+  if (replacement == nullptr) {
+    SetCreateRefusal(destination, begun.error);
+    return;
+  }
+  HostError error = replacement->CopyFrom(from);
   if (error == HostError::kNone) error = replacement->Commit(from);
   replacement.reset();  // one that failed removes its temporary here
   SetHostError(error);

@@ -85,8 +85,10 @@ class DosFiles {
   // length must exceed 64. Returns the stage reached; callers go by DosFailed.
   CopyStage DosCopy(std::string_view source, std::string_view destination, std::string_view buffer,
                     Links source_links = Links::Follow);
-  // True when both names are one file on disk (or would be once created).
-  [[nodiscard]] bool DosSameFile(std::string_view a, std::string_view b);
+  // True when `name` is one of `files` on disk (or would be once created),
+  // by the outputs' rules (dos/output_rules.h); a name too long or empty
+  // for the file layer is none of them.
+  [[nodiscard]] bool DosIsOneOf(std::string_view name, const std::vector<std::string>& files);
 
   // How many CPUs the run may use; asked of the host each time.
   [[nodiscard]] unsigned UsableCpus() { return host_.UsableCpus(); }
@@ -119,7 +121,8 @@ class DosFiles {
   HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
   HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size);
   void SetCreateRefusal(std::string_view name, HostError error);
-  // Sets the read-only error when `name` is an existing read-only file.
+  // Sets the read-only error when `name` is an existing read-only file, by
+  // the outputs' rules.
   bool RefuseReadOnly(std::string_view name);
   // The second stage of DosCopy: the destination replaced from `from`.
   void ReplaceFrom(int from, std::string_view destination);

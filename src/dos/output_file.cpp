@@ -2,6 +2,7 @@
 
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
+#include "dos/output_rules.h"
 
 namespace quorvelt {
 
@@ -48,24 +49,17 @@ OutputResult OutputFile::Begin(const std::vector<std::string>& never) {
     failed_ = true;
     return OutputResult::File(number);
   };
-  for (const std::string& own : never) {
-    // A name that cannot be resolved is no file this one could be; a fault
-    // of this one's own name is told by its replacement below.
-    bool same = false;
-    if (host_.SameFile(name_, own, &same) == HostError::kNone && same) {
+  BegunOutput begun = BeginOutput(host_, name_, never);
+  switch (begun.refusal) {
+    case OutputRefusal::kOwnFile:
       return refuse(CodeToNumber(kCodeAccessDenied));
-    }
+    case OutputRefusal::kReadOnly:
+      return refuse(CodeToNumber(kCodeReadOnly));
+    case OutputRefusal::kNone:
+      break;
   }
-  // The read-only attribute is honoured even where the host would let the
-  // owner replace the file anyway (root), as the bulletin honours it.
-  HostFileInfo info;
-  if (host_.Info(name_, &info) == HostError::kNone && info.exists && !info.is_directory &&
-      info.read_only) {
-    return refuse(CodeToNumber(kCodeReadOnly));
-  }
-  HostError error = HostError::kNone;
-  replacement_ = host_.BeginReplace(name_, &error);
-  if (replacement_ == nullptr) return refuse(DosFiles::NumberOf(error));
+  if (begun.replacement == nullptr) return refuse(DosFiles::NumberOf(begun.error));
+  replacement_ = std::move(begun.replacement);
   return OutputResult::Done();
 }
 

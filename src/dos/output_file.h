@@ -1,12 +1,12 @@
 // Every output a companion program writes, by the rules of the bulletin's
-// replacement: "-" is standard output; any other name is a file replaced
-// whole, through a temporary and a rename, and only when nothing refuses it.
+// replacement (dos/output_rules.h): "-" is standard output; any other name
+// is a file replaced whole, through a temporary and a rename, and only when
+// nothing refuses it.
 //
 //   refused: one of the files it must never be (the program's inputs, the
-//            board's own files: same file on disk, whatever the name, case
-//            or link) "Access denied"; a read-only file "Read-only
-//            conflict"; a file another process locks "Sharing conflict";
-//            a FIFO, socket or directory "Access denied"
+//            board's own files) "Access denied"; a read-only file
+//            "Read-only conflict"; a file another process locks "Sharing
+//            conflict"; a FIFO, socket or directory "Access denied"
 //   kept:    the replaced file's owner, group, mode and attributes; a link
 //            is followed to its target; a character device takes the bytes
 //            as a stream; a new file honours the umask

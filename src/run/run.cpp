@@ -35,21 +35,6 @@ HostError TakeBoard(Host& host, Clock& clock) {
   }
 }
 
-// The bulletin is replaced whole, so it must not be one of the files the
-// run reads or keeps, nor one named as a board's file in its own folder
-// (another board's); the name it goes by does not matter.
-bool BulletinIsOwnFile(DosFiles& files, const RunSettings& settings) {
-  std::vector<std::string> own = BoardFilesBeside(settings.BulletinFile);
-  for (const std::string& file :
-       {settings.HistoryFile, settings.ConfigFile, settings.StatsFile, std::string(kWorkFile)}) {
-    own.push_back(file);
-  }
-  for (const std::string& file : own) {
-    if (files.DosSameFile(settings.BulletinFile, file)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int ExitStatus(RunOutcome outcome, bool outcome_as_status) {
@@ -156,7 +141,9 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   ReportDay report = FixReportDay(system_date, settings.DateChoice, today);
   HeadingLines heading = BuildHeading(settings.HeadingTitle, report.date, settings.FrameColor,
                                       settings.TitleColor, settings.RowColor);
-  if (BulletinIsOwnFile(files, settings)) {
+  // Refused before any work, so a refused run reads and appends nothing;
+  // the rest of the outputs' rules come with the copy.
+  if (files.DosIsOneOf(settings.BulletinFile, RunFiles(settings))) {
     shown.ShowFailure(CodeToNumber(kCodeAccessDenied), settings.BulletinFile);
     if (failure != nullptr) {
       *failure = {"refused the bulletin file", settings.BulletinFile, HostError::kNone,

@@ -27,6 +27,15 @@ std::vector<std::string> BoardFilesBeside(const std::string& name) {
   return names;
 }
 
+std::vector<std::string> RunFiles(const RunSettings& settings) {
+  std::vector<std::string> names = BoardFilesBeside(settings.BulletinFile);
+  for (const std::string& file :
+       {settings.HistoryFile, settings.ConfigFile, settings.StatsFile, std::string(kWorkFile)}) {
+    names.push_back(file);
+  }
+  return names;
+}
+
 std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config,
                                     const std::string& output) {
   std::vector<std::string> names = BoardFileNames();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dos/dos_files.h"
+#include "settings/run_settings.h"
 
 namespace quorvelt {
 
@@ -15,6 +16,11 @@ namespace quorvelt {
 // file, whichever board it is (one run from outside its folder, say).
 std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config,
                                     const std::string& output = {});
+
+// The files a run with `settings` reads or keeps, and the board's file names
+// in its bulletin's folder (another board's), which its bulletin must never
+// be: whatever name it goes by, it is replaced whole.
+std::vector<std::string> RunFiles(const RunSettings& settings);
 
 // The board's file names in the folder `name` lies in, as `name` spells it
 // ("BLT\X.BLT" gives "BLT\Quorvelt.Dat" and the others); none where `name`
