@@ -13,13 +13,7 @@ quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_lock=$(realpath "$4")
 in_scratch reasons
 
 # run [ENV=VALUE...] [-- ARGS...]: one run in the current directory.
-run() {
-  local vars=()
-  while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
-  [ "${1:-}" = -- ] && shift
-  fake_clock "@1991-12-25 10:00:00 x2000"
-  env "${vars[@]}" "${fake[@]}" "$quorvelt" "$@" >screen.txt 2>stderr.txt </dev/null
-}
+run() { quorvelt_at "@1991-12-25 10:00:00 x2000" "$@" >screen.txt 2>stderr.txt; }
 # reason LINE: standard error is exactly LINE, and the screen has none of it.
 reason() {
   [ "$(cat stderr.txt)" = "$1" ] || fail "stderr: '$(cat stderr.txt)', not '$1'"

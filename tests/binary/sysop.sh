@@ -15,11 +15,7 @@ in_scratch sysop
 # run [ENV=VALUE...] [-- ARGS...]: one run in the current directory; its
 # status is left in $status.
 run() {
-  local vars=()
-  while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
-  [ "${1:-}" = -- ] && shift
-  fake_clock "@1991-12-25 10:00:00 x500"
-  env "${vars[@]}" "${fake[@]}" "$quorvelt" "$@" >screen.txt 2>&1 </dev/null
+  quorvelt_at "@1991-12-25 10:00:00 x500" "$@" >screen.txt 2>&1
   status=$?
 }
 size() { stat -c %s "$1" 2>/dev/null || echo missing; }

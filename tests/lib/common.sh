@@ -89,6 +89,17 @@ at() {
   "${fake[@]}" "$@"
 }
 
+# quorvelt_at "CLOCK" [ENV=VALUE...] [-- ARGS...]: the caller's $quorvelt with
+# the clock given, the variables set and nothing on standard input.
+quorvelt_at() {
+  local clock=$1 vars=()
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
+  [ "${1:-}" = -- ] && shift
+  fake_clock "$clock"
+  env "${vars[@]}" "${fake[@]}" "$quorvelt" "$@" </dev/null
+}
+
 # ends_by_sigpipe PROGRAM ARGS...: the program, its standard output's reader
 # gone after 10 bytes, is killed by SIGPIPE itself (not merely exiting with
 # 141, which the shell shows alike) and says nothing; it may take a minute.
