@@ -4,7 +4,10 @@
 # screen. The boards: the sample board and two of 10^6 history records (a row
 # per five records, and a row per 400), each in the three styles, with all
 # the CPUs and with one. Prints a Markdown table; the status is 1 when any
-# output differs.
+# of these differs. A second table compares the companions beside each
+# build (quorvelt-report's outputs, quorvelt-history's listings) on the
+# sample board and the sparse one, for the record: a deliberate change there
+# shows as DIFFERENT without failing.
 #
 #   tools/same_bulletins.sh OLD_QUORVELT NEW_QUORVELT [MAKE_BOARD]
 #   (MAKE_BOARD defaults to the quorvelt-make-board beside OLD_QUORVELT)
@@ -50,5 +53,46 @@ for board in sample dense sparse; do
       [ "$b$h$s" = samesamesame ] || differ=1
     done
   done
+done
+
+# companion PROGRAM BOARD OUT ARGS...: the program's standard output, or the
+# file it wrote when ARGS name out.bin, in a copy of BOARD.
+companion() {
+  local program=$1 board=$2 out=$3
+  shift 3
+  rm -rf "$out"
+  cp -r "$work/$board" "$out"
+  (cd "$out" && env FAKETIME="@1991-12-25 10:00:00" LD_PRELOAD="$lib" \
+    "$program" "$@" >stdout.bin 2>/dev/null </dev/null; echo "$?" >status.txt) || true
+  [ -e "$out/out.bin" ] || cp "$out/stdout.bin" "$out/out.bin"
+}
+echo
+echo "| companion | board | command | bytes (new) | output | status |"
+echo "|---|---|---|---|---|---|"
+for board in sample sparse; do
+  while IFS= read -r line; do
+    read -r program args <<<"$line"
+    # shellcheck disable=SC2086  # the words of the command
+    companion "$(dirname "$old")/$program" "$board" "$work/old" $args
+    # shellcheck disable=SC2086
+    companion "$(dirname "$new")/$program" "$board" "$work/new" $args
+    [ -x "$(dirname "$new")/$program" ] || continue
+    echo "| $program | $board | $args | $(stat -c %s "$work/new/out.bin") |" \
+      "$(same "$work/old/out.bin" "$work/new/out.bin") | $(same "$work/old/status.txt" "$work/new/status.txt") |"
+  done <<'COMMANDS'
+quorvelt-report summary
+quorvelt-report summary --by week --all-nodes
+quorvelt-report summary --by month --json
+quorvelt-report summary --by node --csv
+quorvelt-report export --csv
+quorvelt-report export --json --node 1
+quorvelt-report bulletin out.bin
+quorvelt-report bulletin out.bin --records --days 90
+quorvelt-report html out.bin
+quorvelt-report chart --svg out.bin
+quorvelt-report chart --png out.bin --by month
+quorvelt-history check
+quorvelt-history nights
+COMMANDS
 done
 [ "$differ" -eq 0 ]
