@@ -126,6 +126,127 @@ char* PutAverage(char* at, int64_t total, int64_t days) {
   return at + n;
 }
 
+// The summary's row of a period in each format; `name` is the period's and
+// `busiest` its busiest day's date, empty when it has none.
+void SummaryCsv(std::string& out, const PeriodSummary& p, std::string_view name,
+                std::string_view busiest) {
+  const bool busy = p.busiest.Known();
+  Row row(out);
+  row.Put(name);
+  row.Put(',');
+  row.Number(p.node);
+  for (int i = 0; i < kCounterCount; ++i) {
+    row.Put(',');
+    row.Number(CounterValue(p.activity, i));
+  }
+  row.Put(',');
+  row.Number(p.days);
+  for (int i = 0; i < kCounterCount; ++i) {
+    row.Put(',');
+    row.Average(CounterValue(p.activity, i), p.days);
+  }
+  row.Put(',');
+  row.Put(busiest);
+  row.Put(',');
+  if (busy) row.Number(p.busiest.calls);
+  row.Put(',');
+  if (busy) row.Number(p.busiest.span_days);
+  row.Put(',');
+  row.Number(p.resets);
+  row.Put(',');
+  row.Number(p.gaps);
+  row.Put("\r\n");
+}
+
+void SummaryJson(std::string& out, const PeriodSummary& p, std::string_view name,
+                 std::string_view busiest, bool first) {
+  const bool busy = p.busiest.Known();
+  Row row(out);
+  row.Put(first ? std::string_view("\n  {") : std::string_view(",\n  {"));
+  row.Put("\"period\": \"");
+  row.Put(name);
+  row.Put("\", \"node\": ");
+  row.Number(p.node);
+  for (int i = 0; i < kCounterCount; ++i) {
+    row.Put(", \"");
+    row.Put(kCounterNames[i]);
+    row.Put("\": ");
+    row.Number(CounterValue(p.activity, i));
+  }
+  row.Put(", \"days\": ");
+  row.Number(p.days);
+  for (int i = 0; i < kCounterCount; ++i) {
+    row.Put(", \"");
+    row.Put(kCounterNames[i]);
+    row.Put("_per_day\": ");
+    row.Average(CounterValue(p.activity, i), p.days);
+  }
+  row.Put(", \"busiest_day\": ");
+  if (busy) {
+    row.Put('"');
+    row.Put(busiest);
+    row.Put('"');
+  } else {
+    row.Put("null");
+  }
+  row.Put(", \"busiest_calls\": ");
+  if (busy) {
+    row.Number(p.busiest.calls);
+  } else {
+    row.Put("null");
+  }
+  row.Put(", \"busiest_span_days\": ");
+  if (busy) {
+    row.Number(p.busiest.span_days);
+  } else {
+    row.Put("null");
+  }
+  row.Put(", \"resets\": ");
+  row.Number(p.resets);
+  row.Put(", \"gaps\": ");
+  row.Number(p.gaps);
+  row.Put('}');
+}
+
+void SummaryTable(std::string& out, const PeriodSummary& p, std::string_view name,
+                  std::string_view busiest, bool all_nodes) {
+  const bool busy = p.busiest.Known();
+  Row row(out);
+  // As "%-10s %5d %9d %9d %9d %9d %5d %8.1f  %-10s %8s %4s %6d %4d": the
+  // rows of a long summary are many.
+  row.Left(name, 10);
+  row.Put(' ');
+  if (all_nodes) {
+    row.Right(p.node, 5);
+    row.Put(' ');
+  }
+  for (int i = 0; i < kCounterCount; ++i) {
+    row.Right(CounterValue(p.activity, i), 9);
+    row.Put(' ');
+  }
+  row.Right(p.days, 5);
+  row.Put(' ');
+  char average[48];
+  row.Right(std::string_view(average, static_cast<size_t>(
+                                          PutAverage(average, p.activity.calls, p.days) - average)),
+            8);
+  row.Put("  ");
+  row.Left(busiest, 10);
+  row.Put(' ');
+  if (busy) {
+    row.Right(p.busiest.calls, 8);
+    row.Put(' ');
+    row.Right(p.busiest.span_days, 4);
+  } else {
+    row.Spaces(8 + 1 + 4);
+  }
+  row.Put(' ');
+  row.Right(p.resets, 6);
+  row.Put(' ');
+  row.Right(p.gaps, 4);
+  row.Put('\n');
+}
+
 }  // namespace
 
 void AppendAverage(std::string& out, int64_t total, int64_t days) {
@@ -220,119 +341,23 @@ void SummaryWriter::Add(const PeriodSummary& p) {
           ? std::string_view(day_name,
                              static_cast<size_t>(PutIsoDate(day_name, p.start) - day_name))
           : std::string_view(longer);
-  const bool busy = p.busiest.Known();
   char busiest_text[10];
   const std::string_view busiest =
-      busy ? std::string_view(
-                 busiest_text,
-                 static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text))
-           : std::string_view();
-  Row row(out_);
-  if (format_ == TextFormat::kCsv) {
-    row.Put(name);
-    row.Put(',');
-    row.Number(p.node);
-    for (int i = 0; i < kCounterCount; ++i) {
-      row.Put(',');
-      row.Number(CounterValue(p.activity, i));
-    }
-    row.Put(',');
-    row.Number(p.days);
-    for (int i = 0; i < kCounterCount; ++i) {
-      row.Put(',');
-      row.Average(CounterValue(p.activity, i), p.days);
-    }
-    row.Put(',');
-    row.Put(busiest);
-    row.Put(',');
-    if (busy) row.Number(p.busiest.calls);
-    row.Put(',');
-    if (busy) row.Number(p.busiest.span_days);
-    row.Put(',');
-    row.Number(p.resets);
-    row.Put(',');
-    row.Number(p.gaps);
-    row.Put("\r\n");
-  } else if (format_ == TextFormat::kJson) {
-    row.Put(first_ ? std::string_view("\n  {") : std::string_view(",\n  {"));
-    row.Put("\"period\": \"");
-    row.Put(name);
-    row.Put("\", \"node\": ");
-    row.Number(p.node);
-    for (int i = 0; i < kCounterCount; ++i) {
-      row.Put(", \"");
-      row.Put(kCounterNames[i]);
-      row.Put("\": ");
-      row.Number(CounterValue(p.activity, i));
-    }
-    row.Put(", \"days\": ");
-    row.Number(p.days);
-    for (int i = 0; i < kCounterCount; ++i) {
-      row.Put(", \"");
-      row.Put(kCounterNames[i]);
-      row.Put("_per_day\": ");
-      row.Average(CounterValue(p.activity, i), p.days);
-    }
-    row.Put(", \"busiest_day\": ");
-    if (busy) {
-      row.Put('"');
-      row.Put(busiest);
-      row.Put('"');
-    } else {
-      row.Put("null");
-    }
-    row.Put(", \"busiest_calls\": ");
-    if (busy) {
-      row.Number(p.busiest.calls);
-    } else {
-      row.Put("null");
-    }
-    row.Put(", \"busiest_span_days\": ");
-    if (busy) {
-      row.Number(p.busiest.span_days);
-    } else {
-      row.Put("null");
-    }
-    row.Put(", \"resets\": ");
-    row.Number(p.resets);
-    row.Put(", \"gaps\": ");
-    row.Number(p.gaps);
-    row.Put('}');
-  } else {
-    // As "%-10s %5d %9d %9d %9d %9d %5d %8.1f  %-10s %8s %4s %6d %4d": the
-    // rows of a long summary are many.
-    row.Left(name, 10);
-    row.Put(' ');
-    if (all_nodes_) {
-      row.Right(p.node, 5);
-      row.Put(' ');
-    }
-    for (int i = 0; i < kCounterCount; ++i) {
-      row.Right(CounterValue(p.activity, i), 9);
-      row.Put(' ');
-    }
-    row.Right(p.days, 5);
-    row.Put(' ');
-    char average[48];
-    row.Right(
-        std::string_view(
-            average, static_cast<size_t>(PutAverage(average, p.activity.calls, p.days) - average)),
-        8);
-    row.Put("  ");
-    row.Left(busiest, 10);
-    row.Put(' ');
-    if (busy) {
-      row.Right(p.busiest.calls, 8);
-      row.Put(' ');
-      row.Right(p.busiest.span_days, 4);
-    } else {
-      row.Spaces(8 + 1 + 4);
-    }
-    row.Put(' ');
-    row.Right(p.resets, 6);
-    row.Put(' ');
-    row.Right(p.gaps, 4);
-    row.Put('\n');
+      p.busiest.Known()
+          ? std::string_view(
+                busiest_text,
+                static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text))
+          : std::string_view();
+  switch (format_) {
+    case TextFormat::kCsv:
+      SummaryCsv(out_, p, name, busiest);
+      break;
+    case TextFormat::kJson:
+      SummaryJson(out_, p, name, busiest, first_);
+      break;
+    case TextFormat::kTable:
+      SummaryTable(out_, p, name, busiest, all_nodes_);
+      break;
   }
   first_ = false;
 }
