@@ -22,11 +22,8 @@ constexpr char kFullBlock = static_cast<char>(219);
 constexpr char kLeftHalfBlock = static_cast<char>(221);
 constexpr char kMediumShade = static_cast<char>(177);
 
-std::string Centred(std::string text) {
-  if (text.size() > kInside) text.resize(kInside);
-  const size_t left = static_cast<size_t>(CentredLeft(text.size()));
-  return std::string(left, ' ') + text + std::string(kInside - left - text.size(), ' ');
-}
+// Every line ends in the reset colour.
+std::string End() { return std::string(kColourReset) + "\r\n"; }
 
 bool IsColourCode(const std::string& code) {
   auto hex = [](char c) {
@@ -52,127 +49,171 @@ double BarBaseline(double least, double most) {
   return base > 0 ? base : 0;
 }
 
-std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigures& figures,
-                             const BulletinLook& look, const Figures* records) {
-  const std::string end = std::string(kColourReset) + "\r\n";
-  const std::string rule(kInside, box::kHorizontal);
-  auto framed = [&](const std::string& colour, const std::string& inside) {
-    return look.frame_colour + box::kVertical + colour + inside + look.frame_colour +
-           box::kVertical + end;
-  };
-  auto left = [](std::string text) {
-    text.resize(kInside, ' ');
-    return text;
-  };
-  std::string out;
-  out += look.frame_colour + box::kTopLeft + rule + box::kTopRight + end;
-  out += framed(look.title_colour, Centred(look.title.empty() ? "Board Activity" : look.title));
-  char line[160];
-  std::snprintf(line, sizeof line, "Calls Each Day, Last %zu Day%s", days.size(),
-                days.size() == 1 ? "" : "s");
-  out += framed(look.frame_colour, Centred(line));
-  out += look.frame_colour + box::kLeftTee + rule + box::kRightTee + end;
-  std::snprintf(line, sizeof line, " As of %s: this week %s calls, this month %s calls",
-                BulletinDate(figures.as_of).c_str(), Grouped(figures.week_calls).c_str(),
-                Grouped(figures.month_calls).c_str());
-  out += framed(look.row_colour, left(line));
-  out += framed(look.row_colour,
-                left(figures.busiest.Known()
-                         ? " Busiest day this month: " + BusiestText(figures.busiest, false)
-                         : " Busiest day this month: none yet"));
-  if (records != nullptr) {
-    const CounterRecords& calls = records->AllTime().Of(0);
-    std::string best = " Most calls:";
-    if (calls.day.found) {
-      const NodeDay& d = calls.day.day;
-      best += " day " + BulletinDate(d.day) + " (" + Grouped(d.activity.calls) +
-              (d.span_days > 1 ? " in " + std::to_string(d.span_days) + " days" : "") + ")";
-    }
-    if (calls.week.found) {
-      best +=
-          ", week " + BulletinDate(calls.week.start) + " (" + PeriodRecordFigure(calls.week) + ")";
-    }
-    if (calls.month.found) {
-      // "Dec 2026": a month as MM/YY would read as a day of the year 20YY.
-      static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-      const std::string part = std::string(", ") + kMonths[(calls.month.start.month + 11) % 12] +
-                               " " + std::to_string(calls.month.start.year) + " (" +
-                               PeriodRecordFigure(calls.month) + ")";
-      if (best.size() + part.size() <= kInside) best += part;
-    }
-    if (!calls.day.found) best += " none yet";
-    out += framed(look.row_colour, left(best));
-    // The latest milestone, of the calls when they have one.
-    const std::vector<Milestone> crossed = records->Crossed().Crossed();
-    const Milestone* latest = crossed.empty() ? nullptr : &crossed.back();
-    for (const Milestone& m : crossed) {
-      if (m.counter == 0) latest = &m;
-    }
-    if (latest != nullptr) out += framed(look.row_colour, left(" " + MilestoneText(*latest)));
-    const std::string weekday = records->Week().BusiestLine(0);
-    if (!weekday.empty()) out += framed(look.row_colour, left(" " + weekday));
-  }
-  out += look.frame_colour + box::kBottomLeft + rule + box::kBottomRight + end;
+namespace {
 
-  // The bars' scale: the most calls a day among the days shown, from a
-  // baseline that shows how the days differ.
-  double most = 0, least = -1;
-  bool spans = false;
+// The framed block's lines in the board's colours, each ended as every line is.
+class Frame {
+ public:
+  explicit Frame(const BulletinLook& look) : look_(look) {}
+  std::string Top() const { return Rule(box::kTopLeft, box::kTopRight); }
+  std::string Tee() const { return Rule(box::kLeftTee, box::kRightTee); }
+  std::string Bottom() const { return Rule(box::kBottomLeft, box::kBottomRight); }
+  std::string Centred(const std::string& colour, const std::string& text) const {
+    return Framed(colour, CentredText(text));
+  }
+  // A text of the rows' colour from the left side.
+  std::string Left(std::string text) const {
+    text.resize(kInside, ' ');
+    return Framed(look_.row_colour, text);
+  }
+
+ private:
+  static std::string CentredText(std::string text) {
+    if (text.size() > kInside) text.resize(kInside);
+    const size_t left = static_cast<size_t>(CentredLeft(text.size()));
+    return std::string(left, ' ') + text + std::string(kInside - left - text.size(), ' ');
+  }
+  std::string Rule(char left, char right) const {
+    return look_.frame_colour + left + std::string(kInside, box::kHorizontal) + right + End();
+  }
+  std::string Framed(const std::string& colour, const std::string& inside) const {
+    return look_.frame_colour + box::kVertical + colour + inside + look_.frame_colour +
+           box::kVertical + End();
+  }
+  const BulletinLook& look_;
+};
+
+// The board's records for callers: its busiest day, week and month of
+// calls, its latest milestone (of the calls when they have one) and its
+// busiest weekday.
+std::string RecordLines(const Frame& frame, const Figures& records) {
+  const CounterRecords& calls = records.AllTime().Of(0);
+  std::string best = " Most calls:";
+  if (calls.day.found) {
+    const NodeDay& d = calls.day.day;
+    best += " day " + BulletinDate(d.day) + " (" + Grouped(d.activity.calls) +
+            (d.span_days > 1 ? " in " + std::to_string(d.span_days) + " days" : "") + ")";
+  }
+  if (calls.week.found) {
+    best +=
+        ", week " + BulletinDate(calls.week.start) + " (" + PeriodRecordFigure(calls.week) + ")";
+  }
+  if (calls.month.found) {
+    // "Dec 2026": a month as MM/YY would read as a day of the year 20YY.
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::string part = std::string(", ") + kMonths[(calls.month.start.month + 11) % 12] +
+                             " " + std::to_string(calls.month.start.year) + " (" +
+                             PeriodRecordFigure(calls.month) + ")";
+    if (best.size() + part.size() <= kInside) best += part;
+  }
+  if (!calls.day.found) best += " none yet";
+  std::string out = frame.Left(best);
+  const std::vector<Milestone> crossed = records.Crossed().Crossed();
+  const Milestone* latest = crossed.empty() ? nullptr : &crossed.back();
+  for (const Milestone& m : crossed) {
+    if (m.counter == 0) latest = &m;
+  }
+  if (latest != nullptr) out += frame.Left(" " + MilestoneText(*latest));
+  const std::string weekday = records.Week().BusiestLine(0);
+  if (!weekday.empty()) out += frame.Left(" " + weekday);
+  return out;
+}
+
+// The bars' scale: the most calls a day among the days shown, from a
+// baseline that shows how the days differ.
+struct BarScale {
+  double most = 0, base = 0;
+  bool spans = false;  // a day covers missed nights
+};
+
+BarScale ScaleOf(const std::deque<NodeDay>& days) {
+  BarScale scale;
+  double least = -1;
   for (const NodeDay& d : days) {
     if (d.first) continue;
     const double per_day = DailyAverage(d.activity.calls, d.span_days);
-    most = std::max(most, per_day);
+    scale.most = std::max(scale.most, per_day);
     least = least < 0 ? per_day : std::min(least, per_day);
-    spans = spans || d.span_days > 1;
+    scale.spans = scale.spans || d.span_days > 1;
   }
-  const double base = BarBaseline(least, most);
-  const std::string bar_colour = BarColour(look);
-  // Newest first, as the main bulletin's rows.
-  for (auto it = days.rbegin(); it != days.rend(); ++it) {
-    const NodeDay& d = *it;
-    std::string row = "  " + BulletinDate(d.day) + "  ";
-    if (d.first) {
-      row += "(first day: no activity yet)";
-    } else {
-      const bool gap = d.span_days > 1;
-      std::string text = " " + Grouped(d.activity.calls);
-      if (gap) text += " (" + SpanText(d.activity.calls, d.span_days) + ")";
-      if (d.reset) text += " (reset)";
-      // The bar gives way to the figures when they would pass column 79.
-      const int64_t room = std::min<int64_t>(
-          kBarColumns, 79 - static_cast<int64_t>(row.size()) - static_cast<int64_t>(text.size()));
-      const double per_day = DailyAverage(d.activity.calls, d.span_days);
-      int64_t halves =
-          most > base ? std::llround((per_day - base) * kBarColumns * 2 / (most - base)) : 0;
-      // A baseline lies half the spread or more below the quietest day, so
-      // from one every bar keeps a third of the longest's length.
-      halves = std::clamp<int64_t>(halves, 0, std::max<int64_t>(room, 0) * 2);
-      // The bar in the title's colour on the rows' background, the figures
-      // in the rows' colour; a gap's bar is shaded, whole columns only, as
-      // is every bar when the colours are not codes.
-      row += bar_colour.empty() ? look.title_colour : bar_colour;
-      if (gap) {
-        row += std::string(static_cast<size_t>((halves + 1) / 2), kMediumShade);
-      } else if (bar_colour.empty()) {
-        row += std::string(static_cast<size_t>((halves + 1) / 2), kFullBlock);
-      } else {
-        row += std::string(static_cast<size_t>(halves / 2), kFullBlock);
-        if (halves % 2 != 0) row += kLeftHalfBlock;
-      }
-      row += look.row_colour + text;
-    }
-    out += look.row_colour + row + end;
+  scale.base = BarBaseline(least, scale.most);
+  return scale;
+}
+
+// A day's row: its date, its bar and its figures.
+std::string BarRow(const NodeDay& d, const BarScale& scale, const BulletinLook& look,
+                   const std::string& bar_colour) {
+  std::string row = "  " + BulletinDate(d.day) + "  ";
+  if (d.first) return look.row_colour + row + "(first day: no activity yet)" + End();
+  const bool gap = d.span_days > 1;
+  std::string text = " " + Grouped(d.activity.calls);
+  if (gap) text += " (" + SpanText(d.activity.calls, d.span_days) + ")";
+  if (d.reset) text += " (reset)";
+  // The bar gives way to the figures when they would pass column 79.
+  const int64_t room = std::min<int64_t>(
+      kBarColumns, 79 - static_cast<int64_t>(row.size()) - static_cast<int64_t>(text.size()));
+  const double per_day = DailyAverage(d.activity.calls, d.span_days);
+  int64_t halves =
+      scale.most > scale.base
+          ? std::llround((per_day - scale.base) * kBarColumns * 2 / (scale.most - scale.base))
+          : 0;
+  // A baseline lies half the spread or more below the quietest day, so
+  // from one every bar keeps a third of the longest's length.
+  halves = std::clamp<int64_t>(halves, 0, std::max<int64_t>(room, 0) * 2);
+  // The bar in the title's colour on the rows' background, the figures
+  // in the rows' colour; a gap's bar is shaded, whole columns only, as
+  // is every bar when the colours are not codes.
+  row += bar_colour.empty() ? look.title_colour : bar_colour;
+  if (gap) {
+    row += std::string(static_cast<size_t>((halves + 1) / 2), kMediumShade);
+  } else if (bar_colour.empty()) {
+    row += std::string(static_cast<size_t>((halves + 1) / 2), kFullBlock);
+  } else {
+    row += std::string(static_cast<size_t>(halves / 2), kFullBlock);
+    if (halves % 2 != 0) row += kLeftHalfBlock;
   }
-  // One last line: where the bars start, and what a shaded bar means.
+  return look.row_colour + row + look.row_colour + text + End();
+}
+
+// One last line: where the bars start, and what a shaded bar means.
+std::string BarsNote(const BarScale& scale, const BulletinLook& look) {
   std::string last;
-  if (base > 0) last = " Bars start at " + Grouped(std::llround(base)) + " calls a day";
-  if (spans) {
+  if (scale.base > 0) last = " Bars start at " + Grouped(std::llround(scale.base)) + " calls a day";
+  if (scale.spans) {
     last += std::string(last.empty() ? " " : "; ") + look.title_colour + kMediumShade +
             look.row_colour + " nights without a run: the calls a day over them";
   }
-  if (!last.empty()) out += look.row_colour + " " + last + end;
-  return out;
+  return last.empty() ? "" : look.row_colour + " " + last + End();
+}
+
+}  // namespace
+
+std::string ActivityBulletin(const std::deque<NodeDay>& days, const BulletinFigures& figures,
+                             const BulletinLook& look, const Figures* records) {
+  const Frame frame(look);
+  std::string out = frame.Top();
+  out += frame.Centred(look.title_colour, look.title.empty() ? "Board Activity" : look.title);
+  char line[160];
+  std::snprintf(line, sizeof line, "Calls Each Day, Last %zu Day%s", days.size(),
+                days.size() == 1 ? "" : "s");
+  out += frame.Centred(look.frame_colour, line);
+  out += frame.Tee();
+  std::snprintf(line, sizeof line, " As of %s: this week %s calls, this month %s calls",
+                BulletinDate(figures.as_of).c_str(), Grouped(figures.week_calls).c_str(),
+                Grouped(figures.month_calls).c_str());
+  out += frame.Left(line);
+  out += frame.Left(figures.busiest.Known()
+                        ? " Busiest day this month: " + BusiestText(figures.busiest, false)
+                        : " Busiest day this month: none yet");
+  if (records != nullptr) out += RecordLines(frame, *records);
+  out += frame.Bottom();
+  const BarScale scale = ScaleOf(days);
+  const std::string bar_colour = BarColour(look);
+  // Newest first, as the main bulletin's rows.
+  for (auto it = days.rbegin(); it != days.rend(); ++it)
+    out += BarRow(*it, scale, look, bar_colour);
+  return out + BarsNote(scale, look);
 }
 
 }  // namespace quorvelt
