@@ -164,7 +164,7 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
     } else {
       shown.ShowErrorText(read.error);
     }
-    return failed("cannot read the statistics file", settings.StatsFile, kEnded);
+    return failed("cannot read the statistics file", settings.StatsFile, kEnded, read.error);
   }
   phase();
   if (settings.UpdateHistory == HistoryUpdate::kAppend) {

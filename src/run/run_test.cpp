@@ -274,6 +274,11 @@ TEST(Run, TheFailureThatEndedIt) {
        [](FakeHost& h) { h.files.erase("PCBSTATS.DAT"); },
        "",
        {"cannot read the statistics file", "PCBSTATS.DAT", HostError::kNotFound, "File not found"}},
+      // Closing the file after the failed read must not lose the read's reason.
+      {"statistics unreadable",
+       [](FakeHost& h) { h.FailOn(Op::kRead, "PCBSTATS.DAT", HostError::kIo); },
+       "",
+       {"cannot read the statistics file", "PCBSTATS.DAT", HostError::kIo, "Device I/O error"}},
       {"history full",
        [](FakeHost& h) { h.FailOn(Op::kWrite, "Quorvelt.Dat", HostError::kNoSpace); },
        "",
