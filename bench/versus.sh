@@ -31,6 +31,6 @@ for program in "$@"; do
     }
     { w[NR] = $2; f[NR] = $3; r[NR] = $4; u[NR] = $5; s[NR] = $6
       if (NR == 1 || $4 < lo) lo = $4; if (NR == 1 || $4 > hi) hi = $4 }
-    END { printf "%s: wall %.0f ms, floor %.0f ms, ratio %.2f (%.2f-%.2f), user %.0f ms, system %.0f ms, %d pairs\n",
+    END { printf "%s: wall %.1f ms, floor %.1f ms, ratio %.2f (%.2f-%.2f), user %.0f ms, system %.0f ms, %d pairs\n",
                  p, median(w, NR), median(f, NR), median(r, NR), lo, hi, median(u, NR), median(s, NR), NR }'
 done
