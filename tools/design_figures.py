@@ -85,12 +85,15 @@ def src_folders(tree):
 # Each idiom: a name, a pattern over comment-free code, and a note on what
 # the pattern takes as one site.
 IDIOMS = [
+    ("Status / Result<T> result", r"\b(Status|Result<[^;{()]*>)\s+[A-Z]\w*(::\w+)?\s*\(",
+     "a function returning Status or Result<T>"),
     ("HostError result", r"\bHostError\s+[A-Z]\w*(::\w+)?\s*\(",
      "a function returning HostError"),
     ("sticky error state read", r"\b(DosFailed|DosErrorNumber|ErrorState)\s*\(|\bDosErrorState\b",
      "DosFailed(), DosErrorNumber(), ErrorState() or DosErrorState named"),
-    ("sentinel", r"\bkNoHandle\b|\breturn\s+-1\s*;|\bDosAtEnd\s*\(|\bCheckDate\s*\(|[<>=!]=?\s*-1\b",
-     "kNoHandle, return -1, a test against -1, DosAtEnd(), CheckDate()"),
+    ("sentinel", r"\bkNoHandle\b|\breturn\s+-1\s*;|[=!]=\s*-1\b",
+     "kNoHandle, return -1, a test for -1, and a declaration whose comment gives a value that "
+     "stands for a failure (\"or -1 on failure\", \"true ... on failure\")"),
     ("status out-parameter", r"\bint16_t\s*[&*]\s*status\b|\bint\s*[&*]\s*status\b",
      "an int status passed by reference or pointer"),
     ("phase outcome type", r"\b(PhaseResult|BulletinOutcome|RunOutcome|CopyStage|LongHistoryOutcome)\b|\bwrite_error\b",
@@ -108,6 +111,24 @@ IDIOMS = [
 ]
 
 
+def documented_sentinels(text):
+    """Declarations of a plain value (not a result type) whose comment says
+    which value means a failure."""
+    found = 0
+    lines = text.split("\n")
+    for i, line in enumerate(lines):
+        if not re.match(r"\s*//.*\b(-1|kNoHandle|true|false|0|nullptr|empty)\b.*\bon failure\b|"
+                        r"\s*//.*\bor (-1|kNoHandle|nullptr)\b", line, re.I):
+            continue
+        j = i + 1
+        while j < len(lines) and lines[j].strip().startswith("//"):
+            j += 1
+        if j < len(lines) and re.search(r"\w\s*\(", lines[j]) and \
+                not re.search(r"\b(Status|Result<|HostError)\b", lines[j]):
+            found += 1
+    return found
+
+
 def idiom_sites(tree, folders):
     counts = {name: 0 for name, _, _ in IDIOMS}
     files = {name: set() for name, _, _ in IDIOMS}
@@ -119,6 +140,8 @@ def idiom_sites(tree, folders):
             plain = blank_strings(code)
             for name, pattern, _ in IDIOMS:
                 hits = len(re.findall(pattern, plain, re.M))
+                if name == "sentinel":
+                    hits += documented_sentinels(read(os.path.join(tree, rel)))
                 if hits:
                     counts[name] += hits
                     files[name].add(rel[len("src/"):])
