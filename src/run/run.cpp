@@ -134,7 +134,6 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   ReadConfiguration(files, config, line_buffer, settings);
   if (files.DosFailed()) shown.ShowConfigurationFailure(files.DosErrorNumber());
   files.DosClose(config);
-  settings.SeparatorColor = settings.RowColor;
   ApplyOverrides(tokens, settings);
 
   shown.PlaceFailures();

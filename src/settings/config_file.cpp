@@ -21,6 +21,7 @@ void ReadConfiguration(DosFiles& files, int16_t handle, std::string& line_buffer
   // No end-of-file test between the seven: missing lines read as empty.
   for (std::string* field : fields) field->assign(files.DosReadLine(handle, line_buffer));
   settings.Style = StyleOf(UpperCasedAscii(type));
+  settings.SeparatorColor = settings.RowColor;
   while (!files.DosAtEnd(handle)) {
     files.DosReadLine(handle, line_buffer);
     if (files.DosFailed()) return;

@@ -1,7 +1,7 @@
 // The configuration file: seven positional lines, read as bytes.
 //   1 StatsFile  2 BulletinFile  3 HeadingTitle  4 FrameColor
-//   5 TitleColor  6 RowColor  7 the style (any letter case); later lines are
-//   ignored.
+//   5 TitleColor  6 RowColor (the separator's too)  7 the style (any letter
+//   case); later lines are ignored.
 #pragma once
 
 #include <string>

@@ -82,6 +82,7 @@ TEST(ConfigFile, LinesFillTheFieldsByPosition) {
     Read r = ReadConfig(c.bytes);
     EXPECT_EQ(Fields(r.settings), std::vector<std::string>(c.fields.begin(), c.fields.end() - 1))
         << c.name;
+    EXPECT_EQ(r.settings.SeparatorColor, c.fields[5]) << c.name;
     EXPECT_EQ(r.settings.Style, StyleOf(UpperCasedAscii(c.fields[6]))) << c.name;
     EXPECT_EQ(r.error, c.error) << c.name;
   }
