@@ -16,7 +16,6 @@ namespace quorvelt {
 
 namespace {
 
-constexpr std::string_view kHistory = kHistoryFile;
 constexpr std::string_view kBackup = "Quorvelt.Bak";
 
 constexpr const char* kUsage =
@@ -170,28 +169,28 @@ class Tool {
   std::optional<int> OpenHistory(HostFile* file, HistoryShape* shape, HostLock lock,
                                  std::string_view then) {
     HostFileInfo info;
-    if (HostError e = host_.Info(kHistory, &info); e != HostError::kNone) {
-      return Fail(kHistory, Reason(e) + std::string(then));
+    if (HostError e = host_.Info(kHistoryFile, &info); e != HostError::kNone) {
+      return Fail(kHistoryFile, Reason(e) + std::string(then));
     }
     if (!info.regular) {
-      return Fail(kHistory, "not a regular file" + std::string(then));
+      return Fail(kHistoryFile, "not a regular file" + std::string(then));
     }
     if (o_.command != Command::kCheck && o_.command != Command::kNights && info.read_only) {
-      return Fail(kHistory, "read-only (Access denied)" + std::string(then));
+      return Fail(kHistoryFile, "read-only (Access denied)" + std::string(then));
     }
     if (HostError e =
-            host_.Open(kHistory, HostAccess::kRead, lock, HostLinks::kFollow, file->out());
+            host_.Open(kHistoryFile, HostAccess::kRead, lock, HostLinks::kFollow, file->out());
         e != HostError::kNone) {
-      return Fail(kHistory, Reason(e) + std::string(then));
+      return Fail(kHistoryFile, Reason(e) + std::string(then));
     }
     int64_t size = 0;
     if (HostError e = host_.Size(file->fd(), &size); e != HostError::kNone) {
-      return Fail(kHistory, Reason(e) + std::string(then));
+      return Fail(kHistoryFile, Reason(e) + std::string(then));
     }
     // As quorvelt addresses it: record offsets are 32-bit, and a record
     // count past them would read as none and a repair would empty the file.
     if (size > INT32_MAX) {
-      return Fail(kHistory,
+      return Fail(kHistoryFile,
                   "larger than 2 GiB, which quorvelt's 32-bit record offsets cannot "
                   "address" +
                       std::string(then));
@@ -214,7 +213,7 @@ class Tool {
       RunSplitter runs([&](const RunBlock& b) { lister.Add(b); });
       HostError e = ForEachRecord(host_, file.fd(), shape,
                                   [&](int32_t, const DayTotals& t, const char*) { runs.Add(t); });
-      if (e != HostError::kNone) return Fail(kHistory, Reason(e));
+      if (e != HostError::kNone) return Fail(kHistoryFile, Reason(e));
       runs.Finish();
       lister.Finish(shape);
       return Done(kHistoryOk);
@@ -223,9 +222,9 @@ class Tool {
     RunSplitter runs([&](const RunBlock& b) { checker.Add(b); });
     HostError e = ForEachRecord(host_, file.fd(), shape,
                                 [&](int32_t, const DayTotals& t, const char*) { runs.Add(t); });
-    if (e != HostError::kNone) return Fail(kHistory, Reason(e));
+    if (e != HostError::kNone) return Fail(kHistoryFile, Reason(e));
     runs.Finish();
-    return Done(checker.Finish(kHistory, shape) == 0 ? kHistoryOk : kHistoryFound);
+    return Done(checker.Finish(kHistoryFile, shape) == 0 ? kHistoryOk : kHistoryFound);
   }
 
   // The records a change keeps.
@@ -250,10 +249,10 @@ class Tool {
     // A torn record says a run was cut short: which block is whose is then
     // a guess, so the tear is mended first.
     if (shape.torn_bytes > 0) {
-      return Fail(kHistory, "ends in a torn record (" + Grouped(shape.torn_bytes) +
-                                " bytes after " + RecordSpan(shape.records, shape.records) +
-                                "): 'quorvelt-history repair' cuts it first" +
-                                std::string(kUnchanged));
+      return Fail(kHistoryFile, "ends in a torn record (" + Grouped(shape.torn_bytes) +
+                                    " bytes after " + RecordSpan(shape.records, shape.records) +
+                                    "): 'quorvelt-history repair' cuts it first" +
+                                    std::string(kUnchanged));
     }
     RunBlock last;
     int32_t runs_of_night = 0;
@@ -271,16 +270,16 @@ class Tool {
           runs.Add(t);
           if (o_.command == Command::kDropNight && t.day == o_.night) ++r->records;
         });
-    if (e != HostError::kNone) return Fail(kHistory, Reason(e) + std::string(kUnchanged));
+    if (e != HostError::kNone) return Fail(kHistoryFile, Reason(e) + std::string(kUnchanged));
     runs.Finish();
     if (o_.command == Command::kDropLastRun) {
-      if (last.count == 0) return Fail(kHistory, "holds no run" + std::string(kUnchanged));
+      if (last.count == 0) return Fail(kHistoryFile, "holds no run" + std::string(kUnchanged));
       r->first = last.first;
       r->last = last.last();
       r->day = last.day;
       r->records = last.count;
     } else if (r->records == 0) {
-      return Fail(kHistory, "no run recorded " + NightName(o_.night) + std::string(kUnchanged));
+      return Fail(kHistoryFile, "no run recorded " + NightName(o_.night) + std::string(kUnchanged));
     }
     return std::nullopt;
   }
@@ -376,8 +375,8 @@ class Tool {
   std::optional<int> Rewrite(HostFile& file, const HistoryShape& shape, const Removal& removal) {
     const std::string kept = "; the history is as it was (a copy is in Quorvelt.Bak)";
     HostError e = HostError::kNone;
-    std::unique_ptr<HostReplacement> next = host_.BeginReplace(kHistory, &e);
-    if (next == nullptr) return Fail(kHistory, Reason(e) + kept);
+    std::unique_ptr<HostReplacement> next = host_.BeginReplace(kHistoryFile, &e);
+    if (next == nullptr) return Fail(kHistoryFile, Reason(e) + kept);
     std::string block;
     block.reserve(kRecordsPerBlock * DayTotals::kSize);
     HostError written = HostError::kNone;
@@ -394,7 +393,7 @@ class Tool {
     // Closed before the rename: a host may not replace a file held open.
     if (HostError closed = file.Close(); e == HostError::kNone) e = closed;
     if (e == HostError::kNone) e = next->Commit(-1);
-    if (e != HostError::kNone) return Fail(kHistory, Reason(e) + kept);
+    if (e != HostError::kNone) return Fail(kHistoryFile, Reason(e) + kept);
     return std::nullopt;
   }
 
