@@ -180,6 +180,140 @@ void AppendJsonDay(std::string& out, const NodeDay& d, int counter) {
 
 std::string JsonNumber(double v, const char* format = "%.1f") { return Fixed(v, format); }
 
+// The JSON object's member for the busiest day, week and month of each counter.
+void JsonRecords(std::string& out, const Figures& f) {
+  out += ", \"records\": {";
+  for (int i = 0; i < kCounterCount; ++i) {
+    const CounterRecords& r = f.AllTime().Of(i);
+    out += std::string(i > 0 ? ", " : "") + "\"" + kCounterPlural[i] + "\": {\"day\": ";
+    if (r.day.found) {
+      AppendJsonDay(out, r.day.day, i);
+    } else {
+      out += "null";
+    }
+    out +=
+        ", \"week\": " + (r.week.found ? "{\"week\": \"" + PeriodName(r.week.start, Period::kWeek) +
+                                             "\", \"total\": " + std::to_string(r.week.total) +
+                                             ", \"days\": " + std::to_string(r.week.days) + "}"
+                                       : std::string("null"));
+    out += ", \"month\": " + (r.month.found
+                                  ? "{\"month\": \"" + PeriodName(r.month.start, Period::kMonth) +
+                                        "\", \"total\": " + std::to_string(r.month.total) +
+                                        ", \"days\": " + std::to_string(r.month.days) + "}"
+                                  : std::string("null"));
+    out += "}";
+  }
+  out += "}";
+}
+
+// The JSON object's member for the milestones crossed.
+void JsonMilestones(std::string& out, const Figures& f) {
+  out += ", \"milestones\": [";
+  bool first = true;
+  for (const Milestone& m : f.Crossed().Crossed()) {
+    out += std::string(first ? "" : ", ") + "{\"counter\": \"" + kCounterPlural[m.counter] +
+           "\", \"number\": " + std::to_string(m.number) + ", \"date\": \"" + IsoDate(m.day) +
+           "\", \"span_days\": " + std::to_string(m.span_days) + ", \"text\": \"" +
+           MilestoneText(m) + "\"}";
+    first = false;
+  }
+  out += "]";
+}
+
+// The JSON object's member for the busiest days of each counter.
+void JsonTop(std::string& out, const Figures& f) {
+  out += ", \"top\": {";
+  for (int i = 0; i < kCounterCount; ++i) {
+    out += std::string(i > 0 ? ", " : "") + "\"" + kCounterPlural[i] + "\": [";
+    bool first = true;
+    for (const NodeDay& d : f.Top().Of(i)) {
+      if (!first) out += ", ";
+      AppendJsonDay(out, d, i);
+      first = false;
+    }
+    out += "]";
+  }
+  out += "}";
+}
+
+// The JSON object's member for each weekday's averages.
+void JsonWeekdays(std::string& out, const Figures& f) {
+  out += ", \"weekdays\": [";
+  for (int w = 0; w < 7; ++w) {
+    out += std::string(w > 0 ? ", " : "") + "{\"weekday\": \"" + kWeekdayNames[w] +
+           "\", \"days\": " + std::to_string(f.Week().DaysCovered(w));
+    for (int i = 0; i < kCounterCount; ++i) {
+      out += std::string(", \"") + kCounterPlural[i] +
+             "\": " + (f.Week().DaysCovered(w) > 0 ? JsonNumber(f.Week().Average(w, i)) : "null");
+    }
+    out += "}";
+  }
+  out += "]";
+}
+
+// The JSON object's member for the nights recorded, the runs and the gaps.
+void JsonNights(std::string& out, const Figures& f) {
+  const ContinuityFigures s = f.Steadiness();
+  out += ", \"nights\": ";
+  if (!s.any) {
+    out += "null";
+  } else {
+    out += "{\"first\": \"" + IsoDate(s.first) + "\", \"last\": \"" + IsoDate(s.last) +
+           "\", \"last_reset\": " + (s.reset_seen ? "\"" + IsoDate(s.last_reset) + "\"" : "null") +
+           ", \"days_since_reset\": " + std::to_string(s.days_since_reset) +
+           ", \"in_a_row\": " + std::to_string(s.current.nights) +
+           ", \"longest_run\": " + std::to_string(s.longest.nights) +
+           ", \"longest_gap\": " + std::to_string(s.longest_gap.nights) +
+           ", \"recorded\": " + std::to_string(s.nights_recorded) +
+           ", \"nights\": " + std::to_string(s.nights) + "}";
+  }
+}
+
+// The JSON object's member for each period beside the one before and a year before.
+void JsonTrends(std::string& out, const Figures& f) {
+  out += std::string(", \"trends\": {\"by\": \"") + PeriodWord(f.Request().trend_period) +
+         "\", \"periods\": [";
+  bool first = true;
+  for (const TrendRow& row : f.Trend()) {
+    out += std::string(first ? "" : ", ") + "{\"period\": \"" +
+           PeriodName(row.period.start, f.Request().trend_period) +
+           "\", \"calls\": " + std::to_string(row.period.activity.calls) +
+           ", \"days\": " + std::to_string(row.period.days) +
+           ", \"partial\": " + (row.period.partial ? "true" : "false");
+    auto change = [&](const char* name, const std::optional<PeriodFigures>& before) {
+      const std::optional<double> p =
+          before ? ChangePercent(row.period, *before, 0) : std::optional<double>();
+      out += std::string(", \"") + name + "\": " + (p ? JsonNumber(*p) : "null");
+    };
+    change("change_from_before", row.previous);
+    change("change_from_year_before", row.year_before);
+    out += "}";
+    first = false;
+  }
+  out += "]}";
+}
+
+// The JSON object's member for the nodes side by side.
+void JsonNodes(std::string& out, const Figures& f) {
+  out += ", \"nodes\": [";
+  bool first = true;
+  for (const NodeRow& row : f.Nodes().Rows()) {
+    const double share = f.Nodes().CallShare(row);
+    out += std::string(first ? "" : ", ") + "{\"node\": " + std::to_string(row.node) +
+           ", \"calls\": " + std::to_string(row.activity.calls) +
+           ", \"share\": " + (share < 0 ? "null" : JsonNumber(share, "%.4f")) +
+           ", \"busiest_day\": ";
+    if (row.busy) {
+      AppendJsonDay(out, row.busiest, 0);
+    } else {
+      out += "null";
+    }
+    out += "}";
+    first = false;
+  }
+  out += "]";
+}
+
 }  // namespace
 
 std::string DayText(const NodeDay& day, int counter) {
@@ -237,127 +371,15 @@ void AppendNodesCsv(std::string& out, const Figures& f) {
 }
 
 void AppendFiguresJson(std::string& out, const Figures& f, uint8_t sections) {
+  static constexpr std::pair<FigureSections, void (*)(std::string&, const Figures&)> kMembers[] = {
+      {FigureSections::kRecords, JsonRecords},   {FigureSections::kMilestones, JsonMilestones},
+      {FigureSections::kTop, JsonTop},           {FigureSections::kWeekdays, JsonWeekdays},
+      {FigureSections::kSteadiness, JsonNights}, {FigureSections::kTrends, JsonTrends},
+      {FigureSections::kNodes, JsonNodes},
+  };
   out += "\"figures\": {\"node\": " + std::to_string(f.Request().node);
-  if (Has(sections, FigureSections::kRecords)) {
-    out += ", \"records\": {";
-    for (int i = 0; i < kCounterCount; ++i) {
-      const CounterRecords& r = f.AllTime().Of(i);
-      out += std::string(i > 0 ? ", " : "") + "\"" + kCounterPlural[i] + "\": {\"day\": ";
-      if (r.day.found) {
-        AppendJsonDay(out, r.day.day, i);
-      } else {
-        out += "null";
-      }
-      out += ", \"week\": " + (r.week.found
-                                   ? "{\"week\": \"" + PeriodName(r.week.start, Period::kWeek) +
-                                         "\", \"total\": " + std::to_string(r.week.total) +
-                                         ", \"days\": " + std::to_string(r.week.days) + "}"
-                                   : std::string("null"));
-      out += ", \"month\": " + (r.month.found
-                                    ? "{\"month\": \"" + PeriodName(r.month.start, Period::kMonth) +
-                                          "\", \"total\": " + std::to_string(r.month.total) +
-                                          ", \"days\": " + std::to_string(r.month.days) + "}"
-                                    : std::string("null"));
-      out += "}";
-    }
-    out += "}";
-  }
-  if (Has(sections, FigureSections::kMilestones)) {
-    out += ", \"milestones\": [";
-    bool first = true;
-    for (const Milestone& m : f.Crossed().Crossed()) {
-      out += std::string(first ? "" : ", ") + "{\"counter\": \"" + kCounterPlural[m.counter] +
-             "\", \"number\": " + std::to_string(m.number) + ", \"date\": \"" + IsoDate(m.day) +
-             "\", \"span_days\": " + std::to_string(m.span_days) + ", \"text\": \"" +
-             MilestoneText(m) + "\"}";
-      first = false;
-    }
-    out += "]";
-  }
-  if (Has(sections, FigureSections::kTop)) {
-    out += ", \"top\": {";
-    for (int i = 0; i < kCounterCount; ++i) {
-      out += std::string(i > 0 ? ", " : "") + "\"" + kCounterPlural[i] + "\": [";
-      bool first = true;
-      for (const NodeDay& d : f.Top().Of(i)) {
-        if (!first) out += ", ";
-        AppendJsonDay(out, d, i);
-        first = false;
-      }
-      out += "]";
-    }
-    out += "}";
-  }
-  if (Has(sections, FigureSections::kWeekdays)) {
-    out += ", \"weekdays\": [";
-    for (int w = 0; w < 7; ++w) {
-      out += std::string(w > 0 ? ", " : "") + "{\"weekday\": \"" + kWeekdayNames[w] +
-             "\", \"days\": " + std::to_string(f.Week().DaysCovered(w));
-      for (int i = 0; i < kCounterCount; ++i) {
-        out += std::string(", \"") + kCounterPlural[i] +
-               "\": " + (f.Week().DaysCovered(w) > 0 ? JsonNumber(f.Week().Average(w, i)) : "null");
-      }
-      out += "}";
-    }
-    out += "]";
-  }
-  if (Has(sections, FigureSections::kSteadiness)) {
-    const ContinuityFigures s = f.Steadiness();
-    out += ", \"nights\": ";
-    if (!s.any) {
-      out += "null";
-    } else {
-      out +=
-          "{\"first\": \"" + IsoDate(s.first) + "\", \"last\": \"" + IsoDate(s.last) +
-          "\", \"last_reset\": " + (s.reset_seen ? "\"" + IsoDate(s.last_reset) + "\"" : "null") +
-          ", \"days_since_reset\": " + std::to_string(s.days_since_reset) +
-          ", \"in_a_row\": " + std::to_string(s.current.nights) +
-          ", \"longest_run\": " + std::to_string(s.longest.nights) +
-          ", \"longest_gap\": " + std::to_string(s.longest_gap.nights) +
-          ", \"recorded\": " + std::to_string(s.nights_recorded) +
-          ", \"nights\": " + std::to_string(s.nights) + "}";
-    }
-  }
-  if (Has(sections, FigureSections::kTrends)) {
-    out += std::string(", \"trends\": {\"by\": \"") + PeriodWord(f.Request().trend_period) +
-           "\", \"periods\": [";
-    bool first = true;
-    for (const TrendRow& row : f.Trend()) {
-      out += std::string(first ? "" : ", ") + "{\"period\": \"" +
-             PeriodName(row.period.start, f.Request().trend_period) +
-             "\", \"calls\": " + std::to_string(row.period.activity.calls) +
-             ", \"days\": " + std::to_string(row.period.days) +
-             ", \"partial\": " + (row.period.partial ? "true" : "false");
-      auto change = [&](const char* name, const std::optional<PeriodFigures>& before) {
-        const std::optional<double> p =
-            before ? ChangePercent(row.period, *before, 0) : std::optional<double>();
-        out += std::string(", \"") + name + "\": " + (p ? JsonNumber(*p) : "null");
-      };
-      change("change_from_before", row.previous);
-      change("change_from_year_before", row.year_before);
-      out += "}";
-      first = false;
-    }
-    out += "]}";
-  }
-  if (Has(sections, FigureSections::kNodes)) {
-    out += ", \"nodes\": [";
-    bool first = true;
-    for (const NodeRow& row : f.Nodes().Rows()) {
-      const double share = f.Nodes().CallShare(row);
-      out += std::string(first ? "" : ", ") + "{\"node\": " + std::to_string(row.node) +
-             ", \"calls\": " + std::to_string(row.activity.calls) +
-             ", \"share\": " + (share < 0 ? "null" : JsonNumber(share, "%.4f")) +
-             ", \"busiest_day\": ";
-      if (row.busy) {
-        AppendJsonDay(out, row.busiest, 0);
-      } else {
-        out += "null";
-      }
-      out += "}";
-      first = false;
-    }
-    out += "]";
+  for (const auto& [section, append] : kMembers) {
+    if (Has(sections, section)) append(out, f);
   }
   out += "}";
 }
