@@ -225,14 +225,18 @@ class Report {
     return Emit(text, true) ? kReportOk : Unwritten();
   }
 
+  // What the chart, the page and the bulletin show, gathered in one pass.
+  struct Gathered {
+    std::deque<NodeDay> last;  // the node's last days in the range, oldest first
+    std::vector<PeriodSummary> months, years;
+    std::deque<PeriodSummary> weeks;  // the last twelve
+    PeriodSummary this_week, this_month;
+    DayNumber as_of = kBeforeEveryDay;  // the node's last day in the history
+  };
+
   // chart, html and bulletin: the node's last days and, for html, the tables.
   int Pictures() {
-    const size_t keep = static_cast<size_t>(DefaultDays(o_));
-    const bool html = o_.command == ReportCommand::kHtml;
     const bool bulletin = o_.command == ReportCommand::kBulletin;
-    std::deque<NodeDay> last;
-    std::vector<PeriodSummary> months, years;
-    std::deque<PeriodSummary> weeks;
     // The page's figures: the node's over the range, every node's side by side.
     FigureRequest request = Request();
     request.top = 5;
@@ -240,36 +244,46 @@ class Report {
     // The bulletin's records and milestones: the whole history up to its day.
     if (bulletin) request.range.from = kBeforeEveryDay;
     Figures figures(request);
+    Gathered g;
+    if (int status = Gather(figures, g); status != kReportOk) return status;
+    if (g.last.empty()) return NoEntries(false);
+    if (bulletin) return Bulletin(g, figures);
+    if (o_.command == ReportCommand::kHtml) return Page(g, figures);
+    return Chart(g);
+  }
+
+  int Gather(Figures& figures, Gathered& g) {
+    const size_t keep = static_cast<size_t>(DefaultDays(o_));
+    const bool html = o_.command == ReportCommand::kHtml;
+    const bool bulletin = o_.command == ReportCommand::kBulletin;
     Rollup year_rollup(Period::kYear, o_.node, false, o_.from, o_.to,
-                       [&](const PeriodSummary& p) { years.push_back(p); });
-    DayNumber as_of = kBeforeEveryDay;
+                       [&](const PeriodSummary& p) { g.years.push_back(p); });
     // The bulletin's week and month: from the whole history, as of its last day.
-    PeriodSummary this_week, this_month;
     const DayNumber figures_from = bulletin ? kBeforeEveryDay : o_.from;
     Rollup month_rollup(Period::kMonth, o_.node, false, figures_from, o_.to,
                         [&](const PeriodSummary& p) {
-                          if (html) months.push_back(p);
-                          this_month = p;
+                          if (html) g.months.push_back(p);
+                          g.this_month = p;
                         });
     Rollup week_rollup(Period::kWeek, o_.node, false, figures_from, o_.to,
                        [&](const PeriodSummary& p) {
-                         weeks.push_back(p);
-                         if (weeks.size() > 12) weeks.pop_front();
-                         this_week = p;
+                         g.weeks.push_back(p);
+                         if (g.weeks.size() > 12) g.weeks.pop_front();
+                         g.this_week = p;
                        });
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
       if (html || (bulletin && o_.records)) figures.AddNight(days);
       for (const NodeDay& day : days) {
         if (day.node != o_.node) continue;
-        as_of = std::max(as_of, day.day.number);
+        g.as_of = std::max(g.as_of, day.day.number);
         if (html || bulletin) {
           month_rollup.Add(day);
           week_rollup.Add(day);
         }
         if (html) year_rollup.Add(day);
         if (!InRange(day)) continue;
-        last.push_back(day);
-        if (last.size() > keep) last.pop_front();
+        g.last.push_back(day);
+        if (g.last.size() > keep) g.last.pop_front();
       }
     }));
     if (!html) reducer.FollowOnly(o_.node);
@@ -278,43 +292,54 @@ class Report {
     week_rollup.Finish();
     year_rollup.Finish();
     figures.Finish();
-    if (last.empty()) return NoEntries(false);
-    std::string bytes, error;
-    if (bulletin) {
-      const std::string target = o_.file;
-      BulletinFigures this_period{last.back().day, this_week.activity.calls,
-                                  this_month.activity.calls, this_month.busiest};
-      return Publish(target, ActivityBulletin(last, this_period, LookOf(files_, o_.config),
-                                              o_.records ? &figures : nullptr));
-    }
-    const std::vector<NodeDay> days(last.begin(), last.end());
-    const bool svg = html || !o_.svg.empty();
-    const std::string target = html ? o_.file : svg ? o_.svg : o_.png;
+    return kReportOk;
+  }
+
+  int Bulletin(const Gathered& g, const Figures& figures) {
+    const BulletinFigures this_period{g.last.back().day, g.this_week.activity.calls,
+                                      g.this_month.activity.calls, g.this_month.busiest};
+    return Publish(o_.file, ActivityBulletin(g.last, this_period, LookOf(files_, o_.config),
+                                             o_.records ? &figures : nullptr));
+  }
+
+  ChartRequest ChartOf() {
     ChartRequest chart;
     chart.what = o_.what;
     chart.by_given = o_.by_given;
     chart.by = o_.by;
     chart.board = LookOf(files_, o_.config).title;
     chart.node = o_.node;
-    if (html) {
-      PageFacts facts;
-      facts.title = chart.board;
-      facts.history = o_.history;
-      if (clock_ != nullptr) {
-        const CalendarDate today = clock_->Today();
-        facts.generated = IsoDate(CivilDayOf(today.year, today.month, today.day));
-      }
-      facts.first = days.front().day;
-      facts.last = days.back().day;
-      facts.as_of = as_of;
-      return Publish(
-          target, HtmlPage(facts,
-                           {{"Years", Period::kYear, years},
-                            {"Months", Period::kMonth, months},
-                            {"The last twelve weeks", Period::kWeek, {weeks.begin(), weeks.end()}}},
-                           figures, PlanChart(days, chart)));
+    return chart;
+  }
+
+  int Page(const Gathered& g, const Figures& figures) {
+    const std::vector<NodeDay> days(g.last.begin(), g.last.end());
+    const ChartRequest chart = ChartOf();
+    PageFacts facts;
+    facts.title = chart.board;
+    facts.history = o_.history;
+    if (clock_ != nullptr) {
+      const CalendarDate today = clock_->Today();
+      facts.generated = IsoDate(CivilDayOf(today.year, today.month, today.day));
     }
-    if (!DrawChart(days, chart, svg ? ChartFormat::kSvg : ChartFormat::kPng, &bytes, &error)) {
+    facts.first = days.front().day;
+    facts.last = days.back().day;
+    facts.as_of = g.as_of;
+    return Publish(
+        o_.file,
+        HtmlPage(facts,
+                 {{"Years", Period::kYear, g.years},
+                  {"Months", Period::kMonth, g.months},
+                  {"The last twelve weeks", Period::kWeek, {g.weeks.begin(), g.weeks.end()}}},
+                 figures, PlanChart(days, chart)));
+  }
+
+  int Chart(const Gathered& g) {
+    const std::vector<NodeDay> days(g.last.begin(), g.last.end());
+    const bool svg = !o_.svg.empty();
+    const std::string target = svg ? o_.svg : o_.png;
+    std::string bytes, error;
+    if (!DrawChart(days, ChartOf(), svg ? ChartFormat::kSvg : ChartFormat::kPng, &bytes, &error)) {
       return Fail(target, error);
     }
     return Publish(target, bytes);
