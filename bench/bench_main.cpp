@@ -49,14 +49,12 @@ void BM_CounterStraightFromTheInteger(benchmark::State& state) {
 BENCHMARK(BM_CounterStraightFromTheInteger);
 
 void BM_RowDate(benchmark::State& state) {
-  std::string result;
   char text[10];
-  int16_t status;
   DayStamp stamp = 1;
   for (auto _ : state) {
     DayStampToText(stamp, text);
-    FormDate(std::string_view(text, 10), "MM/DD/YY", result, status, kToday);
-    benchmark::DoNotOptimize(result.data());
+    Result<std::string> result = FormDate(std::string_view(text, 10), "MM/DD/YY", kToday);
+    benchmark::DoNotOptimize(result->data());
     stamp = static_cast<DayStamp>(stamp % 30000 + 1);
   }
 }
@@ -116,7 +114,7 @@ void BM_PcbStatsScan(benchmark::State& state) {
     DosFiles files(host);
     Screen screen;
     RunScreen shown(screen);
-    if (ReadPcbStats(files, shown.Reading(), path, 1, &totals).result != PhaseResult::kContinue) {
+    if (!ReadPcbStats(files, shown.Reading(), path, 1, &totals).status.ok()) {
       state.SkipWithError("cannot read the statistics file");
     }
     benchmark::DoNotOptimize(totals.data());
@@ -133,15 +131,13 @@ void BM_HistoryReadBack(benchmark::State& state) {
   PosixHost host;
   for (auto _ : state) {
     DosFiles files(host);
-    int16_t h = files.DosOpen(path, Access::Read, Sharing::Compatibility);
-    int32_t count = ShapeOf(files.DosFileSize(h)).ReadBackCount();
+    Result<DosHandle> h = files.DosOpen(path, Access::Read, Sharing::Compatibility);
+    const int32_t count = ShapeOf(files.DosFileSize(*h).value_or(0)).ReadBackCount();
     int64_t sum = 0;
-    DayTotals t;
     for (int32_t n = count; n >= 1; --n) {
-      if (ReadHistoryRecord(files, h, n, &t)) sum += t.counts.calls;
+      if (Result<DayTotals> t = ReadHistoryRecord(files, *h, n); t.ok()) sum += t->counts.calls;
     }
     benchmark::DoNotOptimize(sum);
-    files.DosClose(h);
   }
   unlink(path.c_str());
   state.SetItemsProcessed(state.iterations() * state.range(0));

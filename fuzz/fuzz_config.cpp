@@ -7,11 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeHost host;
   host.AddFile("Quorvelt.cfg", std::string(reinterpret_cast<const char*>(data), size));
   DosFiles files(host);
-  int16_t handle = files.DosOpen("Quorvelt.cfg", Access::Read, Sharing::Compatibility);
+  Result<DosHandle> handle = files.DosOpen("Quorvelt.cfg", Access::Read, Sharing::Compatibility);
   std::string buffer(kLineBufferSize, ' ');
   RunSettings settings;
-  ReadConfiguration(files, handle, buffer, settings);
-  files.DosClose(handle);
+  (void)ReadConfiguration(files, *handle, buffer, settings);
   for (const std::string* field :
        {&settings.StatsFile, &settings.BulletinFile, &settings.HeadingTitle, &settings.RowColor}) {
     if (field->size() > kLineBufferSize) __builtin_trap();

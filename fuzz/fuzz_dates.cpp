@@ -9,14 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view date = input.substr(0, cut);
   std::string_view mask = cut == std::string_view::npos ? "MM/DD/YY" : input.substr(cut + 1);
   const CalendarDate today{12, 25, 1991};
-  std::string result = "kept";
-  int16_t status = 0;
-  FormDate(date, mask, result, status, today);
-  if (status != 0 && result != "kept") __builtin_trap();
-  std::string moved = "kept";
+  Result<std::string> formed = FormDate(date, mask, today);
+  if (!formed.ok() && !formed->empty()) __builtin_trap();
   int32_t offset = size > 0 ? static_cast<int32_t>(data[0]) * 977 - 100000 : 1;
-  CalcDate(date, offset, static_cast<int16_t>(size & 1), moved, status, today);
-  if (status == 0 && moved.size() != date.size()) __builtin_trap();
+  Result<std::string> moved = CalcDate(date, offset, static_cast<int16_t>(size & 1), today);
+  if (moved.ok() && moved->size() != date.size()) __builtin_trap();
   DayStamp stamp = DayStampFromText(date);
   char text[10];
   DayStampToText(stamp, text);

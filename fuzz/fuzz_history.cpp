@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunScreen shown(screen);
   BulletinOutcome outcome = WriteBulletin(files, shown.Writing(), heading, settings);
   // The dots stay inside the text window, above the rows that follow them.
-  if (outcome.result != PhaseResult::kContinue || screen.CursorRow() > 22) __builtin_trap();
+  if (!outcome.status.ok() || screen.CursorRow() > 22) __builtin_trap();
   const std::string& work = host.Bytes("Quorvelt.Tmp");
   size_t start = 7 * 3;  // the seven "H" lines
   while (start < work.size()) {

@@ -95,7 +95,7 @@ bool ParseEnd(const std::string& text) {
   const int16_t month = static_cast<int16_t>(std::atoi(text.substr(0, 2).c_str()));
   const int16_t day = static_cast<int16_t>(std::atoi(text.substr(3, 2).c_str()));
   const int16_t year = static_cast<int16_t>(std::atoi(text.substr(6, 4).c_str()));
-  return year >= 1980 && year <= 2079 && CheckDate(month, day, year) == 0;
+  return year >= 1980 && year <= 2079 && CheckDate(month, day, year).ok();
 }
 
 // The usage or version text is all the program was asked for: a standard
@@ -246,13 +246,12 @@ std::vector<DayStamp> DayStamps(int64_t days, const std::string& end) {
   CalendarDate today{12, 25, 1991};
   std::vector<DayStamp> stamps(static_cast<size_t>(days));
   std::string day_text = end;
-  int16_t status = 0;
   for (int64_t d = days - 1; d >= 0; --d) {
-    std::string mmddyy, earlier;
-    FormDate(day_text, "MM/DD/YY", mmddyy, status, today);
-    stamps[static_cast<size_t>(d)] = DayStampFromText(mmddyy);
-    CalcDate(day_text, 1, 1, earlier, status, today);
-    if (status == 0) day_text = earlier;
+    stamps[static_cast<size_t>(d)] =
+        DayStampFromText(FormDate(day_text, "MM/DD/YY", today).value());
+    if (Result<std::string> earlier = CalcDate(day_text, 1, 1, today); earlier.ok()) {
+      day_text = std::move(earlier).value();
+    }
   }
   return stamps;
 }

@@ -110,13 +110,16 @@ class LongHistoryRows {
 
   // Writes the rows of records `count` down to 1 to `work`; returns whether
   // any record came whole.
-  bool Write(int16_t history, int32_t count, int16_t work, RecordProgress& progress) {
-    work_ = work;
+  bool Write(const DosHandle& history, int32_t count, const DosHandle& work,
+             RecordProgress& progress) {
+    work_ = &work;
     bool any_record_read = false;
     for (int32_t high = count; high >= 1;) {
       const int32_t low = std::max<int32_t>(1, high - block_ + 1);
+      // A block that fails to read yields no row, as a record that reads short.
       const int32_t whole =
-          files_.DosGetRecords(history, raw_.data(), low, high - low + 1, DayTotals::kSize);
+          files_.DosGetRecords(history, raw_.data(), low, high - low + 1, DayTotals::kSize)
+              .value_or(0);
       progress.Count(high - low + 1);
       if (whole > 0) any_record_read = true;
       // A record that did not come whole yields no row; one that did makes
@@ -137,7 +140,8 @@ class LongHistoryRows {
     return any_record_read;
   }
 
-  int16_t write_error() const { return write_error_; }
+  // The first failed write of the rows; success when every one succeeded.
+  Status written() const { return written_; }
 
  private:
   struct Row {
@@ -185,8 +189,8 @@ class LongHistoryRows {
 
   void WriteText(const Batch& b) {
     if (b.rows.empty()) return;
-    files_.DosWriteText(work_, std::string_view(b.text.get(), b.rows.size() * row_bytes_));
-    if (files_.DosFailed() && write_error_ == 0) write_error_ = files_.DosErrorNumber();
+    written_ = written_.Then(
+        files_.DosWriteText(*work_, std::string_view(b.text.get(), b.rows.size() * row_bytes_)));
   }
 
   DosFiles& files_;
@@ -200,8 +204,8 @@ class LongHistoryRows {
   int filling_ = 0;     // the batch the records go into
   int formatting_ = 0;  // the batch the workers format
   int pending_ = -1;    // the batch formatted (or being formatted) and not yet written
-  int16_t work_ = DosFiles::kNoHandle;
-  int16_t write_error_ = 0;
+  const DosHandle* work_ = nullptr;
+  Status written_;
   SharedSlices slices_{[this](unsigned p) { FormatSlice(p); }};
 };
 
@@ -224,10 +228,10 @@ class DenseHistoryRows {
     for (Block& b : blocks_) b.raw.resize(static_cast<size_t>(block_) * DayTotals::kSize);
   }
 
-  bool Write(int16_t history, int32_t count, int16_t work, RecordProgress& progress,
-             int32_t first_rows) {
-    work_ = work;
-    history_ = history;
+  bool Write(const DosHandle& history, int32_t count, const DosHandle& work,
+             RecordProgress& progress, int32_t first_rows) {
+    work_ = &work;
+    history_ = &history;
     int which = 0;  // the block being formatted
     Read(blocks_[which], count, progress);
     unsigned workers = WorkersFor(first_rows);
@@ -254,7 +258,7 @@ class DenseHistoryRows {
     return any_record_read_;
   }
 
-  int16_t write_error() const { return write_error_; }
+  Status written() const { return written_; }
 
  private:
   struct Slice {
@@ -276,7 +280,8 @@ class DenseHistoryRows {
     b.high = high;
     b.low = std::max<int32_t>(1, high - block_ + 1);
     b.whole =
-        files_.DosGetRecords(history_, b.raw.data(), b.low, b.high - b.low + 1, DayTotals::kSize);
+        files_.DosGetRecords(*history_, b.raw.data(), b.low, b.high - b.low + 1, DayTotals::kSize)
+            .value_or(0);
     progress.Count(b.high - b.low + 1);
     if (b.whole > 0) any_record_read_ = true;
   }
@@ -306,8 +311,7 @@ class DenseHistoryRows {
     for (unsigned p = 0; p < b.parts; ++p) {
       const std::string& text = b.slices[p].text;
       if (text.empty()) continue;
-      files_.DosWriteText(work_, text);
-      if (files_.DosFailed() && write_error_ == 0) write_error_ = files_.DosErrorNumber();
+      written_ = written_.Then(files_.DosWriteText(*work_, text));
     }
   }
 
@@ -318,9 +322,9 @@ class DenseHistoryRows {
   const int32_t block_;
   Block blocks_[2];
   int formatting_ = 0;
-  int16_t work_ = DosFiles::kNoHandle;
-  int16_t history_ = DosFiles::kNoHandle;
-  int16_t write_error_ = 0;
+  const DosHandle* work_ = nullptr;
+  const DosHandle* history_ = nullptr;
+  Status written_;
   bool any_record_read_ = false;
   SharedSlices slices_{[this](unsigned p) { FormatSlice(p); }};
 };
@@ -329,7 +333,8 @@ class DenseHistoryRows {
 
 LongHistoryOutcome WriteLongHistory(DosFiles& files, RecordProgress& progress,
                                     const RowFormatter& formatter, const RowThreads& threads,
-                                    int16_t history, int32_t count, int16_t work) {
+                                    const DosHandle& history, int32_t count,
+                                    const DosHandle& work) {
   LongHistoryOutcome outcome;
   const unsigned cpus = threads.threads != 0 ? 0 : files.UsableCpus();
   // The newest records tell how dense the rows are: where they are dense,
@@ -337,7 +342,8 @@ LongHistoryOutcome WriteLongHistory(DosFiles& files, RecordProgress& progress,
   const int32_t probe = std::min<int32_t>(count, std::max<int32_t>(threads.block_records, 1));
   std::vector<char> newest(static_cast<size_t>(probe) * DayTotals::kSize);
   const int32_t whole =
-      files.DosGetRecords(history, newest.data(), count - probe + 1, probe, DayTotals::kSize);
+      files.DosGetRecords(history, newest.data(), count - probe + 1, probe, DayTotals::kSize)
+          .value_or(0);
   int32_t probe_rows = 0;
   for (int32_t i = 0; i < whole; ++i) {
     probe_rows += GetLe16(newest.data() + static_cast<size_t>(i) * DayTotals::kSize) == 0;
@@ -349,11 +355,11 @@ LongHistoryOutcome WriteLongHistory(DosFiles& files, RecordProgress& progress,
     outcome.any_record_read = rows.Write(
         history, count, work, progress,
         static_cast<int32_t>(std::min<int64_t>(int64_t{probe_rows} * kDenseBlocks, INT32_MAX)));
-    outcome.write_error = rows.write_error();
+    outcome.written = rows.written();
   } else {
     LongHistoryRows rows(files, formatter, threads, cpus);
     outcome.any_record_read = rows.Write(history, count, work, progress);
-    outcome.write_error = rows.write_error();
+    outcome.written = rows.written();
   }
   return outcome;
 }

@@ -41,14 +41,14 @@ unsigned RowWorkers(int32_t rows, unsigned cpus);
 
 struct LongHistoryOutcome {
   bool any_record_read = false;
-  // The error of the first failed write of the rows; 0 when all succeeded.
-  int16_t write_error = 0;
+  // The first failed write of the rows; success when every one succeeded.
+  Status written;
 };
 
 // Writes the rows of history records `count` down to 1 to `work`, telling
 // `progress` of them a block at a time, as `threads` says.
 LongHistoryOutcome WriteLongHistory(DosFiles& files, RecordProgress& progress,
                                     const RowFormatter& formatter, const RowThreads& threads,
-                                    int16_t history, int32_t count, int16_t work);
+                                    const DosHandle& history, int32_t count, const DosHandle& work);
 
 }  // namespace quorvelt

@@ -64,7 +64,7 @@ TEST(LongHistory, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
       // A failed write of the rows keeps them from being published.
       const Built failed = build({1, 333, threads}, 1);
       EXPECT_FALSE(failed.outcome.written) << style << " " << threads;
-      EXPECT_EQ(failed.outcome.write_error, 61);
+      EXPECT_EQ(failed.outcome.status.number(), 61);
       EXPECT_EQ(failed.counted, one.counted);
     }
     EXPECT_GT(one.work.size(), size_t{DosFiles::kBlockSize});

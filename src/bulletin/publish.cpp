@@ -8,15 +8,15 @@ namespace quorvelt {
 Publication PublishBulletin(DosFiles& files, WaitDisplay& waits, Clock& clock,
                             const BulletinOutcome& bulletin, const std::string& bulletin_file) {
   Publication outcome;
+  // A bulletin without a row has no failure of its own to tell: the screen
+  // says "Undefined error" for it, as for every number it has no text for.
+  outcome.status = !bulletin.status.ok() ? bulletin.status : DosFiles::CodeFailure(kCodeOther);
   if (bulletin.written) {
     const std::string buffer(4096, ' ');
     for (int failures = 0; failures < kCopyAttempts;) {
-      // Whatever stage a copy stopped at, the next attempt starts it again.
-      (void)files.DosCopy(kWorkFile, bulletin_file, buffer, Links::Refuse);
-      if (!files.DosFailed()) {
-        files.DosErase(kWorkFile);
-        if (files.DosFailed()) outcome.erase_error = files.DosErrorNumber();
-        outcome.published = true;
+      outcome.status = files.DosCopy(kWorkFile, bulletin_file, buffer, Links::Refuse);
+      if (outcome.status.ok()) {
+        outcome.erased = files.DosErase(kWorkFile);
         return outcome;
       }
       ++failures;
@@ -27,16 +27,12 @@ Publication PublishBulletin(DosFiles& files, WaitDisplay& waits, Clock& clock,
       }
     }
   }
-  outcome.error = bulletin.write_error != 0 ? bulletin.write_error : files.DosErrorNumber();
   // A work file the disk had no room for holds only part of the bulletin:
   // nothing of it can be published, and it would keep the disk full.
-  if (bulletin.write_error == CodeToNumber(kCodeDiskFull)) {
-    files.DosErase(kWorkFile);
-    if (files.DosFailed()) {
-      outcome.erase_error = files.DosErrorNumber();
-    } else {
-      outcome.work_file_removed = true;
-    }
+  if (bulletin.failed == BulletinOutcome::Failed::kWrite &&
+      bulletin.status.number() == CodeToNumber(kCodeDiskFull)) {
+    outcome.erased = files.DosErase(kWorkFile);
+    outcome.work_file_removed = outcome.erased.ok();
   }
   return outcome;
 }

@@ -29,13 +29,12 @@ class WaitDisplay {
 
 // What publishing came to.
 struct [[nodiscard]] Publication {
-  bool published = false;
-  // Not published: the DOS error number that kept it so, the work file's
-  // failed write or else the last copy's.
-  int16_t error = 0;
-  // The work file was to go (once published, or cut short by a full disk)
-  // and its erasure failed with this DOS error number; 0 when it did not.
-  int16_t erase_error = 0;
+  // Success when the bulletin was published; otherwise what kept it so:
+  // the work file's failed write, or else the last copy's failure.
+  Status status;
+  // The work file was to go (once published, or cut short by a full disk):
+  // how its erasure ended; success when there was none to make.
+  Status erased;
   bool work_file_removed = false;  // a full disk's work file is gone
 };
 

@@ -39,7 +39,10 @@ void Publish(Published& p, bool written, int16_t write_error = 0,
   p.waits.clock = &p.clock;
   BulletinOutcome outcome;
   outcome.written = written;
-  outcome.write_error = write_error;
+  if (write_error != 0) {
+    outcome.status = Status::Failure(write_error);
+    outcome.failed = BulletinOutcome::Failed::kWrite;
+  }
   p.publication = PublishBulletin(files, p.waits, p.clock, outcome, bulletin);
 }
 
@@ -48,8 +51,8 @@ TEST(Publish, FirstAttemptSucceeds) {
   p.host.AddDirectory("BLT");
   p.host.AddFile("BLT/STATS.BLT", "old");
   Publish(p, true);
-  EXPECT_TRUE(p.publication.published);
-  EXPECT_EQ(p.publication.erase_error, 0);
+  EXPECT_TRUE(p.publication.status.ok());
+  EXPECT_TRUE(p.publication.erased.ok());
   EXPECT_EQ(p.host.Bytes("BLT/STATS.BLT"), "new bulletin");
   EXPECT_FALSE(p.host.Has("Quorvelt.Tmp"));
   EXPECT_TRUE(p.waits.told.empty());
@@ -60,7 +63,7 @@ TEST(Publish, EachFailedCopyWaitsFifteenSecondsToldAsTheyPass) {
   Published p;
   p.host.FailOn(Op::kReplace, "BLT/STATS.BLT", HostError::kSharing, 1, 2);
   Publish(p, true);
-  EXPECT_TRUE(p.publication.published);
+  EXPECT_TRUE(p.publication.status.ok());
   EXPECT_EQ(p.host.Bytes("BLT/STATS.BLT"), "new bulletin");
   EXPECT_FALSE(p.host.Has("Quorvelt.Tmp"));
   // Each second is told once it has been waited.
@@ -77,8 +80,8 @@ TEST(Publish, EachFailedCopyWaitsFifteenSecondsToldAsTheyPass) {
 TEST(Publish, EightFailuresAndTheWorkFileStays) {
   Published p;  // every copy meets a missing directory
   Publish(p, true, 0, "NODIR\\STATS.BLT");
-  EXPECT_FALSE(p.publication.published);
-  EXPECT_EQ(DosErrorText(p.publication.error), "Path not found");
+  EXPECT_FALSE(p.publication.status.ok());
+  EXPECT_EQ(DosErrorText(p.publication.status.number()), "Path not found");
   EXPECT_EQ(p.clock.paused_ticks, 8 * 15 * 18);
   EXPECT_EQ(std::count(p.waits.told.begin(), p.waits.told.end(), "F"), 8);
   EXPECT_TRUE(p.host.Has("Quorvelt.Tmp"));
@@ -118,11 +121,11 @@ TEST(Publish, OtherOutcomes) {
     if (c.removal != HostError::kNone) p.host.FailOn(Op::kRemove, "Quorvelt.Tmp", c.removal);
     Publish(p, c.written, c.write_error);
     const Publication& got = p.publication;
-    EXPECT_EQ(got.published, c.published) << c.name;
+    EXPECT_EQ(got.status.ok(), c.published) << c.name;
     if (!c.published) {
-      EXPECT_EQ(DosErrorText(got.error), c.error) << c.name;
+      EXPECT_EQ(DosErrorText(got.status.number()), c.error) << c.name;
     }
-    EXPECT_EQ(got.erase_error == 0 ? "" : DosErrorText(got.erase_error), c.erase) << c.name;
+    EXPECT_EQ(got.erased.ok() ? "" : DosErrorText(got.erased.number()), c.erase) << c.name;
     EXPECT_EQ(got.work_file_removed, c.removed) << c.name;
     EXPECT_EQ(p.host.Has("Quorvelt.Tmp"), c.kept) << c.name;
     EXPECT_EQ(p.host.Bytes("BLT/STATS.BLT"), c.published ? "new bulletin" : "old") << c.name;

@@ -63,25 +63,27 @@ BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
                               const HeadingLines& heading, const RunSettings& settings,
                               const RowThreads& threads) {
   BulletinOutcome outcome;
-  auto fail = [&](bool with_name, int16_t number) {
-    outcome.told = number;
-    outcome.history_failed = with_name;
-    outcome.result = PhaseResult::kEndRun;
+  auto end_run = [&](BulletinOutcome::Failed failed, Status failure) {
+    outcome.status = failure;
+    outcome.failed = failed;
     return outcome;
   };
   // The work file is made anew: a link planted under its name is never
   // followed, so no file elsewhere takes the bulletin text.
-  files.DosCreateEmpty(kWorkFile, Links::Refuse);
-  if (files.DosFailed()) return fail(false, files.DosErrorNumber());
-  int16_t work = files.DosOpen(kWorkFile, Access::Write, Sharing::DenyNone, Links::Refuse);
-  if (files.DosFailed()) return fail(false, files.DosErrorNumber());
+  if (Status created = files.DosCreateEmpty(kWorkFile, Links::Refuse); !created.ok()) {
+    return end_run(BulletinOutcome::Failed::kWorkFile, created);
+  }
+  Result<DosHandle> work =
+      files.DosOpen(kWorkFile, Access::Write, Sharing::DenyNone, Links::Refuse);
+  if (!work.ok()) return end_run(BulletinOutcome::Failed::kWorkFile, work.status());
 
+  // The first failed write keeps the work file from being published.
+  Status written;
   std::string buffer;
   buffer.reserve(kWriteChunk + 4096);
   auto write_out = [&]() {
     if (buffer.empty()) return;
-    files.DosWriteText(work, buffer);
-    if (files.DosFailed() && outcome.write_error == 0) outcome.write_error = files.DosErrorNumber();
+    written = written.Then(files.DosWriteText(*work, buffer));
     buffer.clear();
   };
   for (const std::string& line : heading) {
@@ -90,16 +92,17 @@ BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
   }
   write_out();
 
-  int16_t history = files.DosOpen(settings.HistoryFile, Access::Read, Sharing::Compatibility);
-  if (files.DosFailed()) return fail(true, files.DosErrorNumber());
-  const int32_t size = files.DosFileSize(history);
+  Result<DosHandle> history =
+      files.DosOpen(settings.HistoryFile, Access::Read, Sharing::Compatibility);
+  if (!history.ok()) return end_run(BulletinOutcome::Failed::kHistory, history.status());
   // Without its size the history yields no rows: the host's reason ends the
-  // run, as it does when the history is appended to. The handles stay open
-  // for the file layer to close, so the run still finds the reason there.
-  if (size < 0) {
-    return fail(true, files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeDiskFull));
+  // run, as it does when the history is appended to.
+  const Result<int64_t> size = files.DosFileSize(*history);
+  if (!size.ok()) return end_run(BulletinOutcome::Failed::kHistory, size.status());
+  if (*size > INT32_MAX) {
+    return end_run(BulletinOutcome::Failed::kHistory, DosFiles::CodeFailure(kCodeDiskFull));
   }
-  int32_t count = ShapeOf(size).ReadBackCount();
+  int32_t count = ShapeOf(*size).ReadBackCount();
 
   progress.Begin();
   RowFormatter formatter(settings);
@@ -107,27 +110,30 @@ BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
   if (count >= threads.min_records && threads.threads != 1) {
     write_out();
     const LongHistoryOutcome long_rows =
-        WriteLongHistory(files, progress, formatter, threads, history, count, work);
+        WriteLongHistory(files, progress, formatter, threads, *history, count, *work);
     any_record_read = long_rows.any_record_read;
-    if (outcome.write_error == 0) outcome.write_error = long_rows.write_error;
+    written = written.Then(long_rows.written);
   } else {
     for (int32_t n = count; n >= 1; --n) {
       progress.Count(1);
-      DayTotals record;
       // A record that reads short yields no row; it still counts for the
       // progress and for the GREENBAR colours.
-      if (!ReadHistoryRecord(files, history, n, &record)) continue;
+      const Result<DayTotals> record = ReadHistoryRecord(files, *history, n);
+      if (!record.ok()) continue;
       any_record_read = true;
-      if (record.sourceIndex != 0) continue;
-      formatter.Append(record, n, buffer);
+      if (record->sourceIndex != 0) continue;
+      formatter.Append(*record, n, buffer);
       if (buffer.size() >= kWriteChunk) write_out();
     }
   }
   write_out();
-  files.DosClose(history);
-  files.DosClose(work);
-  if (files.DosFailed() && outcome.write_error == 0) outcome.write_error = files.DosErrorNumber();
-  outcome.written = any_record_read && outcome.write_error == 0;
+  (void)history->Close();  // only read from: its close loses nothing
+  written = written.Then(work->Close());
+  if (!written.ok()) {
+    outcome.status = written;
+    outcome.failed = BulletinOutcome::Failed::kWrite;
+  }
+  outcome.written = any_record_read && written.ok();
   return outcome;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/phase_result.h"
+#include "base/result.h"
 #include "bulletin/heading.h"
 #include "bulletin/long_history.h"
 #include "bulletin/number_mask.h"
@@ -44,15 +44,16 @@ class RowFormatter {
 };
 
 struct [[nodiscard]] BulletinOutcome {
-  PhaseResult result = PhaseResult::kContinue;
-  bool written = false;
-  // The error of a failed write of the work file, which keeps it from
-  // being published; 0 when every write succeeded.
-  int16_t write_error = 0;
-  // When the phase ends the run: the DOS error number that ended it, and whether
-  // the history (not the work file) failed.
-  int16_t told = 0;
-  bool history_failed = false;
+  // What `status` failed on: the work file's making or the history's
+  // opening and size end the run; a failed write of the work file keeps
+  // it from being published.
+  enum class Failed : uint8_t { kNothing, kWorkFile, kHistory, kWrite };
+  Status status;  // the first failure; success when there was none
+  Failed failed = Failed::kNothing;
+  bool written = false;  // a record was read and every write succeeded
+  [[nodiscard]] bool ends_run() const {
+    return failed == Failed::kWorkFile || failed == Failed::kHistory;
+  }
 };
 
 // Builds the work file from the heading and the history, telling `progress`

@@ -51,7 +51,7 @@ Written Write(const RunSettings& settings, const std::string& history,
   w.outcome = WriteBulletin(files, w.progress, heading, settings);
   std::string work = host.Bytes("Quorvelt.Tmp");
   std::string head = "H1\r\nH2\r\nH3\r\nH4\r\nH5\r\nH6\r\nH7\r\n";
-  if (w.outcome.write_error == 0) {
+  if (w.outcome.failed != BulletinOutcome::Failed::kWrite) {
     EXPECT_EQ(work.substr(0, head.size()), head);
   }
   w.rows = work.size() >= head.size() ? work.substr(head.size()) : "";
@@ -106,11 +106,10 @@ TEST(Rows, StylesAndColours) {
 TEST(Rows, RowDatesAreFormDateOfTheStampText) {
   for (int stamp = -32768; stamp <= 32767; ++stamp) {
     std::string text = DayStampToText(static_cast<DayStamp>(stamp));
-    std::string formatted;
-    int16_t status;
-    FormDate(text, "MM/DD/YY", formatted, status, kToday);
-    if (status != 0)
-      formatted = text.substr(0, 2) + "/" + text.substr(3, 2) + "/" + text.substr(8, 2);
+    Result<std::string> formed = FormDate(text, "MM/DD/YY", kToday);
+    const std::string formatted =
+        formed.ok() ? *formed
+                    : text.substr(0, 2) + "/" + text.substr(3, 2) + "/" + text.substr(8, 2);
     char row[8];
     RowDate(static_cast<DayStamp>(stamp), row);
     ASSERT_EQ(std::string(row, 8), formatted) << stamp;
@@ -155,7 +154,7 @@ TEST(Rows, WhatGetsPublished) {
     Written w = Write(Settings(""), c.history);
     EXPECT_EQ(w.outcome.written, c.written) << c.name;
     EXPECT_EQ(w.rows.size(), c.rows * Row("@X0F", "12/24/91", "1", "1", "1", "1").size()) << c.name;
-    EXPECT_EQ(w.outcome.write_error, 0);
+    EXPECT_TRUE(w.outcome.status.ok());
   }
 }
 
@@ -165,7 +164,8 @@ TEST(Rows, AFailedWriteIsNeverPublished) {
   host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kNoSpace);
   Written w = Write(Settings(""), "", &host);
   EXPECT_FALSE(w.outcome.written);
-  EXPECT_EQ(w.outcome.write_error, 61);
+  EXPECT_EQ(w.outcome.failed, BulletinOutcome::Failed::kWrite);
+  EXPECT_EQ(w.outcome.status.number(), 61);
 }
 
 TEST(Rows, FailuresToOpenEndTheRun) {
@@ -207,9 +207,11 @@ TEST(Rows, FailuresToOpenEndTheRun) {
     DosFiles files(host);
     CountedProgress progress;
     BulletinOutcome o = WriteBulletin(files, progress, heading, Settings(""));
-    EXPECT_EQ(o.result, PhaseResult::kEndRun) << c.name;
-    EXPECT_EQ(o.history_failed, c.history) << c.name;
-    EXPECT_EQ(DosErrorText(o.told), c.text) << c.name;
+    EXPECT_TRUE(o.ends_run()) << c.name;
+    EXPECT_EQ(o.failed,
+              c.history ? BulletinOutcome::Failed::kHistory : BulletinOutcome::Failed::kWorkFile)
+        << c.name;
+    EXPECT_EQ(DosErrorText(o.status.number()), c.text) << c.name;
     EXPECT_EQ(progress.begun, 0) << c.name;
   }
 }
@@ -219,7 +221,9 @@ TEST(Rows, EveryRecordOfTheHistoryIsCountedOnceItIsOpen) {
   const std::pair<std::string, int64_t> cases[] = {
       {"", 0},
       {std::string(3 * 20, '\0'), 3},
-      {HistoryBytes({DayRecord(1, 4376, 1, 1, 1, 1), DayRecord(0, 4377, 1, 1, 1, 1)}) + std::string(13, 'x'), 3},
+      {HistoryBytes({DayRecord(1, 4376, 1, 1, 1, 1), DayRecord(0, 4377, 1, 1, 1, 1)}) +
+           std::string(13, 'x'),
+       3},
   };
   for (const auto& [history, records] : cases) {
     Written w = Write(Settings(""), history);
@@ -238,8 +242,9 @@ TEST(Rows, OneWriteFailureAmongManyIsNeverPublished) {
   host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kIo, 3);
   Written w = Write(Settings(""), "", &host);
   EXPECT_FALSE(w.outcome.written);
-  EXPECT_EQ(w.outcome.write_error, 57);
-  EXPECT_EQ(w.outcome.result, PhaseResult::kContinue);
+  EXPECT_EQ(w.outcome.status.number(), 57);
+  EXPECT_EQ(w.outcome.failed, BulletinOutcome::Failed::kWrite);
+  EXPECT_FALSE(w.outcome.ends_run());
 }
 
 }  // namespace

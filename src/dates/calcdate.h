@@ -11,17 +11,12 @@
 
 namespace quorvelt {
 
-enum CalcDateStatus : int16_t {
-  kCalcDateDone = 0,
-  kCalcDateInvalid = 2,
-  kCalcDateTooEarly = 3,  // before 1 January 1899
-};
-
 // Moves a date text "MM?DD?YY" or "MM?DD?YYYY" by `offset` days (subtracted
-// when `subtract` is not 0). `result` takes the date text's form and is
-// written only when the status is done.
-void CalcDate(std::string_view date_text, int32_t offset, int16_t subtract, std::string& result,
-              int16_t& status, const CalendarDate& today);
+// when `subtract` is not 0), giving the moved date in the text's form; a
+// text that holds no valid date, or a date moved before 1 January 1899, is
+// kInvalidDateData.
+Result<std::string> CalcDate(std::string_view date_text, int32_t offset, int16_t subtract,
+                             const CalendarDate& today);
 
 struct ReportDay {
   std::string date;  // MM/DD/YY

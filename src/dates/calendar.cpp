@@ -84,16 +84,17 @@ DateParts Dater2a(DayNumber count) {
   return {static_cast<int16_t>(m), static_cast<int16_t>(d), static_cast<int16_t>(y)};
 }
 
-int16_t CheckDate(int16_t month, int16_t day, int16_t year) {
+Status CheckDate(int16_t month, int16_t day, int16_t year) {
+  constexpr Status kInvalid = Status::Failure(kInvalidDateData);
   uint16_t m = static_cast<uint16_t>(month);
   uint16_t d = static_cast<uint16_t>(day);
   uint16_t y = static_cast<uint16_t>(year);
   if (y <= 99) y = static_cast<uint16_t>(y + 1900);
-  if (m == 0 || m > 12 || d == 0 || d > 32 || y > 5000 || y < 1900) return -1;
+  if (m == 0 || m > 12 || d == 0 || d > 32 || y > 5000 || y < 1900) return kInvalid;
   DateParts back = Dater2a(
       DateToDayNumber(static_cast<int16_t>(m), static_cast<int16_t>(d), static_cast<int16_t>(y)));
-  if (back.month != m || back.day != d || back.year != static_cast<int16_t>(y)) return -1;
-  return 0;
+  if (back.month != m || back.day != d || back.year != static_cast<int16_t>(y)) return kInvalid;
+  return {};
 }
 
 void PutDateText(int16_t month, int16_t day, int16_t year, std::string& text,

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/clock.h"
+#include "base/result.h"
 
 namespace quorvelt {
 
@@ -50,8 +51,12 @@ bool CivilDayOfStamp(DayStamp stamp, CivilDay* day);
 // 0 Monday to 6 Sunday.
 int Weekday(const CivilDay& day);
 
-// 0 for a valid date, -1 otherwise; a year of 0 to 99 means 1900 to 1999.
-int16_t CheckDate(int16_t month, int16_t day, int16_t year);
+// The date routines' failure: DOS's error number for "Invalid date data".
+constexpr int16_t kInvalidDateData = 81;
+
+// Success for a valid date, kInvalidDateData otherwise; a year of 0 to 99
+// means 1900 to 1999.
+Status CheckDate(int16_t month, int16_t day, int16_t year);
 // A year of 0 to 99 from a date text stands for 1900 to 1999.
 constexpr int16_t FullYear(int16_t year) {
   return year >= 0 && year < 100 ? static_cast<int16_t>(year + 1900) : year;

@@ -28,15 +28,20 @@ TEST(Calendar, Dater2aAndDateToDayNumber) {
 
 TEST(Calendar, CheckDate) {
   struct Case {
-    int16_t m, d, y, status;
+    int16_t m, d, y;
+    bool valid;
   } cases[] = {
-      {2, 29, 2000, 0},  {2, 29, 1992, 0},  {1, 1, 99, 0},     {12, 31, 5000, 0},
-      {2, 29, 1900, -1}, {2, 30, 1992, -1}, {4, 31, 1991, -1}, {12, 32, 1991, -1},
-      {1, 1, 1899, -1},  {1, 1, 5001, -1},  {13, 1, 1991, -1}, {0, 1, 1991, -1},
-      {-1, 1, 1991, -1}, {1, -1, 1991, -1}, {1, 1, -5, -1},
+      {2, 29, 2000, true},  {2, 29, 1992, true},  {1, 1, 99, true},     {12, 31, 5000, true},
+      {2, 29, 1900, false}, {2, 30, 1992, false}, {4, 31, 1991, false}, {12, 32, 1991, false},
+      {1, 1, 1899, false},  {1, 1, 5001, false},  {13, 1, 1991, false}, {0, 1, 1991, false},
+      {-1, 1, 1991, false}, {1, -1, 1991, false}, {1, 1, -5, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CheckDate(c.m, c.d, c.y), c.status) << c.m << "/" << c.d << "/" << c.y;
+    const Status checked = CheckDate(c.m, c.d, c.y);
+    EXPECT_EQ(checked.ok(), c.valid) << c.m << "/" << c.d << "/" << c.y;
+    if (!c.valid) {
+      EXPECT_EQ(checked.number(), kInvalidDateData);
+    }
   }
 }
 
@@ -48,14 +53,14 @@ TEST(Calendar, ExhaustiveSweepOfValidDates) {
   for (int16_t year = 1900; year <= 5000; ++year) {
     for (int16_t month = 1; month <= 12; ++month) {
       int length = kDays[month - 1] + (month == 2 && IsGregorianLeapYear(year));
-      ASSERT_EQ(CheckDate(month, 0, year), -1);
-      ASSERT_EQ(CheckDate(month, static_cast<int16_t>(length + 1), year), -1);
+      ASSERT_FALSE(CheckDate(month, 0, year).ok());
+      ASSERT_FALSE(CheckDate(month, static_cast<int16_t>(length + 1), year).ok());
       for (int16_t day = 1; day <= length; ++day) {
         DayNumber n = DateToDayNumber(month, day, year);
         ASSERT_EQ(n, expected) << month << "/" << day << "/" << year;
         DateParts back = Dater2a(n);
         ASSERT_TRUE(back.month == month && back.day == day && back.year == year) << n;
-        ASSERT_EQ(CheckDate(month, day, year), 0);
+        ASSERT_TRUE(CheckDate(month, day, year).ok());
         ++expected;
       }
     }

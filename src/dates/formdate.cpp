@@ -108,9 +108,8 @@ bool ReadDateParts(std::string_view work, int16_t parts[3]) {
 
 }  // namespace
 
-void FormDate(std::string_view date_text, std::string_view mask_text, std::string& result,
-              int16_t& status, const CalendarDate& today) {
-  status = -1;
+Result<std::string> FormDate(std::string_view date_text, std::string_view mask_text,
+                             const CalendarDate& today) {
   std::string system_date;
   std::string_view work = date_text;
   if (work.empty()) {
@@ -118,10 +117,9 @@ void FormDate(std::string_view date_text, std::string_view mask_text, std::strin
     work = system_date;
   }
   int16_t parts[3];
-  if (!ReadDateParts(work, parts)) return;
+  if (!ReadDateParts(work, parts)) return Status::Failure(kInvalidDateData);
   const int16_t month = parts[0], day = parts[1], year = FullYear(parts[2]);
-  status = CheckDate(month, day, year);
-  if (status != 0) return;
+  if (Status checked = CheckDate(month, day, year); !checked.ok()) return checked;
 
   const DateLayout layout = LayoutOf(mask_text);
   char out[16];
@@ -141,7 +139,7 @@ void FormDate(std::string_view date_text, std::string_view mask_text, std::strin
       out[n++] = static_cast<char>('0' + v % 10);
     }
   }
-  result.assign(out, n);
+  return std::string(out, n);
 }
 
 }  // namespace quorvelt

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/clock.h"
+#include "base/result.h"
 
 namespace quorvelt {
 
@@ -28,9 +29,9 @@ int FindCharClass(std::string_view text, uint8_t classes);
 // value does not fit a signed 16-bit integer. `end` is where the digits stop.
 bool ReadDatePart(std::string_view text, int16_t* value, size_t* end);
 
-// Sets `status` to 0 and writes `result` on success; otherwise status is -1
-// and `result` is left as it was. An empty date text means `today`.
-void FormDate(std::string_view date_text, std::string_view mask, std::string& result,
-              int16_t& status, const CalendarDate& today);
+// The date in the mask's form, or kInvalidDateData when the text holds no
+// valid date. An empty date text means `today`.
+Result<std::string> FormDate(std::string_view date_text, std::string_view mask,
+                             const CalendarDate& today);
 
 }  // namespace quorvelt

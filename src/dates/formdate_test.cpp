@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "dates/calendar.h"
+
 namespace quorvelt {
 namespace {
 
 const CalendarDate kToday{12, 25, 1991};
 
-std::string Form(std::string_view date, std::string_view mask, int16_t* status = nullptr) {
-  std::string result = "untouched";
-  int16_t s = 99;
-  FormDate(date, mask, result, s, kToday);
-  if (status) *status = s;
-  return result;
+// The formed date, or "refused" with the date routines' failure number.
+std::string Form(std::string_view date, std::string_view mask) {
+  Result<std::string> formed = FormDate(date, mask, kToday);
+  if (formed.ok()) return *formed;
+  EXPECT_EQ(formed.status().number(), kInvalidDateData);
+  return "refused";
 }
 
 TEST(FormDate, MaskTable) {
@@ -46,19 +48,15 @@ TEST(FormDate, MaskTable) {
       {"12-25-5000", "yyyy.mm.dd", "5000.12.25"},
   };
   for (const auto& [date, mask, result] : cases) {
-    int16_t status;
-    EXPECT_EQ(Form(date, mask, &status), result) << date << " / " << mask;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Form(date, mask), result) << date << " / " << mask;
   }
 }
 
-TEST(FormDate, FailuresLeaveTheResultAlone) {
+TEST(FormDate, Failures) {
   for (const char* date :
        {"12-25", "1225", "13-01-1991", "02-29-1900", "04-31-1991", "01-01-1899", "01-01-5001",
         "%%%%%%%%%%", "99999-1-1991", "1-99999-1991", "1-1-99999"}) {
-    int16_t status;
-    EXPECT_EQ(Form(date, "MM/DD/YY", &status), "untouched") << date;
-    EXPECT_EQ(status, -1) << date;
+    EXPECT_EQ(Form(date, "MM/DD/YY"), "refused") << date;
   }
 }
 

@@ -45,15 +45,22 @@ struct DosFiles::OpenFile {
 DosFiles::DosFiles(Host& host) : host_(host) {}
 
 DosFiles::~DosFiles() {
-  // Handles a failed run left open: nothing is left to report a failure to.
-  for (auto& file : files_) {
-    if (!file) continue;
-    (void)Flush(*file);
-    (void)host_.Close(file->fd);
+  // Handles close themselves before this; any left by a handle kept past
+  // its files are closed here.
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i]) Abandon(static_cast<int16_t>(i + kFirstHandle));
   }
 }
 
-void DosFiles::SetCode(int code) { state_.number = CodeToNumber(code); }
+void DosFiles::Abandon(int16_t handle) {
+  const int index = handle - kFirstHandle;
+  if (index < 0 || index >= static_cast<int>(files_.size()) || !files_[index]) return;
+  // Nothing is left to report a failure to; what was written still goes
+  // out, but is not synced.
+  (void)Flush(*files_[index]);
+  (void)host_.Close(files_[index]->fd);
+  files_[index].reset();
+}
 
 // The one place where a host failure becomes a DOS error number, indexed by
 // HostError. Device-level failures take the critical-error path, as a DOS
@@ -89,28 +96,50 @@ int16_t DosFiles::NumberOf(HostError error) {
   return to.critical ? CriticalToNumber(to.code) : CodeToNumber(to.code);
 }
 
-void DosFiles::SetHostError(HostError error) { state_.number = NumberOf(error); }
+Status HostFailure(HostError error) { return Status::Failure(DosFiles::NumberOf(error), error); }
 
-bool DosFiles::CheckName(std::string_view name) {
-  if (!NameFits(name)) {
-    SetCode(kCodeBadName);
-    return false;
-  }
-  return true;
+Status DosFiles::CodeFailure(int code) { return Status::Failure(CodeToNumber(code)); }
+
+namespace {
+
+Status CheckName(std::string_view name) {
+  if (!NameFits(name)) return DosFiles::CodeFailure(kCodeBadName);
+  return {};
 }
 
-DosFiles::OpenFile* DosFiles::Find(int16_t handle) {
-  int index = handle - kFirstHandle;
+}  // namespace
+
+DosHandle& DosHandle::operator=(DosHandle&& other) noexcept {
+  if (this != &other) {
+    if (files_ != nullptr) files_->Abandon(number_);
+    files_ = std::exchange(other.files_, nullptr);
+    number_ = std::exchange(other.number_, -1);
+  }
+  return *this;
+}
+
+DosHandle::~DosHandle() {
+  if (files_ != nullptr) files_->Abandon(number_);
+}
+
+Status DosHandle::Close() {
+  if (files_ == nullptr) return DosFiles::CodeFailure(kCodeBadHandle);
+  DosFiles* files = std::exchange(files_, nullptr);
+  return files->Close(std::exchange(number_, -1));
+}
+
+DosFiles::OpenFile* DosFiles::Find(const DosHandle& handle) {
+  if (handle.files_ != this) return nullptr;
+  int index = handle.number_ - kFirstHandle;
   if (index < 0 || index >= static_cast<int>(files_.size())) return nullptr;
   return files_[index].get();
 }
 
-int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing, Links links) {
-  Clear();
-  if (!CheckName(name)) return kNoHandle;
+Result<DosHandle> DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing,
+                                    Links links) {
+  if (Status bad = CheckName(name); !bad.ok()) return bad;
   if (access < 0 || access > 2 || sharing < 0 || sharing > 4) {
-    SetCode(kCodeBadParameter);
-    return kNoHandle;
+    return CodeFailure(kCodeBadParameter);
   }
   // Sharing modes become advisory whole-file locks: readers share, writers
   // exclude, deny-none takes no lock at all.
@@ -120,38 +149,32 @@ int16_t DosFiles::DosOpen(std::string_view name, int16_t access, int16_t sharing
   }
   int fd = -1;
   HostError error = host_.Open(name, HostAccessOf(access), lock, HostLinksOf(links), &fd);
-  if (error != HostError::kNone) {
-    SetHostError(error);
-    return kNoHandle;
-  }
+  if (error != HostError::kNone) return HostFailure(error);
   size_t slot = 0;
   while (slot < files_.size() && files_[slot]) ++slot;
   if (slot + kFirstHandle > INT16_MAX) {
     (void)host_.Close(fd);  // only read from; the failure told is the handle count
-    SetCode(kCodeTooManyOpen);
-    return kNoHandle;
+    return CodeFailure(kCodeTooManyOpen);
   }
   if (slot == files_.size()) files_.emplace_back();
   files_[slot] = std::make_unique<OpenFile>();
   files_[slot]->fd = fd;
-  return static_cast<int16_t>(slot + kFirstHandle);
+  return DosHandle(*this, static_cast<int16_t>(slot + kFirstHandle));
 }
 
-void DosFiles::DosClose(int16_t handle) {
-  Clear();
-  OpenFile* file = Find(handle);
-  if (file == nullptr) {
-    SetCode(kCodeBadHandle);
-    return;
+Status DosFiles::Close(int16_t handle) {
+  const int index = handle - kFirstHandle;
+  if (index < 0 || index >= static_cast<int>(files_.size()) || !files_[index]) {
+    return CodeFailure(kCodeBadHandle);
   }
-  HostError error = Flush(*file);
-  if (error == HostError::kNone && file->durable) error = host_.Sync(file->fd);
-  HostError close_error = host_.Close(file->fd);
+  OpenFile& file = *files_[index];
+  HostError error = Flush(file);
+  if (error == HostError::kNone && file.durable) error = host_.Sync(file.fd);
+  HostError close_error = host_.Close(file.fd);
   if (error == HostError::kNone) error = close_error;
-  files_[handle - kFirstHandle].reset();
-  SetHostError(error);
+  files_[index].reset();
+  return HostFailure(error);
 }
-
 HostError DosFiles::Flush(OpenFile& file) {
   if (file.pending.empty()) return HostError::kNone;
   HostError error = FlushFrom(file, file.pending.data(), file.pending.size());
@@ -242,65 +265,38 @@ HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, si
   return HostError::kNone;
 }
 
-bool DosFiles::DosAtEnd(int16_t handle) {
-  Clear();
+Result<bool> DosFiles::DosAtEnd(const DosHandle& handle) {
   OpenFile* file = Find(handle);
-  if (file == nullptr) {
-    SetCode(kCodeBadHandle);
-    return true;
-  }
+  if (file == nullptr) return CodeFailure(kCodeBadHandle);
   char scratch = 0;
   size_t got = 0;
   HostError error = ReadAt(*file, file->position, &scratch, 1, &got);
-  if (error != HostError::kNone) {
-    SetHostError(error);
-    return true;
-  }
+  if (error != HostError::kNone) return HostFailure(error);
   return got == 0;
 }
 
-bool DosFiles::DosSkipMark(int16_t handle, std::string_view mark) {
-  Clear();
+Result<bool> DosFiles::DosSkipMark(const DosHandle& handle, std::string_view mark) {
   OpenFile* file = Find(handle);
-  if (file == nullptr) {
-    SetCode(kCodeBadHandle);
-    return false;
-  }
+  if (file == nullptr) return CodeFailure(kCodeBadHandle);
   std::string head(mark.size(), '\0');
   size_t got = 0;
   // Through the block cache, so a FIFO's bytes that are not the mark stay
   // there for the reads that follow.
   HostError error = ReadAt(*file, file->position, head.data(), head.size(), &got);
-  if (error != HostError::kNone) {
-    SetHostError(error);
-    return false;
-  }
+  if (error != HostError::kNone) return HostFailure(error);
   if (got != mark.size() || head != mark) return false;
   file->position += static_cast<int64_t>(mark.size());
   return true;
 }
 
-std::string_view DosFiles::DosReadLine(int16_t handle, std::string& buffer) {
-  Clear();
-  if (buffer.empty()) {
-    SetCode(kCodeBufferTooSmall);
-    return {};
-  }
+Result<std::string_view> DosFiles::DosReadLine(const DosHandle& handle, std::string& buffer) {
+  if (buffer.empty()) return CodeFailure(kCodeBufferTooSmall);
   OpenFile* file = Find(handle);
-  if (file == nullptr) {
-    SetCode(kCodeBadHandle);
-    return {};
-  }
+  if (file == nullptr) return CodeFailure(kCodeBadHandle);
   size_t got = 0;
   HostError error = ReadAt(*file, file->position, buffer.data(), buffer.size(), &got);
-  if (error != HostError::kNone) {
-    SetHostError(error);
-    return {};
-  }
-  if (got == 0) {
-    SetCode(kCodeInputPastEnd);
-    return {};
-  }
+  if (error != HostError::kNone) return HostFailure(error);
+  if (got == 0) return CodeFailure(kCodeInputPastEnd);
   bool reached_end = got < buffer.size();
   std::string_view read(buffer.data(), got);
   // A configuration saved on this host ends its lines with a bare LF.
@@ -315,63 +311,54 @@ std::string_view DosFiles::DosReadLine(int16_t handle, std::string& buffer) {
     file->position += static_cast<int64_t>(got);
   }
   if (!line.empty() && line.back() == 26) line.remove_suffix(1);
-  if (cr == std::string_view::npos && !reached_end) SetCode(kCodeBufferTooSmall);
+  if (cr == std::string_view::npos && !reached_end) {
+    return {line, CodeFailure(kCodeBufferTooSmall)};
+  }
   return line;
 }
 
-DosFiles::OpenFile* DosFiles::FindRecord(int16_t handle, int32_t record, int16_t length,
-                                         int64_t* offset) {
-  Clear();
-  if (length <= 0) {
-    SetCode(kCodeBufferTooSmall);
-    return nullptr;
-  }
+Result<DosFiles::OpenFile*> DosFiles::FindRecord(const DosHandle& handle, int32_t record,
+                                                 int16_t length, int64_t* offset) {
+  if (length <= 0) return CodeFailure(kCodeBufferTooSmall);
   OpenFile* file = Find(handle);
-  if (file == nullptr) {
-    SetCode(kCodeBadHandle);
-    return nullptr;
-  }
+  if (file == nullptr) return CodeFailure(kCodeBadHandle);
   // The offset is worked out in 32 bits, as the record numbers are.
   *offset = static_cast<int32_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(length) -
                                  static_cast<uint32_t>(length));
   return file;
 }
 
-void DosFiles::DosGetRecord(int16_t handle, char* buffer, int32_t record, int16_t length) {
+Status DosFiles::DosGetRecord(const DosHandle& handle, char* buffer, int32_t record,
+                              int16_t length) {
   int64_t offset = 0;
-  OpenFile* file = FindRecord(handle, record, length, &offset);
-  if (file == nullptr) return;
-  if (offset < 0) {
-    SetCode(kCodeInputPastEnd);
-    return;
-  }
+  Result<OpenFile*> found = FindRecord(handle, record, length, &offset);
+  if (!found.ok()) return found.status();
+  OpenFile* file = *found;
+  if (offset < 0) return CodeFailure(kCodeInputPastEnd);
   // Most records lie whole in the block already read.
   if (file->pending.empty() && offset >= file->cache_offset &&
       offset + length <= file->cache_offset + static_cast<int64_t>(file->cache_size)) {
     std::memcpy(buffer, file->cache.data() + (offset - file->cache_offset),
                 static_cast<size_t>(length));
     file->position = offset + length;
-    return;
+    return {};
   }
   size_t got = 0;
   HostError error = ReadAt(*file, offset, buffer, static_cast<size_t>(length), &got);
   file->position = offset + static_cast<int64_t>(got);
-  if (error != HostError::kNone) {
-    SetHostError(error);
-  } else if (got < static_cast<size_t>(length)) {
-    SetCode(kCodeInputPastEnd);
-  }
+  if (error != HostError::kNone) return HostFailure(error);
+  if (got < static_cast<size_t>(length)) return CodeFailure(kCodeInputPastEnd);
+  return {};
 }
 
-int32_t DosFiles::DosGetRecords(int16_t handle, char* buffer, int32_t first, int32_t count,
-                                int16_t length) {
+Result<int32_t> DosFiles::DosGetRecords(const DosHandle& handle, char* buffer, int32_t first,
+                                        int32_t count, int16_t length) {
   int64_t offset = 0;
-  OpenFile* file = FindRecord(handle, first, length, &offset);
-  if (file == nullptr || count <= 0) return 0;
-  if (offset < 0) {
-    SetCode(kCodeInputPastEnd);
-    return 0;
-  }
+  Result<OpenFile*> found = FindRecord(handle, first, length, &offset);
+  if (!found.ok()) return found.status();
+  OpenFile* file = *found;
+  if (count <= 0) return 0;
+  if (offset < 0) return CodeFailure(kCodeInputPastEnd);
   const size_t size = static_cast<size_t>(count) * static_cast<size_t>(length);
   size_t got = 0;
   HostError error = HostError::kNone;
@@ -382,116 +369,85 @@ int32_t DosFiles::DosGetRecords(int16_t handle, char* buffer, int32_t first, int
     error = ReadAt(*file, offset, buffer, size, &got);
   }
   file->position = offset + static_cast<int64_t>(got);
-  if (error != HostError::kNone) {
-    SetHostError(error);
-    return 0;
-  }
-  const int32_t whole = static_cast<int32_t>(got / static_cast<size_t>(length));
-  if (whole < count) SetCode(kCodeInputPastEnd);
-  return whole;
+  if (error != HostError::kNone) return HostFailure(error);
+  return static_cast<int32_t>(got / static_cast<size_t>(length));
 }
 
-void DosFiles::DosPutRecord(int16_t handle, const char* buffer, int32_t record, int16_t length) {
+Status DosFiles::DosPutRecord(const DosHandle& handle, const char* buffer, int32_t record,
+                              int16_t length) {
   int64_t offset = 0;
-  OpenFile* file = FindRecord(handle, record, length, &offset);
-  if (file == nullptr) return;
-  if (offset < 0) {
-    SetCode(kCodeDiskFull);
-    return;
-  }
+  Result<OpenFile*> found = FindRecord(handle, record, length, &offset);
+  if (!found.ok()) return found.status();
+  OpenFile* file = *found;
+  if (offset < 0) return CodeFailure(kCodeDiskFull);
   file->durable = true;
-  SetHostError(WriteAt(*file, offset, buffer, static_cast<size_t>(length)));
+  HostError error = WriteAt(*file, offset, buffer, static_cast<size_t>(length));
   file->position = offset + length;
+  return HostFailure(error);
 }
 
-void DosFiles::DosWriteText(int16_t handle, std::string_view text) {
-  Clear();
-  if (text.empty()) {
-    SetCode(kCodeBufferTooSmall);
-    return;
-  }
+Status DosFiles::DosWriteText(const DosHandle& handle, std::string_view text) {
+  if (text.empty()) return CodeFailure(kCodeBufferTooSmall);
   OpenFile* file = Find(handle);
-  if (file == nullptr) {
-    SetCode(kCodeBadHandle);
-    return;
-  }
-  SetHostError(WriteAt(*file, file->position, text.data(), text.size()));
+  if (file == nullptr) return CodeFailure(kCodeBadHandle);
+  HostError error = WriteAt(*file, file->position, text.data(), text.size());
   file->position += static_cast<int64_t>(text.size());
+  return HostFailure(error);
 }
 
-int32_t DosFiles::DosFileSize(int16_t handle) {
-  Clear();
+Result<int64_t> DosFiles::DosFileSize(const DosHandle& handle) {
   OpenFile* file = Find(handle);
-  if (file == nullptr) {
-    SetCode(kCodeBadHandle);
-    return -1;
-  }
+  if (file == nullptr) return CodeFailure(kCodeBadHandle);
   int64_t size = 0;
   HostError error = host_.Size(file->fd, &size);
-  if (error != HostError::kNone) {
-    SetHostError(error);
-    return -1;
-  }
+  if (error != HostError::kNone) return HostFailure(error);
   if (!file->pending.empty()) {
     size = std::max(size, file->pending_offset + static_cast<int64_t>(file->pending.size()));
   }
-  return size > INT32_MAX ? -1 : static_cast<int32_t>(size);
+  return size;
 }
 
-bool DosFiles::DosExists(std::string_view name) {
-  Clear();
-  if (!CheckName(name)) return false;
+Result<bool> DosFiles::DosExists(std::string_view name) {
+  if (Status bad = CheckName(name); !bad.ok()) return bad;
   HostFileInfo info;
   HostError error = host_.Info(name, &info);
   if (error == HostError::kNotFound) return false;
-  if (error != HostError::kNone) {
-    SetHostError(error);
-    return false;
-  }
+  if (error != HostError::kNone) return HostFailure(error);
   return info.exists && !info.is_directory;
 }
 
 // A create the host refused: the read-only attribute, then the reason the
 // host gave; "Directory is full" is left for a refusal it gives no reason for.
-void DosFiles::SetCreateRefusal(std::string_view name, HostError error) {
+Status DosFiles::CreateRefusal(std::string_view name, HostError error) {
   HostFileInfo info;
   if (error == HostError::kAccessDenied && host_.Info(name, &info) == HostError::kNone &&
       info.exists && info.read_only) {
-    SetCode(kCodeReadOnly);
-  } else if (error == HostError::kOther) {
-    SetCode(kCodeDirectoryFull);
-  } else {
-    SetHostError(error);
+    return Status::Failure(CodeToNumber(kCodeReadOnly), error);
   }
+  if (error == HostError::kOther) return Status::Failure(CodeToNumber(kCodeDirectoryFull), error);
+  return HostFailure(error);
 }
 
-bool DosFiles::RefuseReadOnly(std::string_view name) {
-  if (!IsReadOnlyFile(host_, name)) return false;
-  SetCode(kCodeReadOnly);
-  return true;
+Status DosFiles::RefuseReadOnly(std::string_view name) {
+  if (!IsReadOnlyFile(host_, name)) return {};
+  return CodeFailure(kCodeReadOnly);
 }
 
-void DosFiles::DosCreateEmpty(std::string_view name, Links links) {
-  Clear();
-  if (!CheckName(name)) return;
-  if (RefuseReadOnly(name)) return;
+Status DosFiles::DosCreateEmpty(std::string_view name, Links links) {
+  if (Status bad = CheckName(name); !bad.ok()) return bad;
+  if (Status refused = RefuseReadOnly(name); !refused.ok()) return refused;
   int fd = -1;
   HostError error = host_.Create(name, HostLinksOf(links), &fd);
-  if (error != HostError::kNone) {
-    SetCreateRefusal(name, error);
-    return;
-  }
-  SetHostError(host_.Close(fd));
+  if (error != HostError::kNone) return CreateRefusal(name, error);
+  return HostFailure(host_.Close(fd));
 }
 
-void DosFiles::DosErase(std::string_view name) {
-  Clear();
-  if (!CheckName(name)) return;
-  SetHostError(host_.Remove(name));
+Status DosFiles::DosErase(std::string_view name) {
+  if (Status bad = CheckName(name); !bad.ok()) return bad;
+  return HostFailure(host_.Remove(name));
 }
 
 bool DosFiles::DosIsOneOf(std::string_view name, const std::vector<std::string>& files) {
-  Clear();
   if (!NameFits(name)) return false;
   std::vector<std::string> named;
   for (const std::string& file : files) {
@@ -500,43 +456,30 @@ bool DosFiles::DosIsOneOf(std::string_view name, const std::vector<std::string>&
   return IsOneOfFiles(host_, name, named);
 }
 
-void DosFiles::ReplaceFrom(int from, std::string_view destination) {
-  if (!CheckName(destination)) return;
+Status DosFiles::ReplaceFrom(int from, std::string_view destination) {
+  if (Status bad = CheckName(destination); !bad.ok()) return bad;
   // Whoever copies onto a file of its own refuses that first (DosIsOneOf).
   BegunOutput begun = BeginOutput(host_, destination, {});
-  if (begun.refusal == OutputRefusal::kReadOnly) {
-    SetCode(kCodeReadOnly);
-    return;
-  }
+  if (begun.refusal == OutputRefusal::kReadOnly) return CodeFailure(kCodeReadOnly);
   std::unique_ptr<HostReplacement> replacement = std::move(begun.replacement);
-  if (replacement == nullptr) {
-    SetCreateRefusal(destination, begun.error);
-    return;
-  }
+  if (replacement == nullptr) return CreateRefusal(destination, begun.error);
   HostError error = replacement->CopyFrom(from);
   if (error == HostError::kNone) error = replacement->Commit(from);
   replacement.reset();  // one that failed removes its temporary here
-  SetHostError(error);
+  return HostFailure(error);
 }
 
-CopyStage DosFiles::DosCopy(std::string_view source, std::string_view destination,
-                            std::string_view buffer, Links source_links) {
-  Clear();
-  if (buffer.size() <= 64) {
-    SetCode(kCodeBufferTooSmall);
-    return CopyStage::kNothingOpened;
-  }
-  if (!CheckName(source)) return CopyStage::kSourceOpened;
+Status DosFiles::DosCopy(std::string_view source, std::string_view destination,
+                         std::string_view buffer, Links source_links) {
+  if (buffer.size() <= 64) return CodeFailure(kCodeBufferTooSmall);
+  if (Status bad = CheckName(source); !bad.ok()) return bad;
   int from = -1;
   HostError error =
       host_.Open(source, HostAccess::kRead, HostLock::kShared, HostLinksOf(source_links), &from);
-  if (error != HostError::kNone) {
-    SetHostError(error);
-    return CopyStage::kSourceOpened;
-  }
-  ReplaceFrom(from, destination);
+  if (error != HostError::kNone) return HostFailure(error);
+  Status replaced = ReplaceFrom(from, destination);
   (void)host_.Close(from);  // only read from: its close cannot lose data
-  return CopyStage::kDestinationBegun;
+  return replaced;
 }
 
 }  // namespace quorvelt

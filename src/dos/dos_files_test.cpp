@@ -10,6 +10,13 @@ namespace {
 
 using Op = FakeHost::Op;
 
+// Opens a file the test expects to open.
+DosHandle Opened(DosFiles& files, std::string_view name, Access access, Sharing sharing) {
+  Result<DosHandle> opened = files.DosOpen(name, access, sharing);
+  EXPECT_TRUE(opened.ok()) << name << " " << opened.status().number();
+  return std::move(opened).value();
+}
+
 TEST(ErrorTable, CodesCriticalCodesAndTexts) {
   EXPECT_EQ(CodeToNumber(0), 0);
   EXPECT_EQ(CodeToNumber(2), 53);
@@ -29,7 +36,8 @@ TEST(ErrorTable, CodesCriticalCodesAndTexts) {
   EXPECT_EQ(DosErrorText(86), "Sharing conflict");
 }
 
-// Every host failure the layer can meet, and the number and text it gives.
+// Every host failure the layer can meet, and the number and text it gives;
+// the host's own cause goes with it.
 TEST(DosFiles, HostFailuresBecomeDosErrorNumbers) {
   struct Case {
     HostError error;
@@ -55,58 +63,87 @@ TEST(DosFiles, HostFailuresBecomeDosErrorNumbers) {
     host.AddFile("A.DAT", "x");
     host.FailOn(Op::kOpen, "A.DAT", c.error);
     DosFiles files(host);
-    EXPECT_EQ(files.DosOpen("A.DAT", Access::Read, Sharing::Compatibility), -1);
-    EXPECT_TRUE(files.DosFailed());
-    EXPECT_EQ(files.DosErrorNumber(), c.number);
-    EXPECT_EQ(DosErrorText(files.DosErrorNumber()), c.text);
+    Result<DosHandle> opened = files.DosOpen("A.DAT", Access::Read, Sharing::Compatibility);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_FALSE(opened->is_open());
+    EXPECT_EQ(opened.status().number(), c.number);
+    EXPECT_EQ(opened.status().cause(), c.error);
+    EXPECT_EQ(DosErrorText(opened.status().number()), c.text);
   }
 }
 
 TEST(DosFiles, OpenChecksNameAndModesBeforeTheHost) {
   FakeHost host;
   DosFiles files(host);
-  EXPECT_EQ(files.DosOpen(std::string(65, 'A'), 0, 0), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 64);
-  EXPECT_EQ(files.DosOpen("", 0, 0), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 64);
-  EXPECT_EQ(files.DosOpen("A.DAT", 3, 0), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 82);
-  EXPECT_EQ(files.DosOpen("A.DAT", 0, 5), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 82);
+  auto number = [&](std::string_view name, int16_t access, int16_t sharing) {
+    Result<DosHandle> opened = files.DosOpen(name, access, sharing);
+    EXPECT_FALSE(opened->is_open());
+    return opened.status().number();
+  };
+  EXPECT_EQ(number(std::string(65, 'A'), 0, 0), 64);
+  EXPECT_EQ(number("", 0, 0), 64);
+  EXPECT_EQ(number("A.DAT", 3, 0), 82);
+  EXPECT_EQ(number("A.DAT", 0, 5), 82);
   EXPECT_TRUE(host.log.empty());
-  EXPECT_EQ(files.DosOpen("A.DAT", 0, 0), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 53);
-  // The next operation clears the state.
-  EXPECT_FALSE(files.DosExists("A.DAT"));
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_EQ(number("A.DAT", 0, 0), 53);
+  Result<bool> exists = files.DosExists("A.DAT");
+  EXPECT_TRUE(exists.ok());
+  EXPECT_FALSE(*exists);
 }
 
 TEST(DosFiles, SharingModesBecomeLocks) {
   FakeHost host;
   host.AddFile("H.DAT", "");
   DosFiles files(host);
-  int16_t writer = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
-  ASSERT_GE(writer, 5);
-  EXPECT_EQ(files.DosOpen("H.DAT", Access::Read, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 86);
-  EXPECT_GE(files.DosOpen("H.DAT", Access::Write, Sharing::DenyNone), 5);
-  files.DosClose(writer);
-  int16_t r1 = files.DosOpen("H.DAT", Access::Read, Sharing::Compatibility);
-  int16_t r2 = files.DosOpen("H.DAT", Access::Read, Sharing::DenyWrite);
-  EXPECT_GE(r1, 5);
-  EXPECT_GE(r2, 5);
-  EXPECT_NE(r1, r2);
+  auto number = [&](Access access, Sharing sharing) {
+    return files.DosOpen("H.DAT", access, sharing).status().number();
+  };
+  {
+    DosHandle writer = Opened(files, "H.DAT", Access::Write, Sharing::Compatibility);
+    EXPECT_GE(writer.number(), 5);
+    EXPECT_EQ(number(Access::Read, Sharing::Compatibility), 86);
+    EXPECT_EQ(number(Access::Write, Sharing::DenyNone), 0);
+  }
+  DosHandle r1 = Opened(files, "H.DAT", Access::Read, Sharing::Compatibility);
+  DosHandle r2 = Opened(files, "H.DAT", Access::Read, Sharing::DenyWrite);
+  EXPECT_GE(r1.number(), 5);
+  EXPECT_GE(r2.number(), 5);
+  EXPECT_NE(r1.number(), r2.number());
   host.files["H.DAT"].locked_elsewhere = HostLock::kShared;
-  EXPECT_EQ(files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 86);
+  EXPECT_EQ(number(Access::Write, Sharing::Compatibility), 86);
 }
 
-TEST(DosFiles, CloseRefusesStandardHandles) {
+// A handle closes itself; one that is closed, moved from or never opened
+// is no file, and a handle of other files is none of these files'.
+TEST(DosFiles, HandlesCloseThemselvesOnce) {
   FakeHost host;
+  host.AddFile("A.DAT", "abc");
   DosFiles files(host);
-  files.DosClose(2);
-  EXPECT_EQ(files.DosErrorNumber(), 52);
-  EXPECT_TRUE(host.log.empty());
+  DosFiles others(host);
+  {
+    DosHandle h = Opened(files, "A.DAT", Access::Read, Sharing::DenyNone);
+    EXPECT_EQ(host.OpenCount(), 1);
+    DosHandle moved = std::move(h);
+    EXPECT_FALSE(h.is_open());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(h.Close().number(), 52);
+    EXPECT_EQ(files.DosAtEnd(h).status().number(), 52);
+    Result<bool> at_end = others.DosAtEnd(moved);
+    EXPECT_EQ(at_end.status().number(), 52);
+    EXPECT_EQ(host.OpenCount(), 1);
+  }
+  EXPECT_EQ(host.OpenCount(), 0);
+  DosHandle h = Opened(files, "A.DAT", Access::Read, Sharing::DenyNone);
+  DosHandle other = Opened(files, "A.DAT", Access::Read, Sharing::DenyNone);
+  h = std::move(other);  // the one h held is closed
+  EXPECT_EQ(host.OpenCount(), 1);
+  EXPECT_TRUE(h.Close().ok());
+  EXPECT_EQ(h.Close().number(), 52);
+  EXPECT_EQ(host.OpenCount(), 0);
+  DosHandle none;
+  std::string buffer(10, ' ');
+  EXPECT_EQ(files.DosReadLine(none, buffer).status().number(), 52);
+  EXPECT_EQ(files.DosWriteText(none, "x").number(), 52);
+  EXPECT_EQ(files.DosFileSize(none).status().number(), 52);
 }
 
 TEST(DosFiles, AtEndAndRecords) {
@@ -115,77 +152,94 @@ TEST(DosFiles, AtEndAndRecords) {
   host.AddFile("S.DAT", std::string(77, 'r'));
   host.AddFile("H.DAT", std::string(30, 'h'));
   DosFiles files(host);
-  int16_t e = files.DosOpen("E.DAT", Access::Read, Sharing::Compatibility);
-  EXPECT_TRUE(files.DosAtEnd(e));
-  EXPECT_FALSE(files.DosFailed());
-  int16_t s = files.DosOpen("S.DAT", Access::Read, Sharing::Compatibility);
-  EXPECT_FALSE(files.DosAtEnd(s));
+  DosHandle e = Opened(files, "E.DAT", Access::Read, Sharing::Compatibility);
+  Result<bool> at_end = files.DosAtEnd(e);
+  EXPECT_TRUE(at_end.ok());
+  EXPECT_TRUE(*at_end);
+  DosHandle s = Opened(files, "S.DAT", Access::Read, Sharing::Compatibility);
+  EXPECT_FALSE(files.DosAtEnd(s).value());
   char record[77];
-  files.DosGetRecord(s, record, 1, 77);
-  EXPECT_FALSE(files.DosFailed());
-  EXPECT_TRUE(files.DosAtEnd(s));
+  EXPECT_TRUE(files.DosGetRecord(s, record, 1, 77).ok());
+  EXPECT_TRUE(files.DosAtEnd(s).value());
   // A short read brings what there is and keeps the rest of the buffer.
-  int16_t h = files.DosOpen("H.DAT", Access::Read, Sharing::Compatibility);
+  DosHandle h = Opened(files, "H.DAT", Access::Read, Sharing::Compatibility);
   char buffer[20];
   std::fill(buffer, buffer + 20, 'o');
-  files.DosGetRecord(h, buffer, 2, 20);
-  EXPECT_EQ(files.DosErrorNumber(), 62);
+  EXPECT_EQ(files.DosGetRecord(h, buffer, 2, 20).number(), 62);
   EXPECT_EQ(std::string(buffer, 20), std::string(10, 'h') + std::string(10, 'o'));
-  files.DosGetRecord(h, buffer, 1, 0);
-  EXPECT_EQ(files.DosErrorNumber(), 83);
+  EXPECT_EQ(files.DosGetRecord(h, buffer, 1, 0).number(), 83);
+  // Many at once: the whole ones up to the end, which is no failure.
+  char both[40];
+  Result<int32_t> whole = files.DosGetRecords(h, both, 1, 2, 20);
+  EXPECT_TRUE(whole.ok());
+  EXPECT_EQ(*whole, 1);
+  EXPECT_EQ(files.DosGetRecords(h, both, 1, 2, 0).status().number(), 83);
   host.FailOn(Op::kRead, "E.DAT", HostError::kIo);
-  EXPECT_TRUE(files.DosAtEnd(e));
-  EXPECT_EQ(files.DosErrorNumber(), 57);
+  at_end = files.DosAtEnd(e);
+  EXPECT_EQ(at_end.status().number(), 57);
+  EXPECT_EQ(at_end.status().cause(), HostError::kIo);
+  host.FailOn(Op::kRead, "H.DAT", HostError::kIo);
+  EXPECT_EQ(files.DosGetRecords(h, both, 1, 2, 20).status().number(), 57);
 }
 
 TEST(DosFiles, PutRecordGrowsTheFileAndReachesTheDiskOnClose) {
   FakeHost host;
   host.AddFile("H.DAT", std::string(60, 'a'));
   DosFiles files(host);
-  int16_t h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
-  files.DosPutRecord(h, std::string(20, 'b').data(), 4, 20);
-  EXPECT_FALSE(files.DosFailed());
-  EXPECT_EQ(files.DosFileSize(h), 80);
-  files.DosClose(h);
-  EXPECT_FALSE(files.DosFailed());
+  DosHandle h = Opened(files, "H.DAT", Access::Write, Sharing::Compatibility);
+  EXPECT_TRUE(files.DosPutRecord(h, std::string(20, 'b').data(), 4, 20).ok());
+  Result<int64_t> size = files.DosFileSize(h);
+  EXPECT_TRUE(size.ok());
+  EXPECT_EQ(*size, 80);
+  EXPECT_TRUE(h.Close().ok());
   EXPECT_EQ(host.Bytes("H.DAT"), std::string(60, 'a') + std::string(20, 'b'));
   EXPECT_EQ(host.log.back(), "close H.DAT");
   EXPECT_EQ(host.log[host.log.size() - 2], "sync H.DAT");
+}
+
+// The size the host cannot give is its failure, never a size.
+TEST(DosFiles, SizeFailureIsTheHostsReason) {
+  FakeHost host;
+  host.AddFile("H.DAT", std::string(40, 'a'));
+  host.FailOn(Op::kSize, "H.DAT", HostError::kIo);
+  DosFiles files(host);
+  DosHandle h = Opened(files, "H.DAT", Access::Read, Sharing::Compatibility);
+  Result<int64_t> size = files.DosFileSize(h);
+  EXPECT_FALSE(size.ok());
+  EXPECT_EQ(size.status().number(), 57);
+  EXPECT_EQ(size.status().cause(), HostError::kIo);
 }
 
 TEST(DosFiles, WriteFailuresSurfaceAsDiskFull) {
   FakeHost host;
   host.AddFile("W.TMP", "");
   DosFiles files(host);
-  int16_t w = files.DosOpen("W.TMP", Access::Write, Sharing::DenyNone);
-  files.DosWriteText(w, "");
-  EXPECT_EQ(files.DosErrorNumber(), 83);
-  files.DosWriteText(w, "hello");
-  EXPECT_FALSE(files.DosFailed());
+  DosHandle w = Opened(files, "W.TMP", Access::Write, Sharing::DenyNone);
+  EXPECT_EQ(files.DosWriteText(w, "").number(), 83);
+  EXPECT_TRUE(files.DosWriteText(w, "hello").ok());
   host.write_limit = 0;
-  files.DosClose(w);
-  EXPECT_EQ(files.DosErrorNumber(), 61);
+  EXPECT_EQ(w.Close().number(), 61);
   EXPECT_EQ(host.Bytes("W.TMP"), "");
 
-  int16_t again = files.DosOpen("W.TMP", Access::Write, Sharing::DenyNone);
+  DosHandle again = Opened(files, "W.TMP", Access::Write, Sharing::DenyNone);
   host.write_limit = SIZE_MAX;
   host.FailOn(Op::kWrite, "W.TMP", HostError::kNoSpace);
-  files.DosWriteText(again, std::string(DosFiles::kBlockSize, 'x'));
-  EXPECT_EQ(files.DosErrorNumber(), 61);
+  Status written = files.DosWriteText(again, std::string(DosFiles::kBlockSize, 'x'));
+  EXPECT_EQ(written.number(), 61);
+  EXPECT_EQ(written.cause(), HostError::kNoSpace);
 }
 
 TEST(DosFiles, AShortWriteLeavesNoPartialRecord) {
   FakeHost host;
   host.AddFile("H.DAT", std::string(40, 'o'));
   DosFiles files(host);
-  int16_t h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
+  DosHandle h = Opened(files, "H.DAT", Access::Write, Sharing::Compatibility);
   std::string record(20, 'n');
-  files.DosPutRecord(h, record.data(), 3, 20);
-  files.DosPutRecord(h, record.data(), 4, 20);
+  EXPECT_TRUE(files.DosPutRecord(h, record.data(), 3, 20).ok());
+  EXPECT_TRUE(files.DosPutRecord(h, record.data(), 4, 20).ok());
   host.write_limit = 30;  // room for a record and a half
   host.FailOn(Op::kWrite, "H.DAT", HostError::kNoSpace, 2);
-  files.DosClose(h);
-  EXPECT_EQ(files.DosErrorNumber(), 61);
+  EXPECT_EQ(h.Close().number(), 61);
   EXPECT_EQ(host.Bytes("H.DAT"), std::string(40, 'o'));
 }
 
@@ -208,24 +262,24 @@ TEST(DosFiles, ReadLineByteSequences) {
     FakeHost host;
     host.AddFile("C.CFG", c.bytes);
     DosFiles files(host);
-    int16_t h = files.DosOpen("C.CFG", Access::Read, Sharing::Compatibility);
+    DosHandle h = Opened(files, "C.CFG", Access::Read, Sharing::Compatibility);
     std::string buffer(82, ' ');
     for (const auto& [line, number] : c.lines) {
-      EXPECT_EQ(files.DosReadLine(h, buffer), line) << c.bytes;
-      EXPECT_EQ(files.DosErrorNumber(), number) << c.bytes;
+      Result<std::string_view> read = files.DosReadLine(h, buffer);
+      EXPECT_EQ(*read, line) << c.bytes;
+      EXPECT_EQ(read.status().number(), number) << c.bytes;
     }
   }
   FakeHost host;
   host.AddFile("C.CFG", "AB\r\nCD");
   DosFiles files(host);
-  int16_t h = files.DosOpen("C.CFG", Access::Read, Sharing::Compatibility);
+  DosHandle h = Opened(files, "C.CFG", Access::Read, Sharing::Compatibility);
   std::string buffer(82, ' ');
-  files.DosReadLine(h, buffer);
-  files.DosReadLine(h, buffer);
-  EXPECT_TRUE(files.DosAtEnd(h));
+  EXPECT_TRUE(files.DosReadLine(h, buffer).ok());
+  EXPECT_TRUE(files.DosReadLine(h, buffer).ok());
+  EXPECT_TRUE(files.DosAtEnd(h).value());
   std::string none;
-  files.DosReadLine(h, none);
-  EXPECT_EQ(files.DosErrorNumber(), 83);
+  EXPECT_EQ(files.DosReadLine(h, none).status().number(), 83);
 }
 
 TEST(DosFiles, ExistsCreateAndErase) {
@@ -233,15 +287,14 @@ TEST(DosFiles, ExistsCreateAndErase) {
   host.AddDirectory("DIR");
   host.AddFile("RO.DAT", "keep", /*read_only=*/true);
   DosFiles files(host);
-  EXPECT_FALSE(files.DosExists("DIR"));
-  EXPECT_TRUE(files.DosExists("RO.DAT"));
-  EXPECT_FALSE(files.DosExists("NONE/X.DAT"));
-  EXPECT_EQ(files.DosErrorNumber(), 76);
-  files.DosCreateEmpty("RO.DAT");
-  EXPECT_EQ(files.DosErrorNumber(), 87);
+  EXPECT_FALSE(files.DosExists("DIR").value());
+  EXPECT_TRUE(files.DosExists("RO.DAT").value());
+  Result<bool> nowhere = files.DosExists("NONE/X.DAT");
+  EXPECT_EQ(nowhere.status().number(), 76);
+  EXPECT_FALSE(*nowhere);
+  EXPECT_EQ(files.DosCreateEmpty("RO.DAT").number(), 87);
   EXPECT_EQ(host.Bytes("RO.DAT"), "keep");
-  files.DosCreateEmpty("DIR");
-  EXPECT_EQ(files.DosErrorNumber(), 75);
+  EXPECT_EQ(files.DosCreateEmpty("DIR").number(), 75);
   // A refused create says the host's reason; "Directory is full" only
   // when it gives none.
   const std::pair<HostError, int16_t> refusals[] = {{HostError::kAccessDenied, 75},
@@ -250,18 +303,17 @@ TEST(DosFiles, ExistsCreateAndErase) {
                                                     {HostError::kOther, 67}};
   for (const auto& [error, number] : refusals) {
     host.FailOn(Op::kCreate, "NEW.DAT", error);
-    files.DosCreateEmpty("NEW.DAT");
-    EXPECT_EQ(files.DosErrorNumber(), number);
+    Status created = files.DosCreateEmpty("NEW.DAT");
+    EXPECT_EQ(created.number(), number);
+    EXPECT_EQ(created.cause(), error);
     EXPECT_FALSE(host.Has("NEW.DAT"));
   }
-  files.DosCreateEmpty("NEW.DAT");
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_TRUE(files.DosCreateEmpty("NEW.DAT").ok());
   EXPECT_TRUE(host.Has("NEW.DAT"));
   EXPECT_EQ(host.OpenCount(), 0);
-  files.DosErase("NEW.DAT");
+  EXPECT_TRUE(files.DosErase("NEW.DAT").ok());
   EXPECT_FALSE(host.Has("NEW.DAT"));
-  files.DosErase("NEW.DAT");
-  EXPECT_EQ(files.DosErrorNumber(), 53);
+  EXPECT_EQ(files.DosErase("NEW.DAT").number(), 53);
 }
 
 TEST(DosFiles, CopyReplacesTheDestinationOrLeavesItAlone) {
@@ -270,16 +322,15 @@ TEST(DosFiles, CopyReplacesTheDestinationOrLeavesItAlone) {
     void (*arrange)(FakeHost&);
     const char* destination;
     int16_t number;
-    int16_t stage;
   } cases[] = {
-      {"success", [](FakeHost&) {}, "BLT", 0, 2},
-      {"missing source", [](FakeHost& h) { h.files.erase("SRC"); }, "BLT", 53, 1},
-      {"missing directory", [](FakeHost&) {}, "NODIR/BLT", 76, 2},
-      {"read-only destination", [](FakeHost& h) { h.files["BLT"].read_only = true; }, "BLT", 87, 2},
-      {"disk full", [](FakeHost& h) { h.write_limit = 3; }, "BLT", 61, 2},
-      {"rename fails", [](FakeHost& h) { h.FailOn(Op::kCommit, "BLT", HostError::kIo); }, "BLT", 57,
-       2},
-      {"empty destination name", [](FakeHost&) {}, "", 64, 2},
+      {"success", [](FakeHost&) {}, "BLT", 0},
+      {"missing source", [](FakeHost& h) { h.files.erase("SRC"); }, "BLT", 53},
+      {"missing directory", [](FakeHost&) {}, "NODIR/BLT", 76},
+      {"read-only destination", [](FakeHost& h) { h.files["BLT"].read_only = true; }, "BLT", 87},
+      {"disk full", [](FakeHost& h) { h.write_limit = 3; }, "BLT", 61},
+      {"rename fails", [](FakeHost& h) { h.FailOn(Op::kCommit, "BLT", HostError::kIo); }, "BLT",
+       57},
+      {"empty destination name", [](FakeHost&) {}, "", 64},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -287,10 +338,8 @@ TEST(DosFiles, CopyReplacesTheDestinationOrLeavesItAlone) {
     host.AddFile("BLT", "old bulletin");
     c.arrange(host);
     DosFiles files(host);
-    EXPECT_EQ(files.DosCopy("SRC", c.destination, std::string(4096, ' ')),
-              static_cast<CopyStage>(c.stage))
+    EXPECT_EQ(files.DosCopy("SRC", c.destination, std::string(4096, ' ')).number(), c.number)
         << c.name;
-    EXPECT_EQ(files.DosErrorNumber(), c.number) << c.name;
     EXPECT_EQ(host.Bytes("BLT"), c.number == 0 ? "new bulletin" : "old bulletin") << c.name;
     EXPECT_FALSE(host.Has("BLT.tmp~")) << c.name;
     EXPECT_EQ(host.OpenCount(), 0) << c.name;
@@ -298,8 +347,7 @@ TEST(DosFiles, CopyReplacesTheDestinationOrLeavesItAlone) {
   FakeHost host;
   host.AddFile("SRC", "x");
   DosFiles files(host);
-  EXPECT_EQ(files.DosCopy("SRC", "BLT", std::string(64, ' ')), CopyStage::kNothingOpened);
-  EXPECT_EQ(files.DosErrorNumber(), 83);
+  EXPECT_EQ(files.DosCopy("SRC", "BLT", std::string(64, ' ')).number(), 83);
   EXPECT_TRUE(host.log.empty());
 }
 
@@ -308,13 +356,12 @@ TEST(DosFiles, ShortWritesResumeWhereTheyStopped) {
   host.AddFile("W.TMP", "");
   host.write_limit = 7;  // every write call takes at most 7 bytes
   DosFiles files(host);
-  int16_t h = files.DosOpen("W.TMP", Access::Write, Sharing::DenyNone);
+  DosHandle h = Opened(files, "W.TMP", Access::Write, Sharing::DenyNone);
   std::string text;
   for (int i = 0; i < 50; ++i) text += static_cast<char>('a' + i % 26);
-  files.DosWriteText(h, text);
-  files.DosWriteText(h, "END");
-  files.DosClose(h);
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_TRUE(files.DosWriteText(h, text).ok());
+  EXPECT_TRUE(files.DosWriteText(h, "END").ok());
+  EXPECT_TRUE(h.Close().ok());
   EXPECT_EQ(host.Bytes("W.TMP"), text + "END");
 }
 
@@ -322,17 +369,17 @@ TEST(DosFiles, AReadAfterAWriteSeesTheNewBytes) {
   FakeHost host;
   host.AddFile("H.DAT", std::string(40, 'o'));
   DosFiles files(host);
-  int16_t h = files.DosOpen("H.DAT", Access::ReadWrite, Sharing::Compatibility);
+  DosHandle h = Opened(files, "H.DAT", Access::ReadWrite, Sharing::Compatibility);
   char record[20];
-  files.DosGetRecord(h, record, 1, 20);  // fills the block cache
-  files.DosPutRecord(h, std::string(20, 'n').data(), 1, 20);
-  files.DosPutRecord(h, std::string(20, 'm').data(), 3, 20);
-  files.DosGetRecord(h, record, 1, 20);
+  EXPECT_TRUE(files.DosGetRecord(h, record, 1, 20).ok());  // fills the block cache
+  EXPECT_TRUE(files.DosPutRecord(h, std::string(20, 'n').data(), 1, 20).ok());
+  EXPECT_TRUE(files.DosPutRecord(h, std::string(20, 'm').data(), 3, 20).ok());
+  EXPECT_TRUE(files.DosGetRecord(h, record, 1, 20).ok());
   EXPECT_EQ(std::string(record, 20), std::string(20, 'n'));
-  files.DosGetRecord(h, record, 3, 20);
+  EXPECT_TRUE(files.DosGetRecord(h, record, 3, 20).ok());
   EXPECT_EQ(std::string(record, 20), std::string(20, 'm'));
-  EXPECT_EQ(files.DosFileSize(h), 60);
-  files.DosClose(h);
+  EXPECT_EQ(files.DosFileSize(h).value(), 60);
+  EXPECT_TRUE(h.Close().ok());
 }
 
 }  // namespace

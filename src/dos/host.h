@@ -9,30 +9,10 @@
 #include <string>
 #include <string_view>
 
-namespace quorvelt {
+#include "base/host_error.h"
+#include "base/result.h"
 
-// Every host failure the file layer can tell apart, one per row of its
-// host-to-DOS mapping.
-enum class [[nodiscard]] HostError : uint8_t{
-    kNone,
-    kNotFound,       // the file is missing but its directory exists
-    kPathNotFound,   // a directory on the path is missing or not a directory
-    kTooManyOpen,    // EMFILE, ENFILE
-    kAccessDenied,   // EACCES, EPERM, a directory where a file was expected
-    kBadHandle,      // EBADF
-    kCrossDevice,    // EXDEV
-    kNameTooLong,    // ENAMETOOLONG
-    kNoSpace,        // ENOSPC, EDQUOT, EFBIG on a write
-    kSharing,        // a conflicting lock is held elsewhere
-    kReadOnlyFs,     // EROFS
-    kIo,             // EIO
-    kNoDevice,       // ENXIO, ENODEV
-    kInvalidDrive,   // a drive letter with no directory mapped to it
-    kLockViolation,  // a region of the file is locked by another process
-    kBrokenPipe,     // EPIPE: the reader of a pipe has gone
-    kNetworkName,    // a network name (\\server\share), which no drive holds
-    kOther,
-};
+namespace quorvelt {
 
 enum class HostAccess : uint8_t { kRead, kWrite, kReadWrite };
 enum class HostLock : uint8_t { kNone, kShared, kExclusive };
@@ -70,6 +50,10 @@ class HostReplacement {
   // unchanged.
   virtual HostError Commit(int from) = 0;
 };
+
+// A host failure as the file layer reports it: its DOS error number (from
+// the one host-to-DOS table, in dos_files.cpp) and the host's cause.
+Status HostFailure(HostError error);
 
 class Host {
  public:

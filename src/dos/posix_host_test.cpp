@@ -18,6 +18,11 @@
 namespace quorvelt {
 namespace {
 
+// The DOS error number an open gives; 0 when the file opens (and is closed again).
+int16_t OpenNumber(DosFiles& files, std::string_view name, Access access, Sharing sharing) {
+  return files.DosOpen(name, access, sharing).status().number();
+}
+
 class PosixHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,10 +113,10 @@ TEST_F(PosixHostTest, DosNamesFindFilesWhateverTheirCase) {
   // An existing upper-case history is found, never replaced by a new empty one.
   unlink("Quorvelt.Dat");
   DosFiles files(host_);
-  EXPECT_TRUE(files.DosExists("Quorvelt.Dat"));
-  int16_t h = files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility);
+  EXPECT_TRUE(files.DosExists("Quorvelt.Dat").value());
+  Result<DosHandle> h = files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility);
   char buffer[5];
-  files.DosGetRecord(h, buffer, 1, 5);
+  EXPECT_TRUE(files.DosGetRecord(*h, buffer, 1, 5).ok());
   EXPECT_EQ(std::string(buffer, 5), "upper");
 }
 
@@ -124,26 +129,22 @@ TEST_F(PosixHostTest, RealFailuresGiveTheirNumbers) {
     int16_t number;
   } cases[] = {{"MISSING.DAT", 53}, {"NODIR/X.DAT", 76}, {"FILE/X.DAT", 76}, {"DIR", 75}};
   for (const Case& c : cases) {
-    EXPECT_EQ(files.DosOpen(c.name, Access::Read, Sharing::Compatibility), -1) << c.name;
-    EXPECT_EQ(files.DosErrorNumber(), c.number) << c.name;
+    EXPECT_EQ(OpenNumber(files, c.name, Access::Read, Sharing::Compatibility), c.number) << c.name;
   }
-  EXPECT_EQ(files.DosOpen(std::string(65, 'A'), Access::Read, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 64);
-  EXPECT_FALSE(files.DosExists("DIR"));
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_EQ(OpenNumber(files, std::string(65, 'A'), Access::Read, Sharing::Compatibility), 64);
+  Result<bool> exists = files.DosExists("DIR");
+  EXPECT_TRUE(exists.ok());
+  EXPECT_FALSE(*exists);
 }
 
 TEST_F(PosixHostTest, ReadOnlyFilesRefuseWritersEvenRoot) {
   Write("RO.DAT", "keep");
   ASSERT_EQ(chmod("RO.DAT", 0444), 0);
   DosFiles files(host_);
-  files.DosCreateEmpty("RO.DAT");
-  EXPECT_EQ(files.DosErrorNumber(), 87);
-  EXPECT_EQ(files.DosOpen("RO.DAT", Access::Write, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 75);
+  EXPECT_EQ(files.DosCreateEmpty("RO.DAT").number(), 87);
+  EXPECT_EQ(OpenNumber(files, "RO.DAT", Access::Write, Sharing::Compatibility), 75);
   Write("SRC", "new");
-  EXPECT_EQ(files.DosCopy("SRC", "RO.DAT", std::string(4096, ' ')), CopyStage::kDestinationBegun);
-  EXPECT_EQ(files.DosErrorNumber(), 87);
+  EXPECT_EQ(files.DosCopy("SRC", "RO.DAT", std::string(4096, ' ')).number(), 87);
   EXPECT_EQ(Read("RO.DAT"), "keep");
 }
 
@@ -153,37 +154,32 @@ TEST_F(PosixHostTest, LockHeldByAnotherProcessIsASharingConflict) {
   {
     LockedByChild other("Quorvelt.Dat");
     ASSERT_TRUE(other.locked());
-    EXPECT_EQ(files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility), -1);
-    EXPECT_EQ(files.DosErrorNumber(), 86);
-    EXPECT_EQ(files.DosOpen("Quorvelt.Dat", Access::Write, Sharing::Compatibility), -1);
-    EXPECT_EQ(files.DosErrorNumber(), 86);
-    EXPECT_GE(files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::DenyNone), 5);
+    EXPECT_EQ(OpenNumber(files, "Quorvelt.Dat", Access::Read, Sharing::Compatibility), 86);
+    EXPECT_EQ(OpenNumber(files, "Quorvelt.Dat", Access::Write, Sharing::Compatibility), 86);
+    EXPECT_EQ(OpenNumber(files, "Quorvelt.Dat", Access::Read, Sharing::DenyNone), 0);
   }
-  EXPECT_GE(files.DosOpen("Quorvelt.Dat", Access::Write, Sharing::Compatibility), 5);
+  EXPECT_EQ(OpenNumber(files, "Quorvelt.Dat", Access::Write, Sharing::Compatibility), 0);
 }
 
 TEST_F(PosixHostTest, RecordsAndLinesOverRealFiles) {
   Write("H.DAT", std::string(30, 'h'));
   DosFiles files(host_);
-  int16_t h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
+  Result<DosHandle> h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
   char record[20];
   std::fill(record, record + 20, 'n');
-  files.DosPutRecord(h, record, 4, 20);
-  files.DosClose(h);
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_TRUE(files.DosPutRecord(*h, record, 4, 20).ok());
+  EXPECT_TRUE(h->Close().ok());
   EXPECT_EQ(Read("H.DAT"), std::string(30, 'h') + std::string(30, '\0') + std::string(20, 'n'));
   h = files.DosOpen("H.DAT", Access::Read, Sharing::Compatibility);
-  EXPECT_EQ(files.DosFileSize(h), 80);
-  files.DosGetRecord(h, record, 4, 20);
-  EXPECT_FALSE(files.DosFailed());
-  files.DosGetRecord(h, record, 5, 20);
-  EXPECT_EQ(files.DosErrorNumber(), 62);
+  EXPECT_EQ(files.DosFileSize(*h).value(), 80);
+  EXPECT_TRUE(files.DosGetRecord(*h, record, 4, 20).ok());
+  EXPECT_EQ(files.DosGetRecord(*h, record, 5, 20).number(), 62);
   Write("C.CFG", "AB\r\nCD");
-  int16_t c = files.DosOpen("C.CFG", Access::Read, Sharing::Compatibility);
+  Result<DosHandle> c = files.DosOpen("C.CFG", Access::Read, Sharing::Compatibility);
   std::string buffer(82, ' ');
-  EXPECT_EQ(files.DosReadLine(c, buffer), "AB");
-  EXPECT_EQ(files.DosReadLine(c, buffer), "CD");
-  EXPECT_TRUE(files.DosAtEnd(c));
+  EXPECT_EQ(files.DosReadLine(*c, buffer).value(), "AB");
+  EXPECT_EQ(files.DosReadLine(*c, buffer).value(), "CD");
+  EXPECT_TRUE(files.DosAtEnd(*c).value());
 }
 
 TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
@@ -195,16 +191,12 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   DosFiles files(host_);
   const std::string buffer(4096, ' ');
 
-  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "NODIR\\STATS.BLT", buffer),
-            CopyStage::kDestinationBegun);
-  EXPECT_EQ(files.DosErrorNumber(), 76);
-  EXPECT_EQ(files.DosCopy("MISSING", "NEW.BLT", buffer), CopyStage::kSourceOpened);
-  EXPECT_EQ(files.DosErrorNumber(), 53);
+  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "NODIR\\STATS.BLT", buffer).number(), 76);
+  EXPECT_EQ(files.DosCopy("MISSING", "NEW.BLT", buffer).number(), 53);
   EXPECT_NE(access("NEW.BLT", F_OK), 0);
   EXPECT_EQ(Read("STATS.BLT"), "old bulletin");
 
-  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "stats.blt", buffer), CopyStage::kDestinationBegun);
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_TRUE(files.DosCopy("Quorvelt.Tmp", "stats.blt", buffer).ok());
   ASSERT_EQ(stat("STATS.BLT", &after), 0);
   EXPECT_EQ(Read("STATS.BLT"), "new bulletin");
   EXPECT_NE(before.st_ino, after.st_ino);  // renamed into place, never rewritten
@@ -219,7 +211,7 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(busy, F_OFD_SETLK, &fl), 0);
-  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "STATS.BLT", buffer), CopyStage::kDestinationBegun);
+  EXPECT_TRUE(files.DosCopy("Quorvelt.Tmp", "STATS.BLT", buffer).ok());
   EXPECT_NE(access(".quorvelt-Killed", F_OK), 0);
   EXPECT_EQ(access(".quorvelt-InUse1", F_OK), 0);
   close(busy);
@@ -228,7 +220,7 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   // A symbolic link keeps pointing at the replaced bulletin.
   ASSERT_EQ(symlink("STATS.BLT", "LINK.BLT"), 0);
   Write("Quorvelt.Tmp", "newer");
-  EXPECT_EQ(files.DosCopy("Quorvelt.Tmp", "LINK.BLT", buffer), CopyStage::kDestinationBegun);
+  EXPECT_TRUE(files.DosCopy("Quorvelt.Tmp", "LINK.BLT", buffer).ok());
   struct stat link;
   ASSERT_EQ(lstat("LINK.BLT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
@@ -283,21 +275,18 @@ TEST_F(PosixHostTest, NoDescriptorIsLeftOpenOnARefusalOrASweep) {
   {
     DosFiles files(host_);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility), -1);
-      EXPECT_EQ(files.DosErrorNumber(), 86);
+      EXPECT_EQ(OpenNumber(files, "H.DAT", Access::Write, Sharing::Compatibility), 86);
     }
     // A bulletin under another process's lock is not replaced.
     Write("SRC", "new");
-    EXPECT_EQ(files.DosCopy("SRC", "H.DAT", std::string(100, ' ')), CopyStage::kDestinationBegun);
-    EXPECT_EQ(files.DosErrorNumber(), 86);
+    EXPECT_EQ(files.DosCopy("SRC", "H.DAT", std::string(100, ' ')).number(), 86);
     EXPECT_EQ(Read("H.DAT"), "history");
     EXPECT_EQ(LowestFreeDescriptor(), lowest);
     // Temporaries of killed runs are swept, each closed again.
     for (const char* stale : {".quorvelt-AAAAAA", ".quorvelt-BBBBBB", ".quorvelt-CCCCCC"}) {
       Write(stale, "partial");
     }
-    EXPECT_EQ(files.DosCopy("SRC", "OUT.BLT", std::string(100, ' ')), CopyStage::kDestinationBegun);
-    EXPECT_FALSE(files.DosFailed());
+    EXPECT_TRUE(files.DosCopy("SRC", "OUT.BLT", std::string(100, ' ')).ok());
     EXPECT_FALSE(TempLeft());
     EXPECT_EQ(LowestFreeDescriptor(), lowest);
   }
@@ -317,9 +306,7 @@ TEST_F(PosixHostTest, AReplacedBulletinIsLetGoOfByTheHostsEnd) {
     PosixHost host;
     DosFiles files(host);
     for (int night = 0; night < 3; ++night) {
-      EXPECT_EQ(files.DosCopy("SRC", "OUT.BLT", std::string(100, ' ')),
-                CopyStage::kDestinationBegun);
-      ASSERT_FALSE(files.DosFailed());
+      ASSERT_TRUE(files.DosCopy("SRC", "OUT.BLT", std::string(100, ' ')).ok());
       EXPECT_EQ(Read("OUT.BLT"), "new");
     }
   }
@@ -340,21 +327,19 @@ TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {
       {"C:\\PCB\\STATS.DAT", "deep"}, {"c:\\pcb\\stats.dat", "deep"}, {"C:ROOT.DAT", "root"},
       {"C:/root.dat", "root"},        {"C:PCB/STATS.DAT", "deep"},    {"C:PCB\\STATS.DAT", "deep"}};
   for (const auto& [name, bytes] : found) {
-    int16_t h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
-    ASSERT_GE(h, 5) << name;
+    Result<DosHandle> h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
+    ASSERT_TRUE(h.ok()) << name;
     std::string buffer(82, ' ');
-    EXPECT_EQ(files.DosReadLine(h, buffer), bytes) << name;
-    files.DosClose(h);
+    EXPECT_EQ(files.DosReadLine(*h, buffer).value(), bytes) << name;
   }
   for (const char* unmapped : {"D:\\PCB\\STATS.DAT", "d:ROOT.DAT"}) {
-    EXPECT_EQ(files.DosOpen(unmapped, Access::Read, Sharing::Compatibility), -1);
-    EXPECT_EQ(files.DosErrorNumber(), 77) << unmapped;
-    EXPECT_EQ(DosErrorText(files.DosErrorNumber()), "Invalid drive spec");
+    const int16_t number = OpenNumber(files, unmapped, Access::Read, Sharing::Compatibility);
+    EXPECT_EQ(number, 77) << unmapped;
+    EXPECT_EQ(DosErrorText(number), "Invalid drive spec");
   }
   // Without a drive, a name stays relative to the working directory.
   Write("C", "not a drive");
-  int16_t h = files.DosOpen("C", Access::Read, Sharing::Compatibility);
-  EXPECT_GE(h, 5);
+  EXPECT_EQ(OpenNumber(files, "C", Access::Read, Sharing::Compatibility), 0);
   char* environment[] = {const_cast<char*>("QUORVELT_DRIVE_c=/srv/bbs"),
                          const_cast<char*>("QUORVELT_DRIVE_=x"),
                          const_cast<char*>("QUORVELT_DRIVE_DD=/no"), nullptr};
@@ -403,13 +388,13 @@ TEST_F(PosixHostTest, DriveLettersFromAToZ) {
     const std::string name = std::string(1, c.letter) + ":X.DAT";
     // A name that is no drive's is a file of that name in the working directory.
     if (!c.drive) Write(name, "plain " + name);
-    int16_t h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
-    ASSERT_GE(h, 5) << name;
+    Result<DosHandle> h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
+    ASSERT_TRUE(h.ok()) << name;
     std::string buffer(82, ' ');
     const char upper = static_cast<char>(c.letter & ~0x20);
-    EXPECT_EQ(files.DosReadLine(h, buffer), c.drive ? std::string("on ") + upper : "plain " + name)
+    EXPECT_EQ(files.DosReadLine(*h, buffer).value(),
+              c.drive ? std::string("on ") + upper : "plain " + name)
         << name;
-    files.DosClose(h);
   }
   // The environment names every drive from A to Z, in either case, and no other.
   std::vector<std::string> settings;

@@ -77,52 +77,44 @@ TEST_F(WindowsHostTest, NamesSharingAndTheReadOnlyAttribute) {
   CreateDirectoryW(L"BLT", nullptr);
   Write("BLT\\STATS.BLT", "x");
   DosFiles files(host_);
-  int16_t h = files.DosOpen("blt\\stats.blt", Access::Read, Sharing::Compatibility);
-  EXPECT_GE(h, 5);
+  auto open_number = [&](const char* name, Access access) {
+    return files.DosOpen(name, access, Sharing::Compatibility).status().number();
+  };
+  Result<DosHandle> h = files.DosOpen("blt\\stats.blt", Access::Read, Sharing::Compatibility);
+  EXPECT_TRUE(h.ok());
   // A writer is refused while a compatibility reader has it; deny-none is not.
-  EXPECT_EQ(files.DosOpen("BLT\\STATS.BLT", Access::Write, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 86);
-  files.DosClose(h);
-  EXPECT_EQ(files.DosOpen("NONE.DAT", Access::Read, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 53);
-  EXPECT_EQ(files.DosOpen("NODIR\\X.DAT", Access::Read, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 76);
-  EXPECT_EQ(files.DosOpen("BLT", Access::Read, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 75);
+  EXPECT_EQ(open_number("BLT\\STATS.BLT", Access::Write), 86);
+  EXPECT_TRUE(h->Close().ok());
+  EXPECT_EQ(open_number("NONE.DAT", Access::Read), 53);
+  EXPECT_EQ(open_number("NODIR\\X.DAT", Access::Read), 76);
+  EXPECT_EQ(open_number("BLT", Access::Read), 75);
   // The read-only attribute refuses writers whoever runs, as on Linux.
   Write("RO.DAT", "keep");
   SetFileAttributesW(L"RO.DAT", FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(files.DosOpen("RO.DAT", Access::Write, Sharing::Compatibility), -1);
-  EXPECT_EQ(files.DosErrorNumber(), 75);
-  files.DosCreateEmpty("RO.DAT");
-  EXPECT_EQ(files.DosErrorNumber(), 87);
-  EXPECT_EQ(files.DosCopy("BLT\\STATS.BLT", "RO.DAT", std::string(100, ' ')),
-            CopyStage::kDestinationBegun);
-  EXPECT_EQ(files.DosErrorNumber(), 87);
+  EXPECT_EQ(open_number("RO.DAT", Access::Write), 75);
+  EXPECT_EQ(files.DosCreateEmpty("RO.DAT").number(), 87);
+  EXPECT_EQ(files.DosCopy("BLT\\STATS.BLT", "RO.DAT", std::string(100, ' ')).number(), 87);
   EXPECT_EQ(Read("RO.DAT"), "keep");
 }
 
 TEST_F(WindowsHostTest, RecordsAndTheReplacement) {
   DosFiles files(host_);
-  files.DosCreateEmpty("H.DAT");
-  int16_t h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
-  files.DosPutRecord(h, "abcdefghij", 1, 10);
-  files.DosPutRecord(h, "KLMNOPQRST", 3, 10);
-  files.DosClose(h);
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_TRUE(files.DosCreateEmpty("H.DAT").ok());
+  Result<DosHandle> h = files.DosOpen("H.DAT", Access::Write, Sharing::Compatibility);
+  EXPECT_TRUE(files.DosPutRecord(*h, "abcdefghij", 1, 10).ok());
+  EXPECT_TRUE(files.DosPutRecord(*h, "KLMNOPQRST", 3, 10).ok());
+  EXPECT_TRUE(h->Close().ok());
   EXPECT_EQ(Read("H.DAT"), std::string("abcdefghij") + std::string(10, '\0') + "KLMNOPQRST");
   Write("NEW", "new bulletin");
   Write("OLD.BLT", "old bulletin");
-  EXPECT_EQ(files.DosCopy("NEW", "OLD.BLT", std::string(100, ' ')), CopyStage::kDestinationBegun);
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_TRUE(files.DosCopy("NEW", "OLD.BLT", std::string(100, ' ')).ok());
   EXPECT_EQ(Read("OLD.BLT"), "new bulletin");
   // A reader without delete sharing (the board showing it) fails the attempt.
   HANDLE board =
       CreateFileW(L"OLD.BLT", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(board, INVALID_HANDLE_VALUE);
   Write("NEW", "newer");
-  EXPECT_EQ(files.DosCopy("NEW", "OLD.BLT", std::string(100, ' ')), CopyStage::kDestinationBegun);
-  EXPECT_TRUE(files.DosFailed());
+  EXPECT_FALSE(files.DosCopy("NEW", "OLD.BLT", std::string(100, ' ')).ok());
   CloseHandle(board);
   EXPECT_EQ(Read("OLD.BLT"), "new bulletin");
   WIN32_FIND_DATAW found;
@@ -141,8 +133,7 @@ TEST_F(WindowsHostTest, RecordsAndTheReplacement) {
   EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "a given-up temporary was left";
   if (left != INVALID_HANDLE_VALUE) FindClose(left);
   // A device takes the bulletin as a stream.
-  EXPECT_EQ(files.DosCopy("NEW", "NUL", std::string(100, ' ')), CopyStage::kDestinationBegun);
-  EXPECT_FALSE(files.DosFailed());
+  EXPECT_TRUE(files.DosCopy("NEW", "NUL", std::string(100, ' ')).ok());
 }
 
 TEST_F(WindowsHostTest, TwoRunsTakeTurnsAtTheBoard) {
@@ -162,12 +153,10 @@ TEST_F(WindowsHostTest, DriveLettersAreMappedFoldersThatNamesNeverLeave) {
   WindowsHost host(drives);
   DosFiles files(host);
   auto read = [&](const char* name) {
-    int16_t h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
-    if (h < 0) return "error " + std::to_string(files.DosErrorNumber());
+    Result<DosHandle> h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
+    if (!h.ok()) return "error " + std::to_string(h.status().number());
     std::string buffer(82, ' ');
-    std::string line(files.DosReadLine(h, buffer));
-    files.DosClose(h);
-    return line;
+    return std::string(files.DosReadLine(*h, buffer).value());
   };
   EXPECT_EQ(read("Q:\\PCB\\STATS.DAT"), "deep");
   EXPECT_EQ(read("q:pcb\\stats.dat"), "deep");

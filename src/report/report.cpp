@@ -53,13 +53,13 @@ constexpr size_t kFlushAt = 64 * 1024;
 // The board's look, from the configuration when it is there.
 BulletinLook LookOf(DosFiles& files, const std::string& config) {
   BulletinLook look;
-  if (!files.DosExists(config)) return look;
-  int16_t handle = files.DosOpen(config, Access::Read, Sharing::DenyNone);
-  if (files.DosFailed()) return look;
+  // A configuration that cannot be read leaves the look as it is made.
+  if (!files.DosExists(config).value_or(false)) return look;
+  Result<DosHandle> handle = files.DosOpen(config, Access::Read, Sharing::DenyNone);
+  if (!handle.ok()) return look;
   RunSettings settings;
   std::string buffer(kLineBufferSize, ' ');
-  ReadConfiguration(files, handle, buffer, settings);
-  files.DosClose(handle);
+  (void)ReadConfiguration(files, *handle, buffer, settings);
   look.title = settings.HeadingTitle;
   if (!settings.FrameColor.empty()) look.frame_colour = settings.FrameColor;
   if (!settings.TitleColor.empty()) look.title_colour = settings.TitleColor;
@@ -100,10 +100,10 @@ class Report {
     (void)err_.Write("quorvelt-report: " + name + ": " + reason + "\n");
     return kReportFailed;
   }
-  int ReadFailure(int16_t number) {
+  int ReadFailure(Status failure) {
     // As the main program says it, not as the DOS table would ("Disk is full").
-    if (number == kHistoryTooLarge) return Fail(o_.history, "history too large");
-    return Fail(o_.history, std::string(DosErrorText(number)));
+    if (failure.number() == kHistoryTooLarge) return Fail(o_.history, "history too large");
+    return Fail(o_.history, std::string(DosErrorText(failure.number())));
   }
   // Nothing to tell: said so, and nothing written.
   int NoEntries(bool every_node) {
@@ -148,7 +148,9 @@ class Report {
       }
     }));
     if (o_.node_given) reducer.FollowOnly(o_.node);
-    if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
+    if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
+      return ReadFailure(read);
+    }
     const bool ok = writer.Finish();
     written_ = writer.Written();
     if (!ok) return Unwritten();
@@ -185,7 +187,9 @@ class Report {
       if (figures_wanted) figures.AddNight(days);
     }));
     if (!o_.all_nodes) reducer.FollowOnly(o_.node);
-    if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
+    if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
+      return ReadFailure(read);
+    }
     rollup.Finish();
     figures.Finish();
     if (!ok) return Unwritten();
@@ -207,7 +211,9 @@ class Report {
     Figures figures(request);
     SeriesReducer reducer(
         SeriesReducer::NightSink([&](std::span<const NodeDay> days) { figures.AddNight(days); }));
-    if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
+    if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
+      return ReadFailure(read);
+    }
     figures.Finish();
     if (figures.Nodes().Rows().empty()) return NoEntries(true);
     std::string text;
@@ -287,7 +293,9 @@ class Report {
       }
     }));
     if (!html) reducer.FollowOnly(o_.node);
-    if (int16_t number = ReadHistorySeries(files_, o_.history, reducer)) return ReadFailure(number);
+    if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
+      return ReadFailure(read);
+    }
     month_rollup.Finish();
     week_rollup.Finish();
     year_rollup.Finish();

@@ -180,18 +180,15 @@ void SeriesReducer::FlushPending() {
 
 void SeriesReducer::Finish() { FlushPending(); }
 
-int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer) {
+Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer) {
   // No lock: a shared one would make a nightly run's append fail.
-  int16_t handle = files.DosOpen(name, Access::Read, Sharing::DenyNone);
-  if (files.DosFailed()) return files.DosErrorNumber();
-  const int32_t size = files.DosFileSize(handle);
-  if (size < 0) {
-    // A size beyond what 32-bit record offsets address is the only one told without a failure.
-    int16_t number = files.DosFailed() ? files.DosErrorNumber() : kHistoryTooLarge;
-    files.DosClose(handle);
-    return number;
-  }
-  const HistoryShape shape = ShapeOf(size);
+  Result<DosHandle> opened = files.DosOpen(name, Access::Read, Sharing::DenyNone);
+  if (!opened.ok()) return opened.status();
+  const DosHandle& handle = *opened;
+  const Result<int64_t> size = files.DosFileSize(handle);
+  if (!size.ok()) return size.status();
+  if (*size > INT32_MAX) return Status::Failure(kHistoryTooLarge);
+  const HistoryShape shape = ShapeOf(*size);
   const int32_t records = shape.records;
   // Blocks of the file read at once, straight into one buffer (past the
   // handle's block cache) small enough to stay in the processor's cache.
@@ -200,18 +197,16 @@ int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReduce
   std::vector<char> block(static_cast<size_t>(std::min(records, kBlockRecords)) * DayTotals::kSize);
   for (int32_t first = 1; first <= records; first += kBlockRecords) {
     const int32_t count = std::min(kBlockRecords, records - first + 1);
-    const int32_t got = files.DosGetRecords(handle, block.data(), first, count, DayTotals::kSize);
-    if (files.DosFailed() || got != count) {
-      int16_t number = files.DosFailed() ? files.DosErrorNumber() : CodeToNumber(kCodeInputPastEnd);
-      files.DosClose(handle);
-      return number;
-    }
-    reducer.AddRecords(block.data(), got);
+    const Result<int32_t> got =
+        files.DosGetRecords(handle, block.data(), first, count, DayTotals::kSize);
+    if (!got.ok()) return got.status();
+    if (*got != count) return DosFiles::CodeFailure(kCodeInputPastEnd);
+    reducer.AddRecords(block.data(), *got);
   }
   if (shape.torn_bytes != 0) reducer.AddShortRecord();
-  files.DosClose(handle);
+  Status closed = opened->Close();
   reducer.Finish();
-  return files.DosFailed() ? files.DosErrorNumber() : 0;
+  return closed;
 }
 
 }  // namespace quorvelt

@@ -110,8 +110,8 @@ constexpr int16_t kHistoryTooLarge = -2;
 
 // Reads the history named `name` through `files` in one pass, in blocks of
 // records, whole records only (a run appending at that moment neither blocks
-// it nor is blocked), into `reducer`. Returns the DOS error number (or
-// kHistoryTooLarge), 0 on success.
-int16_t ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer);
+// it nor is blocked), into `reducer`. A failure is the DOS error number, or
+// kHistoryTooLarge.
+Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer);
 
 }  // namespace quorvelt

@@ -35,7 +35,7 @@ Reduced Reduce(const std::string& history, int follow = -1, Only only = Only::kF
     if (follow < 0 || day.node == follow) AppendExportCsv(r.csv, day);
   });
   if (follow >= 0 && only == Only::kFollowed) reducer.FollowOnly(follow);
-  EXPECT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
+  EXPECT_TRUE(ReadHistorySeries(files, "Quorvelt.Dat", reducer).ok());
   r.skips = reducer.Skips();
   for (size_t at; (at = r.csv.find("\r\n")) != std::string::npos;) r.csv.replace(at, 2, "|");
   return r;
@@ -161,7 +161,7 @@ TEST(Series, TheBusiestDayIsTheMostCallsADay) {
     Rollup rollup(Period::kMonth, 0, false, kBeforeEveryDay, kAfterEveryDay,
                   [&](const PeriodSummary& p) { periods.push_back(p); });
     SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
-    ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
+    ASSERT_TRUE(ReadHistorySeries(files, "Quorvelt.Dat", reducer).ok());
     rollup.Finish();
     ASSERT_EQ(periods.size(), 1u) << c.name;
     const BusiestDay& b = periods[0].busiest;
@@ -194,7 +194,7 @@ TEST(Series, RollUpsByPeriod) {
     Rollup rollup(c.period, 0, false, kBeforeEveryDay, kAfterEveryDay,
                   [&](const PeriodSummary& p) { periods.push_back(p); });
     SeriesReducer reducer([&](const NodeDay& day) { rollup.Add(day); });
-    ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", reducer), 0);
+    ASSERT_TRUE(ReadHistorySeries(files, "Quorvelt.Dat", reducer).ok());
     rollup.Finish();
     ASSERT_EQ(periods.size(), c.rows.size());
     for (size_t i = 0; i < periods.size(); ++i) {
@@ -251,7 +251,7 @@ TEST(Series, BlocksGiveWhatRecordByRecordGives) {
       host.AddFile("Quorvelt.Dat", history);
       DosFiles files(host);
       SeriesReducer read([&](const NodeDay& day) { AppendExportCsv(blocks, day); });
-      ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", read), 0);
+      ASSERT_TRUE(ReadHistorySeries(files, "Quorvelt.Dat", read).ok());
       EXPECT_EQ(blocks, one_by_one) << records << (tail ? " and a short record" : "");
       EXPECT_EQ(read.Skips().short_record, tail ? 1 : 0) << records;
       // A block at a time: the read after the last block's is never made,
@@ -263,7 +263,7 @@ TEST(Series, BlocksGiveWhatRecordByRecordGives) {
         failing_host.FailOn(FakeHost::Op::kRead, "Quorvelt.Dat", HostError::kIo, failing);
         DosFiles failing_files(failing_host);
         SeriesReducer unread([](const NodeDay&) {});
-        EXPECT_EQ(ReadHistorySeries(failing_files, "Quorvelt.Dat", unread) != 0, failing == reads)
+        EXPECT_EQ(!ReadHistorySeries(failing_files, "Quorvelt.Dat", unread).ok(), failing == reads)
             << records << ", read " << failing << " fails";
       }
     }
@@ -328,7 +328,7 @@ TEST(Series, BlockPathsGiveWhatEachRecordGives) {
         for (const NodeDay& day : days) AppendExportCsv(blocks, day);
       }));
       if (follow >= 0) read.FollowOnly(follow);
-      ASSERT_EQ(ReadHistorySeries(files, "Quorvelt.Dat", read), 0);
+      ASSERT_TRUE(ReadHistorySeries(files, "Quorvelt.Dat", read).ok());
       const std::string what = "seed " + std::to_string(seed) + ", node " + std::to_string(follow);
       EXPECT_EQ(blocks, one_by_one) << what;
       EXPECT_FALSE(one_by_one.empty()) << what;

@@ -74,19 +74,12 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   uint64_t noted = 0;
   auto phase = [&]() { noted = host.failures(); };
   // The end of a failed run: the file the host last failed on in this
-  // phase, or else `name` with the screen's text.
-  DosFiles* files_in_use = nullptr;
-  // `told` is the number the phase printed, when it knows it: a history past
-  // what 32-bit offsets address ends a phase without any failed operation.
-  auto failed = [&](const char* what, const std::string& name, RunOutcome outcome,
-                    int16_t told = 0) {
+  // phase, or else `name` with the screen's text for the phase's failure.
+  auto failed = [&](const char* what, const std::string& name, RunOutcome outcome, Status why) {
     if (failure != nullptr) {
       failure->what = what;
       failure->name = name;
-      const int16_t number = told != 0                 ? told
-                             : files_in_use != nullptr ? files_in_use->DosErrorNumber()
-                                                       : 0;
-      failure->text = std::string(DosErrorText(number));
+      failure->text = std::string(DosErrorText(why.number()));
       if (host.failures() > noted) {
         failure->name = host.last_name();
         failure->error = host.last_error();
@@ -113,12 +106,11 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   const std::string system_date = SystemDateText(today);
   shown.ShowBanner();
   DosFiles files(host);
-  files_in_use = &files;
   phase();
   if (HostError error = TakeBoard(host, clock); error != HostError::kNone) {
-    shown.ShowErrorText(DosFiles::NumberOf(error));
-    if (failure != nullptr) failure->text = std::string(DosErrorText(DosFiles::NumberOf(error)));
-    RunOutcome outcome = failed("cannot take the board's lock in", ".", kEnded);
+    const Status locked = HostFailure(error);
+    shown.ShowErrorText(locked);
+    RunOutcome outcome = failed("cannot take the board's lock in", ".", kEnded, locked);
     if (failure != nullptr && error == HostError::kSharing) {
       failure->error = HostError::kNone;
       failure->text = "another run holds it";
@@ -126,14 +118,20 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
     return outcome;
   }
   phase();
-  int16_t config = files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);
-  if (files.DosFailed()) {
-    shown.ShowErrorText(files.DosErrorNumber());
-    return failed("cannot open the configuration file", settings.ConfigFile, kEnded);
+  {
+    Result<DosHandle> config =
+        files.DosOpen(settings.ConfigFile, Access::Read, Sharing::Compatibility);
+    if (!config.ok()) {
+      shown.ShowErrorText(config.status());
+      return failed("cannot open the configuration file", settings.ConfigFile, kEnded,
+                    config.status());
+    }
+    // A configuration that fails to read is told, and the run goes on with
+    // what came of it.
+    if (Status read = ReadConfiguration(files, *config, line_buffer, settings); !read.ok()) {
+      shown.ShowConfigurationFailure(read);
+    }
   }
-  ReadConfiguration(files, config, line_buffer, settings);
-  if (files.DosFailed()) shown.ShowConfigurationFailure(files.DosErrorNumber());
-  files.DosClose(config);
   ApplyOverrides(tokens, settings);
 
   shown.PlaceFailures();
@@ -143,7 +141,7 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   // Refused before any work, so a refused run reads and appends nothing;
   // the rest of the outputs' rules come with the copy.
   if (files.DosIsOneOf(settings.BulletinFile, RunFiles(settings))) {
-    shown.ShowFailure(CodeToNumber(kCodeAccessDenied), settings.BulletinFile);
+    shown.ShowFailure(DosFiles::CodeFailure(kCodeAccessDenied), settings.BulletinFile);
     if (failure != nullptr) {
       *failure = {"refused the bulletin file", settings.BulletinFile, HostError::kNone,
                   "it is one of the run's own files (configuration, statistics, history or "
@@ -155,48 +153,46 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   phase();
   if (StatsReading read =
           ReadPcbStats(files, shown.Reading(), settings.StatsFile, report.stamp, &totals);
-      read.result == PhaseResult::kEndRun) {
+      !read.status.ok()) {
     // A file that would not open is told by its text alone; a failed read
     // by the failure line.
     if (read.opened) {
-      shown.ShowFailure(read.error);
+      shown.ShowFailure(read.status);
     } else {
-      shown.ShowErrorText(read.error);
+      shown.ShowErrorText(read.status);
     }
-    return failed("cannot read the statistics file", settings.StatsFile, kEnded, read.error);
+    return failed("cannot read the statistics file", settings.StatsFile, kEnded, read.status);
   }
   phase();
   if (settings.UpdateHistory == HistoryUpdate::kAppend) {
-    if (HistoryAppend append = AppendHistory(files, totals, settings.HistoryFile);
-        append.result == PhaseResult::kEndRun) {
-      shown.ShowFailure(append.error);
-      return failed("cannot update the history", settings.HistoryFile, kEnded, append.error);
+    if (Status appended = AppendHistory(files, totals, settings.HistoryFile); !appended.ok()) {
+      shown.ShowFailure(appended);
+      return failed("cannot update the history", settings.HistoryFile, kEnded, appended);
     }
   }
   phase();
   BulletinOutcome bulletin = WriteBulletin(files, shown.Writing(), heading, settings);
-  if (bulletin.result == PhaseResult::kEndRun) {
-    const bool history = bulletin.history_failed;
-    shown.ShowFailure(bulletin.told, history ? settings.HistoryFile : std::string());
+  if (bulletin.ends_run()) {
+    const bool history = bulletin.failed == BulletinOutcome::Failed::kHistory;
+    shown.ShowFailure(bulletin.status, history ? settings.HistoryFile : std::string());
     return failed(history ? "cannot read back the history" : "cannot write the work file",
-                  history ? settings.HistoryFile : std::string(kWorkFile), kEnded, bulletin.told);
+                  history ? settings.HistoryFile : std::string(kWorkFile), kEnded, bulletin.status);
   }
-  // A failed write keeps the work file from being published: it is the cause.
   auto publish = [&]() {
     const Publication publication =
         PublishBulletin(files, shown.Waits(), clock, bulletin, settings.BulletinFile);
     shown.ShowPublication(publication, bulletin.written);
-    return publication.published ? RunOutcome::kPublished : RunOutcome::kNotPublished;
+    return publication.status;
   };
-  if (bulletin.write_error != 0) {
-    RunOutcome outcome = publish();
-    if (outcome == RunOutcome::kPublished) return outcome;
-    RunOutcome ended = failed("cannot write the work file", std::string(kWorkFile), outcome);
-    if (failure != nullptr) failure->text = std::string(DosErrorText(bulletin.write_error));
-    return ended;
+  // A failed write keeps the work file from being published: it is the cause.
+  if (bulletin.failed == BulletinOutcome::Failed::kWrite) {
+    const Status published = publish();
+    return failed("cannot write the work file", std::string(kWorkFile), RunOutcome::kNotPublished,
+                  published);
   }
   phase();
-  if (publish() == RunOutcome::kPublished) return RunOutcome::kPublished;
+  const Status published = publish();
+  if (published.ok()) return RunOutcome::kPublished;
   // Without a row nothing was copied, so no host failure can be the cause.
   if (!bulletin.written) {
     if (failure != nullptr) {
@@ -205,7 +201,8 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
     }
     return RunOutcome::kNotPublished;
   }
-  return failed("cannot publish the bulletin", settings.BulletinFile, RunOutcome::kNotPublished);
+  return failed("cannot publish the bulletin", settings.BulletinFile, RunOutcome::kNotPublished,
+                published);
 }
 
 }  // namespace quorvelt

@@ -52,16 +52,16 @@ void RunScreen::ShowBanner() {
   screen_.PrintAt(std::string(78, box::kHorizontal), kRule);
 }
 
-void RunScreen::ShowErrorText(int16_t error) { screen_.PrintLine(DosErrorText(error)); }
+void RunScreen::ShowErrorText(Status failure) { screen_.PrintLine(DosErrorText(failure.number())); }
 
-void RunScreen::ShowFailure(int16_t error, std::string_view name) {
-  PrintFailureLine(screen_, name, DosErrorText(error));
+void RunScreen::ShowFailure(Status failure, std::string_view name) {
+  PrintFailureLine(screen_, name, DosErrorText(failure.number()));
 }
 
-void RunScreen::ShowConfigurationFailure(int16_t error) {
+void RunScreen::ShowConfigurationFailure(Status failure) {
   screen_.PrintLine("");
-  screen_.PrintNumberLine(error);
-  ShowFailure(error);
+  screen_.PrintNumberLine(failure.number());
+  ShowFailure(failure);
 }
 
 void RunScreen::PlaceFailures() { screen_.PlaceCursor(15, 10); }
@@ -106,20 +106,20 @@ void RunScreen::SecondWaited(int second) {
 }
 
 void RunScreen::ShowPublication(const Publication& publication, bool copied) {
-  if (publication.published) {
+  if (publication.status.ok()) {
     // The work file stays behind: told where the copies left the cursor.
-    if (publication.erase_error != 0) ShowFailure(publication.erase_error);
+    if (!publication.erased.ok()) ShowFailure(publication.erased);
   }
   screen_.PlaceCursor(WaitRow() + (copied ? 1 : 0), 1);
-  if (publication.published) {
+  if (publication.status.ok()) {
     screen_.PrintLine(" Stats Bulletin Created Successfully");
     return;
   }
   screen_.PrintLine(" Quorvelt Bulletin Was NOT Created Successfully");
   screen_.PrintText("The Error Message is: ");
-  screen_.PrintLine(DosErrorText(publication.error));
-  if (publication.erase_error != 0) {
-    ShowFailure(publication.erase_error);
+  screen_.PrintLine(DosErrorText(publication.status.number()));
+  if (!publication.erased.ok()) {
+    ShowFailure(publication.erased);
   } else if (publication.work_file_removed) {
     screen_.PrintLine(kWorkFileRemoved);
   }

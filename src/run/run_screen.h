@@ -31,11 +31,11 @@ class RunScreen final : private WaitDisplay {
 
   // At the cursor: a DOS error's text alone on its line, or as the one
   // failure line ("Error: ", the name when there is one, the text).
-  void ShowErrorText(int16_t error);
-  void ShowFailure(int16_t error, std::string_view name = {});
+  void ShowErrorText(Status failure);
+  void ShowFailure(Status failure, std::string_view name = {});
   // A configuration file that failed part way: a blank line, the number,
   // then the failure line.
-  void ShowConfigurationFailure(int16_t error);
+  void ShowConfigurationFailure(Status failure);
   // Where the failures of the later phases are told, clear of the
   // progress rows above.
   void PlaceFailures();

@@ -31,8 +31,6 @@ std::vector<int> DotColumns(const Screen& s, int row, int from, uint8_t attribut
   return columns;
 }
 
-int16_t Number(int code) { return CodeToNumber(static_cast<uint8_t>(code)); }
-
 TEST(RunScreen, TheBannerOnRowsTwoToFive) {
   Screen screen;
   screen.Clear();
@@ -128,10 +126,10 @@ TEST(RunScreen, FailureLinesAtTheCursor) {
   shown.PlaceFailures();
   EXPECT_EQ(screen.CursorRow(), 15);
   EXPECT_EQ(screen.CursorColumn(), 10);
-  shown.ShowErrorText(Number(kCodeFileNotFound));
-  shown.ShowFailure(Number(kCodeAccessDenied), "BLT\\STATS.BLT");
-  shown.ShowFailure(Number(kCodeDiskFull));
-  shown.ShowConfigurationFailure(57);
+  shown.ShowErrorText(DosFiles::CodeFailure(kCodeFileNotFound));
+  shown.ShowFailure(DosFiles::CodeFailure(kCodeAccessDenied), "BLT\\STATS.BLT");
+  shown.ShowFailure(DosFiles::CodeFailure(kCodeDiskFull));
+  shown.ShowConfigurationFailure(HostFailure(HostError::kIo));
   EXPECT_EQ(RowText(screen, 15), "         File not found");
   EXPECT_EQ(RowText(screen, 16), "Error: BLT\\STATS.BLT Access denied");
   EXPECT_EQ(RowText(screen, 17), "Error: Disk is full");
@@ -158,11 +156,13 @@ void Publish(Shown& s, bool written, int16_t write_error = 0,
   RunScreen shown(s.screen);
   BulletinOutcome outcome;
   outcome.written = written;
-  outcome.write_error = write_error;
-  const Publication publication =
-      PublishBulletin(files, shown.Waits(), s.clock, outcome, bulletin);
+  if (write_error != 0) {
+    outcome.status = Status::Failure(write_error);
+    outcome.failed = BulletinOutcome::Failed::kWrite;
+  }
+  const Publication publication = PublishBulletin(files, shown.Waits(), s.clock, outcome, bulletin);
   shown.ShowPublication(publication, written);
-  s.published = publication.published;
+  s.published = publication.status.ok();
 }
 
 TEST(RunScreen, TheWaitDisplay) {
@@ -212,24 +212,24 @@ TEST(RunScreen, TheOutcomeLines) {
     bool copied;
     std::vector<std::string> rows;  // from row 9
   } cases[] = {
-      {"published", {true}, true, {"", " Stats Bulletin Created Successfully", ""}},
+      {"published", {}, true, {"", " Stats Bulletin Created Successfully", ""}},
       {"not published",
-       {false, Number(kCodePathNotFound)},
+       {DosFiles::CodeFailure(kCodePathNotFound), {}, false},
        true,
-       {"", " Quorvelt Bulletin Was NOT Created Successfully", "The Error Message is: Path not found",
-        ""}},
+       {"", " Quorvelt Bulletin Was NOT Created Successfully",
+        "The Error Message is: Path not found", ""}},
       {"no copy tried",
-       {false, 0},
+       {DosFiles::CodeFailure(kCodeOther), {}, false},
        false,
        {" Quorvelt Bulletin Was NOT Created Successfully", "The Error Message is: Undefined error",
         ""}},
       {"a full disk's work file removed",
-       {false, Number(kCodeDiskFull), 0, true},
+       {DosFiles::CodeFailure(kCodeDiskFull), {}, true},
        false,
        {" Quorvelt Bulletin Was NOT Created Successfully", "The Error Message is: Disk is full",
         "The Work File Quorvelt.Tmp Was Removed", ""}},
       {"a full disk's work file kept",
-       {false, Number(kCodeDiskFull), Number(kCodeAccessDenied)},
+       {DosFiles::CodeFailure(kCodeDiskFull), DosFiles::CodeFailure(kCodeAccessDenied), false},
        false,
        {" Quorvelt Bulletin Was NOT Created Successfully", "The Error Message is: Disk is full",
         "Error: Access denied", ""}},
@@ -247,7 +247,7 @@ TEST(RunScreen, TheOutcomeLines) {
   Screen screen;
   screen.Clear();
   RunScreen shown(screen);
-  shown.ShowPublication({true, 0, Number(kCodeAccessDenied)}, true);
+  shown.ShowPublication({{}, DosFiles::CodeFailure(kCodeAccessDenied), false}, true);
   EXPECT_EQ(RowText(screen, 1), "Error: Access denied");
   EXPECT_EQ(RowText(screen, 10), " Stats Bulletin Created Successfully");
 }

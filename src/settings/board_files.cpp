@@ -41,13 +41,14 @@ std::vector<std::string> BoardFiles(DosFiles& files, const std::string& config,
   std::vector<std::string> names = BoardFileNames();
   for (std::string& beside : BoardFilesBeside(output)) names.push_back(std::move(beside));
   if (config != kConfigFile) names.push_back(config);
-  if (files.DosExists(config)) {
-    int16_t handle = files.DosOpen(config, Access::Read, Sharing::DenyNone);
-    if (!files.DosFailed()) {
+  // A configuration that cannot be read names no statistics file: the
+  // output's own checks are all there is then.
+  if (files.DosExists(config).value_or(false)) {
+    Result<DosHandle> handle = files.DosOpen(config, Access::Read, Sharing::DenyNone);
+    if (handle.ok()) {
       RunSettings settings;
       std::string buffer(kLineBufferSize, ' ');
-      ReadConfiguration(files, handle, buffer, settings);
-      files.DosClose(handle);
+      (void)ReadConfiguration(files, *handle, buffer, settings);
       if (!settings.StatsFile.empty()) names.push_back(settings.StatsFile);
     }
   }

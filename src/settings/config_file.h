@@ -14,9 +14,10 @@ namespace quorvelt {
 constexpr size_t kLineBufferSize = 82;
 
 // Reads lines 1 to 7 of the open file into `settings` through `line_buffer`
-// (after a UTF-8 byte-order mark at the very start, which is skipped) and
-// leaves DosErrorState as the last read left it.
-void ReadConfiguration(DosFiles& files, int16_t handle, std::string& line_buffer,
-                       RunSettings& settings);
+// (after a UTF-8 byte-order mark at the very start, which is skipped). The
+// failure it gives is one met testing for the end, or reading a line after
+// the seventh (one longer than the buffer among them).
+Status ReadConfiguration(DosFiles& files, const DosHandle& handle, std::string& line_buffer,
+                         RunSettings& settings);
 
 }  // namespace quorvelt

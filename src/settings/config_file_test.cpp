@@ -17,11 +17,11 @@ Read ReadConfig(const std::string& bytes) {
   FakeHost host;
   host.AddFile("Quorvelt.cfg", bytes);
   DosFiles files(host);
-  int16_t h = files.DosOpen("Quorvelt.cfg", Access::Read, Sharing::Compatibility);
+  Result<DosHandle> h = files.DosOpen("Quorvelt.cfg", Access::Read, Sharing::Compatibility);
+  EXPECT_TRUE(h.ok());
   std::string buffer(kLineBufferSize, ' ');
   Read r;
-  ReadConfiguration(files, h, buffer, r.settings);
-  r.error = files.DosErrorNumber();
+  r.error = ReadConfiguration(files, *h, buffer, r.settings).number();
   return r;
 }
 

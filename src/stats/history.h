@@ -6,24 +6,18 @@
 
 #include <string>
 
-#include "base/phase_result.h"
+#include "base/result.h"
 #include "dos/dos_files.h"
 #include "stats/day_totals.h"
 #include "stats/history_shape.h"
 
 namespace quorvelt {
 
-// What appending the day's block ended with.
-struct [[nodiscard]] HistoryAppend {
-  PhaseResult result = PhaseResult::kContinue;
-  int16_t error = 0;  // when the run ends here: the DOS error number
-};
-
 // Appends the day's block. A failure ends the run.
-HistoryAppend AppendHistory(DosFiles& files, const CollectedTotals& totals,
-                            const std::string& history_file);
+Status AppendHistory(DosFiles& files, const CollectedTotals& totals,
+                     const std::string& history_file);
 
-// Reads history record `record` (from 1); false when it is short or the read failed.
-bool ReadHistoryRecord(DosFiles& files, int16_t handle, int32_t record, DayTotals* out);
+// Reads history record `record` (from 1); one that comes short is "Input past end".
+Result<DayTotals> ReadHistoryRecord(DosFiles& files, const DosHandle& handle, int32_t record);
 
 }  // namespace quorvelt

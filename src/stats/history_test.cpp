@@ -57,8 +57,7 @@ TEST(AppendHistory, BlocksAreAppendedLastEntryFirst) {
     FakeHost host;
     if (c.exists) host.AddFile("Quorvelt.Dat", c.before);
     DosFiles files(host);
-    EXPECT_EQ(AppendHistory(files, c.totals, "Quorvelt.Dat").result, PhaseResult::kContinue)
-        << c.name;
+    EXPECT_TRUE(AppendHistory(files, c.totals, "Quorvelt.Dat").ok()) << c.name;
     EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
     EXPECT_EQ(host.OpenCount(), 0);
   }
@@ -69,13 +68,13 @@ TEST(AppendHistory, TerminationWaitsUntilTheBlockIsWritten) {
   host.AddFile("Quorvelt.Dat", std::string(40, 'o'));
   DosFiles files(host);
   CollectedTotals totals(20000, Entry(0, 1));  // more than one write block
-  EXPECT_EQ(AppendHistory(files, totals, "Quorvelt.Dat").result, PhaseResult::kContinue);
+  EXPECT_TRUE(AppendHistory(files, totals, "Quorvelt.Dat").ok());
   ASSERT_GE(host.writes_held.size(), 2u);
   for (bool held : host.writes_held) EXPECT_TRUE(held);
   EXPECT_EQ(host.signal_holds, 0);
   // Also on the way out after a failure.
   host.FailOn(Op::kWrite, "Quorvelt.Dat", HostError::kNoSpace);
-  EXPECT_EQ(AppendHistory(files, totals, "Quorvelt.Dat").result, PhaseResult::kEndRun);
+  EXPECT_FALSE(AppendHistory(files, totals, "Quorvelt.Dat").ok());
   EXPECT_EQ(host.signal_holds, 0);
 }
 
@@ -84,7 +83,7 @@ TEST(AppendHistory, TwoRunsOnOneDayGiveTwoBlocks) {
   DosFiles files(host);
   CollectedTotals totals = {Entry(0, 1), Entry(1, 2)};
   for (int run = 0; run < 2; ++run) {
-    EXPECT_EQ(AppendHistory(files, totals, "Quorvelt.Dat").result, PhaseResult::kContinue);
+    EXPECT_TRUE(AppendHistory(files, totals, "Quorvelt.Dat").ok());
   }
   std::string block = HistoryBytes({Entry(1, 2), Entry(0, 1)});
   EXPECT_EQ(host.Bytes("Quorvelt.Dat"), block + block);
@@ -135,9 +134,9 @@ TEST(AppendHistory, FailuresEndTheRunWithTheirError) {
     c.arrange(host);
     DosFiles files(host);
     CollectedTotals totals = {Entry(0, 1)};
-    const HistoryAppend append = AppendHistory(files, totals, "Quorvelt.Dat");
-    EXPECT_EQ(append.result, PhaseResult::kEndRun) << c.name;
-    EXPECT_EQ(DosErrorText(append.error), c.text) << c.name;
+    const Status appended = AppendHistory(files, totals, "Quorvelt.Dat");
+    EXPECT_FALSE(appended.ok()) << c.name;
+    EXPECT_EQ(DosErrorText(appended.number()), c.text) << c.name;
     if (c.after != "missing") {
       EXPECT_EQ(host.Bytes("Quorvelt.Dat"), c.after) << c.name;
     } else {
@@ -150,13 +149,14 @@ TEST(HistoryReadBack, ShortRecordsAreMarked) {
   FakeHost host;
   host.AddFile("H", HistoryBytes({Entry(0, 1), Entry(1, 2)}) + std::string(10, 'x'));
   DosFiles files(host);
-  int16_t h = files.DosOpen("H", Access::Read, Sharing::Compatibility);
-  DayTotals t;
-  EXPECT_FALSE(ReadHistoryRecord(files, h, 3, &t));
-  EXPECT_TRUE(ReadHistoryRecord(files, h, 2, &t));
-  EXPECT_EQ(t.sourceIndex, 1);
-  EXPECT_TRUE(ReadHistoryRecord(files, h, 1, &t));
-  EXPECT_EQ(t.counts.messages, 1);
+  Result<DosHandle> h = files.DosOpen("H", Access::Read, Sharing::Compatibility);
+  EXPECT_EQ(ReadHistoryRecord(files, *h, 3).status().number(), 62);
+  Result<DayTotals> t = ReadHistoryRecord(files, *h, 2);
+  EXPECT_TRUE(t.ok());
+  EXPECT_EQ(t->sourceIndex, 1);
+  t = ReadHistoryRecord(files, *h, 1);
+  EXPECT_TRUE(t.ok());
+  EXPECT_EQ(t->counts.messages, 1);
 }
 
 // Every cut of a history: whole records read back, the piece never does.
@@ -166,14 +166,13 @@ TEST(HistoryReadBack, EveryTruncation) {
     FakeHost host;
     host.AddFile("H", full.substr(0, cut));
     DosFiles files(host);
-    int16_t h = files.DosOpen("H", Access::Read, Sharing::Compatibility);
-    int32_t count = ShapeOf(files.DosFileSize(h)).ReadBackCount();
+    Result<DosHandle> h = files.DosOpen("H", Access::Read, Sharing::Compatibility);
+    int32_t count = ShapeOf(files.DosFileSize(*h).value()).ReadBackCount();
     int whole = 0;
     for (int32_t n = count; n >= 1; --n) {
-      DayTotals t;
-      if (ReadHistoryRecord(files, h, n, &t)) {
+      if (Result<DayTotals> t = ReadHistoryRecord(files, *h, n); t.ok()) {
         ++whole;
-        EXPECT_EQ(t.counts.messages, n) << cut;
+        EXPECT_EQ(t->counts.messages, n) << cut;
       }
     }
     EXPECT_EQ(whole, std::min<int>(count, static_cast<int>(cut / 20))) << cut;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "base/phase_result.h"
 #include "base/progress.h"
+#include "base/result.h"
 #include "dates/calendar.h"
 #include "dos/dos_files.h"
 #include "stats/day_totals.h"
@@ -14,12 +14,11 @@ namespace quorvelt {
 
 constexpr int32_t kMostStatsRecords = 65536;  // what a 16-bit node number tells apart
 
-// What reading the statistics file ended with.
+// What reading the statistics file ended with: a failure ends the run,
+// and `opened` tells a record that failed to read from a file that failed
+// to open.
 struct [[nodiscard]] StatsReading {
-  PhaseResult result = PhaseResult::kContinue;
-  // When the run ends here: the DOS error number, and whether the file had
-  // opened (so a record failed to read).
-  int16_t error = 0;
+  Status status;
   bool opened = false;
 };
 

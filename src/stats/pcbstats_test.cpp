@@ -39,8 +39,7 @@ TEST(ReadPcbStats, RecordsInUseBecomeEntries) {
     DosFiles files(host);
     CountedProgress progress;
     CollectedTotals totals;
-    EXPECT_EQ(ReadPcbStats(files, progress, "PCBSTATS.DAT", 4376, &totals).result,
-              PhaseResult::kContinue);
+    EXPECT_TRUE(ReadPcbStats(files, progress, "PCBSTATS.DAT", 4376, &totals).status.ok());
     std::vector<int16_t> sources;
     for (const DayTotals& t : totals) {
       sources.push_back(t.sourceIndex);
@@ -57,7 +56,7 @@ TEST(ReadPcbStats, CountersAreSignedLittleEndian) {
   DosFiles files(host);
   NoProgress none;
   CollectedTotals totals;
-  EXPECT_EQ(ReadPcbStats(files, none, "S", 1, &totals).result, PhaseResult::kContinue);
+  EXPECT_TRUE(ReadPcbStats(files, none, "S", 1, &totals).status.ok());
   ASSERT_EQ(totals.size(), 1u);
   EXPECT_EQ(totals[0].counts.messages, -1);
   EXPECT_EQ(totals[0].counts.calls, 0x01020304);
@@ -83,7 +82,7 @@ TEST(ReadPcbStats, ManyRecordsAndEveryOneCounted) {
     DosFiles files(host);
     CountedProgress progress;
     CollectedTotals totals;
-    EXPECT_EQ(ReadPcbStats(files, progress, "S", 1, &totals).result, PhaseResult::kContinue);
+    EXPECT_TRUE(ReadPcbStats(files, progress, "S", 1, &totals).status.ok());
     EXPECT_EQ(progress.records, c.records);
     EXPECT_EQ(progress.begun, 1);
     EXPECT_FALSE(progress.counted_before_begin);
@@ -104,9 +103,9 @@ TEST(ReadPcbStats, AMissingFileEndsTheRunBeforeItBegins) {
     CountedProgress progress;
     CollectedTotals totals;
     const StatsReading read = ReadPcbStats(files, progress, name, 1, &totals);
-    EXPECT_EQ(read.result, PhaseResult::kEndRun);
+    EXPECT_FALSE(read.status.ok());
     EXPECT_FALSE(read.opened);
-    EXPECT_EQ(DosErrorText(read.error), text);
+    EXPECT_EQ(DosErrorText(read.status.number()), text);
     EXPECT_EQ(progress.records, -1);
   }
 }
@@ -122,7 +121,7 @@ TEST(ReadPcbStats, ReadsNoMoreRecordsThanANodeNumberTellsApart) {
   DosFiles files(host);
   CountedProgress progress;
   CollectedTotals totals;
-  EXPECT_EQ(ReadPcbStats(files, progress, "S", 1, &totals).result, PhaseResult::kContinue);
+  EXPECT_TRUE(ReadPcbStats(files, progress, "S", 1, &totals).status.ok());
   EXPECT_EQ(progress.records, kMostStatsRecords);
   ASSERT_EQ(totals.size(), 2u);
   EXPECT_EQ(totals[1].sourceIndex, -1);  // record 65,536, node 65,535 kept to 16 bits
@@ -143,9 +142,9 @@ TEST(ReadPcbStats, AReadErrorEndsTheRunAndIsNoEndOfFile) {
     CountedProgress progress;
     CollectedTotals totals;
     const StatsReading read = ReadPcbStats(files, progress, "S", 1, &totals);
-    EXPECT_EQ(read.result, PhaseResult::kEndRun) << failing_read;
+    EXPECT_FALSE(read.status.ok()) << failing_read;
     EXPECT_TRUE(read.opened);
-    EXPECT_EQ(DosErrorText(read.error), "Device I/O error");
+    EXPECT_EQ(DosErrorText(read.status.number()), "Device I/O error");
     EXPECT_EQ(progress.begun, 1);
     EXPECT_EQ(host.OpenCount(), 0);
   }

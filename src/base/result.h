@@ -1,0 +1,69 @@
+// How an operation ended, as a value the caller must look at: success, or
+// the DOS error number the sysop is shown, with the host's cause when the
+// host failed. Nothing in the core throws, and nothing keeps a failure
+// aside to be asked for later; a program turns a failure into text only at
+// its edge.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "base/host_error.h"
+
+namespace quorvelt {
+
+class [[nodiscard]] Status {
+ public:
+  constexpr Status() = default;
+  // `number` 0 is success, whatever the cause says.
+  static constexpr Status Failure(int16_t number, HostError cause = HostError::kNone) {
+    Status status;
+    status.number_ = number;
+    status.cause_ = number != 0 ? cause : HostError::kNone;
+    return status;
+  }
+
+  constexpr bool ok() const { return number_ == 0; }
+  // 0 on success.
+  constexpr int16_t number() const { return number_; }
+  // kNone when the host did not fail (or the operation succeeded).
+  constexpr HostError cause() const { return cause_; }
+  // The first failure of the two: a later one does not hide it.
+  constexpr Status Then(Status later) const { return ok() ? later : *this; }
+
+  friend constexpr bool operator==(Status, Status) = default;
+
+ private:
+  int16_t number_ = 0;
+  HostError cause_ = HostError::kNone;
+};
+
+// A value and how getting it ended. An operation may leave a value beside a
+// failure (the part of a line that came, the records read up to the end of
+// the file); it says so where it does. Otherwise a failure's value is T().
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result() = default;
+  Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Result(Status status) : status_(status) {}     // NOLINT(google-explicit-constructor)
+  Result(T value, Status status) : value_(std::move(value)), status_(status) {}
+
+  bool ok() const { return status_.ok(); }
+  Status status() const { return status_; }
+  T& value() & { return value_; }
+  const T& value() const& { return value_; }
+  T&& value() && { return std::move(value_); }
+  T& operator*() & { return value_; }
+  const T& operator*() const& { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+  // The value on success, `fallback` on failure.
+  T value_or(T fallback) const& { return ok() ? value_ : std::move(fallback); }
+
+ private:
+  T value_{};
+  Status status_;
+};
+
+}  // namespace quorvelt
