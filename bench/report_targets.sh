@@ -43,7 +43,8 @@ for shape in dense sparse board; do
   done
   for command in "${exports[@]}"; do
     bytes=$("$new" $command | wc -c)
-    printf 'write %s\t-\t%s write %s %s/out.zero\n' "$command" "$floor" "$bytes" "$PWD" >>"$list"
+    # Its file removed before each run, as the exports' are: no run frees the last one's pages.
+    printf 'write %s\t%s/out.zero\t%s write %s %s/out.zero\n' "$command" "$PWD" "$floor" "$bytes" "$PWD" >>"$list"
     printf 'old %s > file\t%s/out.txt\t%s %s\n' "$command" "$PWD" "$old" "$command" >>"$list"
     printf 'new %s > file\t%s/out.txt\t%s %s\n' "$command" "$PWD" "$new" "$command" >>"$list"
     echo "$command $bytes" >>"$work/$shape.bytes"
@@ -92,6 +93,15 @@ for shape in dense sparse board; do
         floor_name = to_file ? "writing " bytes[base] " bytes" : "`cat`"
         printf "| %s | `%s` | %s | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f |\n", shape, command,
           floor_name, median(ws), median(wo), median(wn), median(ro), median(rn), median(co), median(cn)
+        if (!to_file) continue
+        # An export reads the history too: beside `cat` and the write together.
+        ws = ""; ro = ""; rn = ""
+        for (r in rounds) {
+          both = wall[r, "cat"] + wall[r, ref]
+          ws = ws " " both; ro = ro " " wall[r, "old " command] / both; rn = rn " " wall[r, label] / both
+        }
+        printf "| %s | `%s` | `cat` and writing its bytes | %.1f | %.1f | %.1f | %.2f | %.2f | | |\n", shape,
+          command, median(ws), median(wo), median(wn), median(ro), median(rn)
       }
     }' "$work/$shape.tsv"
 done
