@@ -30,6 +30,15 @@ void AppendExportJson(std::string& out, const NodeDay& day, bool first);
 class SummaryWriter {
  public:
   SummaryWriter(std::string& out, Period period, bool all_nodes, TextFormat format);
+  // Rows, or the end, of a summary whose header and first `rows_before`
+  // rows are written elsewhere: the summary in slices.
+  SummaryWriter(std::string& out, Period period, bool all_nodes, TextFormat format,
+                int64_t rows_before)
+      : out_(out),
+        period_(period),
+        all_nodes_(all_nodes),
+        format_(format),
+        first_(rows_before == 0) {}
   void Add(const PeriodSummary& p);
   // `more_json`: further members of the JSON object ("name": value, ...).
   void Finish(const SeriesSkips& skips, const std::string& more_json = "");

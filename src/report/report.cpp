@@ -9,8 +9,8 @@
 #include "dos/error_table.h"
 #include "dos/output_file.h"
 #include "report/activity_bulletin.h"
+#include "report/batch_writer.h"
 #include "report/chart.h"
-#include "report/export_writer.h"
 #include "report/figures.h"
 #include "report/figures_text.h"
 #include "report/formats.h"
@@ -140,7 +140,19 @@ class Report {
   }
 
   int Export() {
-    ExportWriter writer(o_.format, out_, [this] { return files_.UsableCpus(); });
+    const bool csv = o_.format == TextFormat::kCsv;
+    BatchWriter<NodeDay> writer(
+        csv ? std::string(kExportCsvHeader) + "\r\n" : "[",
+        [csv](std::string& out, std::span<const NodeDay> days, int64_t row) {
+          for (const NodeDay& day : days) {
+            if (csv) {
+              AppendExportCsv(out, day);
+            } else {
+              AppendExportJson(out, day, row++ == 0);
+            }
+          }
+        },
+        out_, [this] { return files_.UsableCpus(); });
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
       for (const NodeDay& day : days) {
         if ((o_.node_given && day.node != o_.node) || !InRange(day)) continue;
@@ -151,7 +163,7 @@ class Report {
     if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
       return ReadFailure(read);
     }
-    const bool ok = writer.Finish();
+    const bool ok = writer.Finish(csv ? "" : "\n]\n");
     written_ = writer.Written();
     if (!ok) return Unwritten();
     if (writer.Rows() == 0) return NoEntries(!o_.node_given);
@@ -169,14 +181,18 @@ class Report {
 
   int Summary() {
     if (o_.by_node) return NodesSide();
-    std::string text;
+    std::string head;
+    (void)SummaryWriter(head, o_.by, o_.all_nodes, o_.format);
+    BatchWriter<PeriodSummary> text(
+        std::move(head),
+        [this](std::string& out, std::span<const PeriodSummary> periods, int64_t row) {
+          SummaryWriter rows(out, o_.by, o_.all_nodes, o_.format, row);
+          for (const PeriodSummary& p : periods) rows.Add(p);
+        },
+        out_, [this] { return files_.UsableCpus(); });
     bool ok = true;
-    SummaryWriter writer(text, o_.by, o_.all_nodes, o_.format);
-    Rollup rollup(o_.by, o_.node, o_.all_nodes, o_.from, o_.to, [&](const PeriodSummary& p) {
-      if (!ok) return;
-      writer.Add(p);
-      ok = Emit(text, false);
-    });
+    Rollup rollup(o_.by, o_.node, o_.all_nodes, o_.from, o_.to,
+                  [&](const PeriodSummary& p) { ok = ok && text.Add(p); });
     // The node's figures beside its periods; every node's have the periods alone.
     const bool figures_wanted = !o_.all_nodes && o_.format != TextFormat::kCsv;
     uint8_t sections = kDefaultSections;
@@ -192,16 +208,21 @@ class Report {
     }
     rollup.Finish();
     figures.Finish();
-    if (!ok) return Unwritten();
+    if (!ok) {
+      written_ = text.Written();
+      return Unwritten();
+    }
     if (rollup.Handed() == 0) return NoEntries(o_.all_nodes);
-    std::string more;
+    std::string more, tail;
     if (figures_wanted && o_.format == TextFormat::kJson)
       AppendFiguresJson(more, figures, sections);
-    writer.Finish(reducer.Skips(), more);
+    SummaryWriter(tail, o_.by, o_.all_nodes, o_.format, text.Rows()).Finish(reducer.Skips(), more);
     if (figures_wanted && o_.format == TextFormat::kTable) {
-      AppendFiguresText(text, figures, sections);
+      AppendFiguresText(tail, figures, sections);
     }
-    return Emit(text, true) ? kReportOk : Unwritten();
+    ok = text.Finish(tail);
+    written_ = text.Written();
+    return ok ? kReportOk : Unwritten();
   }
 
   // summary --by node: every node of the range side by side.

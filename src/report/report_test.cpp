@@ -472,9 +472,10 @@ TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
   }
 }
 
-TEST(Report, TheExportIsTheSameOnAnyNumberOfCpus) {
+TEST(Report, LongTextsAreTheSameOnAnyNumberOfCpus) {
   // The rows of several batches formatted in slices on worker threads, in
   // order: the header once, JSON's first row without its comma, the end.
+  // The whole exports are checked against their rows made one by one.
   const std::string history = LongHistory();
   // The whole export as its rows are made, one after another.
   std::string csv = std::string(kExportCsvHeader) + "\r\n";
@@ -492,11 +493,18 @@ TEST(Report, TheExportIsTheSameOnAnyNumberOfCpus) {
        {std::vector<std::string>{"export", "--csv"},
         {"export", "--json"},
         {"export", "--csv", "--node", "1"},
-        {"export", "--json", "--from", "2001-02-03", "--to", "2024-05-06"}}) {
+        {"export", "--json", "--from", "2001-02-03", "--to", "2024-05-06"},
+        {"summary", "--by", "day", "--all-nodes"},
+        {"summary", "--by", "day", "--all-nodes", "--json"},
+        {"summary", "--by", "day", "--all-nodes", "--csv", "--to", "2030-01-01"},
+        {"summary", "--by", "day", "--json"},
+        {"summary", "--by", "day", "--node", "1"}}) {
     FakeHost one = Board();
     one.AddFile("Quorvelt.Dat", history);
     const Ran alone = Report(one, args);
-    ASSERT_EQ(alone.status, 0) << args[1];
+    std::string what;
+    for (const std::string& word : args) what += word + " ";
+    ASSERT_EQ(alone.status, 0) << what;
     if (args.size() == 2) {
       EXPECT_TRUE(alone.out == (args[1] == "--csv" ? csv : json)) << args[1];
     }
@@ -507,7 +515,7 @@ TEST(Report, TheExportIsTheSameOnAnyNumberOfCpus) {
       host.cpus = cpus;
       const Ran shared = Report(host, args);
       EXPECT_EQ(shared.status, 0);
-      EXPECT_TRUE(shared.out == alone.out) << args[1] << " on " << cpus << " CPUs";
+      EXPECT_TRUE(shared.out == alone.out) << what << " on " << cpus << " CPUs";
     }
   }
   // A short export asks nothing of the host.

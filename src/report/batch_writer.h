@@ -1,0 +1,163 @@
+// A long text of rows written as its items come: the export's days, the
+// summary's periods. Items are gathered in batches; with CPUs to spare,
+// worker threads format a batch's slices side by side while one of them
+// writes the batch before and the caller reduces the next. The text is
+// written in order, so its bytes are those of one thread. Memory is two
+// batches of items and their text, whatever the history's length.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/task_pool.h"
+#include "dos/output_file.h"
+
+namespace quorvelt {
+
+// The worker threads that format a batch on `cpus` CPUs, besides the one
+// that writes: none on one CPU (the caller's thread does it all); past
+// three, the formatters wait for the writing and the reduction.
+inline unsigned BatchFormatters(unsigned cpus) { return cpus <= 1 ? 0 : std::min(cpus - 1, 3u); }
+
+template <typename Item>
+class BatchWriter {
+ public:
+  // Items a batch holds; a text of fewer is formatted by the caller's thread.
+  static constexpr size_t kBatchItems = 8192;
+  // Appends the rows of `items` to `out`; `first_row` is the text's row
+  // number of items[0]. Called on any thread, for slices in any order.
+  using Format =
+      std::function<void(std::string& out, std::span<const Item> items, int64_t first_row)>;
+
+  // `head` goes before the first row. `cpus` tells the CPUs the run may use
+  // (Host::UsableCpus); asked when a first batch is full, so a short text
+  // never asks.
+  BatchWriter(std::string head, Format format, TextOutput& out, std::function<unsigned()> cpus)
+      : head_(std::move(head)), format_(std::move(format)), out_(out), cpus_(std::move(cpus)) {
+    for (Batch& batch : batches_) batch.slices.resize(1);
+  }
+  ~BatchWriter() {
+    // A failed read ends the text early: its batches outlive the threads' work.
+    if (pool_) pool_->Wait();
+  }
+  BatchWriter(const BatchWriter&) = delete;
+  BatchWriter& operator=(const BatchWriter&) = delete;
+
+  // False once a write has failed: nothing more is written.
+  bool Add(const Item& item) {
+    if (failed_) return false;
+    filling_->items.push_back(item);
+    ++rows_;
+    if (filling_->items.size() == kBatchItems) HandOn();
+    return !failed_;
+  }
+  // Writes what is left, then `tail`; nothing at all when no item came.
+  bool Finish(std::string_view tail) {
+    if (rows_ == 0) return true;
+    Batch& last = *filling_;
+    last.first_row = rows_ - static_cast<int64_t>(last.items.size());
+    if (pool_) {
+      pool_->Wait();
+      if (!written_.ok()) return false;
+      // The last batch formatted as the one before is written.
+      Run(last, writing_);
+      pool_->Wait();
+      if (!written_.ok()) return false;
+    } else {
+      FormatSlice(last, 0);
+    }
+    Write(last);
+    if (written_.ok() && !tail.empty()) written_ = out_.Write(tail);
+    return written_.ok();
+  }
+  int64_t Rows() const { return rows_; }
+  const OutputResult& Written() const { return written_; }
+
+ private:
+  struct Batch {
+    std::vector<Item> items;
+    int64_t first_row = 0;            // the text's row number of items[0]
+    std::vector<std::string> slices;  // the text, a slice a formatter
+  };
+
+  void FormatSlice(Batch& batch, size_t slice) const {
+    const size_t slices = batch.slices.size(), count = batch.items.size();
+    const size_t from = count * slice / slices, to = count * (slice + 1) / slices;
+    std::string& text = batch.slices[slice];
+    text.clear();
+    if (batch.first_row == 0 && from == 0) text = head_;
+    format_(text, std::span<const Item>(batch.items.data() + from, to - from),
+            batch.first_row + static_cast<int64_t>(from));
+  }
+  void Write(const Batch& batch) {
+    for (const std::string& text : batch.slices) {
+      if (text.empty()) continue;
+      written_ = out_.Write(text);
+      if (!written_.ok()) return;
+    }
+  }
+  // Formats `batch` on the formatters while one more thread writes
+  // `to_write` (when there is one); returns at once. `written_` is the
+  // writing thread's until the next Wait.
+  void Run(Batch& batch, const Batch* to_write) {
+    const auto formatters = static_cast<unsigned>(batch.slices.size());
+    job_ = [this, &batch, to_write, formatters](unsigned part) {
+      if (part < formatters) {
+        FormatSlice(batch, part);
+      } else if (to_write != nullptr) {
+        Write(*to_write);
+      }
+    };
+    pool_->Start(job_, formatters + 1);
+  }
+  void HandOn() {
+    Batch& full = *filling_;
+    full.first_row = rows_ - static_cast<int64_t>(full.items.size());
+    Batch* const other = &full == &batches_[0] ? &batches_[1] : &batches_[0];
+    if (!sized_) {
+      sized_ = true;
+      const unsigned formatters = BatchFormatters(cpus_());
+      if (formatters > 0) {
+        pool_ = std::make_unique<TaskPool>();
+        for (Batch& batch : batches_) batch.slices.resize(formatters);
+      }
+    }
+    if (!pool_) {
+      FormatSlice(full, 0);
+      Write(full);
+      failed_ = !written_.ok();
+      full.items.clear();
+      return;
+    }
+    if (writing_ != nullptr) {
+      pool_->Wait();  // the batch before is formatted, the one before that written
+      failed_ = !written_.ok();
+      if (failed_) return;
+    }
+    Run(full, writing_);
+    writing_ = &full;
+    filling_ = other;
+    filling_->items.clear();  // its text may be being written: only its items are touched
+  }
+
+  std::string head_;
+  Format format_;
+  TextOutput& out_;
+  std::function<unsigned()> cpus_;
+  bool sized_ = false;
+  std::function<void(unsigned)> job_;  // the pool's, until its Wait
+  std::unique_ptr<TaskPool> pool_;     // made for the first full batch, on CPUs to spare
+  Batch batches_[2];
+  Batch* filling_ = &batches_[0];
+  Batch* writing_ = nullptr;  // formatted, its text not written yet
+  int64_t rows_ = 0;
+  bool failed_ = false;
+  OutputResult written_ = OutputResult::Done();
+};
+
+}  // namespace quorvelt
