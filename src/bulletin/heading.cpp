@@ -26,30 +26,36 @@ int CentredLeft(size_t length) {
   return spare % 2 != 0 && left % 2 != 0 ? left + 1 : left;
 }
 
+std::string FrameRule(std::string_view frame_color, char left, char right) {
+  std::string line(frame_color);
+  line += left;
+  line.append(kFrameInner, kHorizontal);
+  line += right;
+  return line;
+}
+
 HeadingLines BuildHeading(std::string_view title, std::string_view report_date,
                           std::string_view frame_color, std::string_view title_color,
                           std::string_view row_color) {
   // A longer title would push the right border out of the frame.
   if (title.size() > kFrameInner) title = title.substr(0, kFrameInner);
-  const std::string rule(kFrameInner, kHorizontal);
   const std::string side(1, kVertical);
   const std::string blanks25(25, ' ');
   int length = static_cast<int>(title.size());
   int left = CentredLeft(title.size());
   int right = kFrameInner - left - length;
   HeadingLines lines;
-  lines[0] = Join({frame_color, std::string(1, kTopLeft), rule, std::string(1, kTopRight), kReset});
+  lines[0] = FrameRule(frame_color, kTopLeft, kTopRight) + std::string(kReset);
   lines[1] = Join({frame_color, side, blanks25, kMakerNotice, blanks25, side, kReset});
   lines[2] = Join({frame_color, side, std::string(static_cast<size_t>(left), ' '), title_color,
                    title, frame_color, std::string(static_cast<size_t>(right), ' '), side, kReset});
   lines[3] = Join({frame_color, side, blanks25, "System Stats for: ", report_date,
                    std::string(26, ' '), side, kReset});
-  lines[4] = Join({frame_color, std::string(1, kLeftTee), rule, std::string(1, kRightTee), kReset});
+  lines[4] = FrameRule(frame_color, kLeftTee, kRightTee) + std::string(kReset);
   lines[5] = Join({frame_color, side,
                    "       Date          Calls         Messages      Downloads       Uploads     ",
                    side, kReset});
-  lines[6] = Join(
-      {frame_color, std::string(1, kBottomLeft), rule, std::string(1, kBottomRight), row_color});
+  lines[6] = FrameRule(frame_color, kBottomLeft, kBottomRight) + std::string(row_color);
   return lines;
 }
 

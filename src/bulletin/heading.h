@@ -19,6 +19,10 @@ constexpr int kFrameInner = 77;  // the columns between the frame's sides
 // centres as the heading always has.
 int CentredLeft(size_t length);
 
+// A rule across the frame in `frame_color`, between two of its corners or
+// tees, without the colour or line end that closes it.
+std::string FrameRule(std::string_view frame_color, char left, char right);
+
 HeadingLines BuildHeading(std::string_view title, std::string_view report_date,
                           std::string_view frame_color, std::string_view title_color,
                           std::string_view row_color);

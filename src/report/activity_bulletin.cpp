@@ -16,7 +16,6 @@ namespace quorvelt {
 
 namespace {
 
-constexpr int kInside = kFrameInner;
 constexpr int kBarColumns = 50;
 constexpr char kFullBlock = static_cast<char>(219);
 constexpr char kLeftHalfBlock = static_cast<char>(221);
@@ -63,18 +62,18 @@ class Frame {
   }
   // A text of the rows' colour from the left side.
   std::string Left(std::string text) const {
-    text.resize(kInside, ' ');
+    text.resize(kFrameInner, ' ');
     return Framed(look_.row_colour, text);
   }
 
  private:
   static std::string CentredText(std::string text) {
-    if (text.size() > kInside) text.resize(kInside);
+    if (text.size() > kFrameInner) text.resize(kFrameInner);
     const size_t left = static_cast<size_t>(CentredLeft(text.size()));
-    return std::string(left, ' ') + text + std::string(kInside - left - text.size(), ' ');
+    return std::string(left, ' ') + text + std::string(kFrameInner - left - text.size(), ' ');
   }
   std::string Rule(char left, char right) const {
-    return look_.frame_colour + left + std::string(kInside, box::kHorizontal) + right + End();
+    return FrameRule(look_.frame_colour, left, right) + End();
   }
   std::string Framed(const std::string& colour, const std::string& inside) const {
     return look_.frame_colour + box::kVertical + colour + inside + look_.frame_colour +
@@ -105,7 +104,7 @@ std::string RecordLines(const Frame& frame, const Figures& records) {
     const std::string part = std::string(", ") + kMonths[(calls.month.start.month + 11) % 12] +
                              " " + std::to_string(calls.month.start.year) + " (" +
                              PeriodRecordFigure(calls.month) + ")";
-    if (best.size() + part.size() <= kInside) best += part;
+    if (best.size() + part.size() <= kFrameInner) best += part;
   }
   if (!calls.day.found) best += " none yet";
   std::string out = frame.Left(best);
