@@ -163,218 +163,276 @@ ChartColour SeriesColour(int counter) {
   return ColourOf(kLineStyles[static_cast<size_t>(counter & 3)].light);
 }
 
-ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& request) {
-  ChartPlan plan;
-  std::vector<ChartShape>& out = plan.shapes;
-  const ChartCounters& what = request.what;
-  const double plot_w = plan.width - kLeft - kRight, plot_h = plan.height - kTop - kBottom;
-  const double plot_bottom = kTop + plot_h;
-  const DayNumber first = days.empty() ? 0 : days.front().day.number;
-  const DayNumber last = days.empty() ? 0 : days.back().day.number;
-  const Period period = request.by_given
-                            ? request.by
-                            : ChartPeriod(first, last, static_cast<int>(plot_w / kPointSpacing));
-  const std::vector<ChartPoint> points = ChartPoints(days, period, first, last);
-  int shown = 0, first_shown = -1;
-  for (int i = 0; i < kCounterCount; ++i) {
-    if (!what[static_cast<size_t>(i)]) continue;
-    ++shown;
-    if (first_shown < 0) first_shown = i;
-  }
-  // The 7-day average over a daily chart of calls long enough to need one.
-  std::vector<std::array<double, 2>> average;  // day_number, calls a day
-  const bool averaged = period == Period::kDay && what[0] && points.size() >= 14;
-  if (averaged) {
-    MovingAverage moving(days.empty() ? 0 : days.front().node, {first, last},
-                         [&](DayNumber day_number, const std::array<double, kCounterCount>& mean) {
-                           average.push_back({static_cast<double>(day_number), mean[0]});
-                         });
-    for (const NodeDay& d : days) moving.Add(d);
+namespace {
+
+// The chart's plan, drawn piece by piece over one geometry: the shapes in
+// the order they are painted, then what a reader who cannot see it is told.
+class ChartPlanner {
+ public:
+  ChartPlanner(const std::vector<NodeDay>& days, const ChartRequest& request)
+      : days_(days), what_(request.what), out_(plan_.shapes) {
+    plot_w_ = plan_.width - kLeft - kRight;
+    plot_h_ = plan_.height - kTop - kBottom;
+    plot_bottom_ = kTop + plot_h_;
+    first_ = days.empty() ? 0 : days.front().day.number;
+    last_ = days.empty() ? 0 : days.back().day.number;
+    period_ = request.by_given
+                  ? request.by
+                  : ChartPeriod(first_, last_, static_cast<int>(plot_w_ / kPointSpacing));
+    points_ = ChartPoints(days, period_, first_, last_);
+    for (int i = 0; i < kCounterCount; ++i) {
+      if (!what_[static_cast<size_t>(i)]) continue;
+      ++shown_;
+      if (first_shown_ < 0) first_shown_ = i;
+    }
+    Average();
+    double most = 1;
+    for (const ChartPoint& p : points_) {
+      for (int i = 0; i < kCounterCount; ++i) {
+        if (what_[static_cast<size_t>(i)]) most = std::max(most, p.per_day[static_cast<size_t>(i)]);
+      }
+    }
+    step_ = NiceStep(most, 5);
+    top_ = std::ceil(most / step_) * step_;
+    // Days run from the left edge of the first to the right edge of the last.
+    day_w_ = plot_w_ / static_cast<double>(last_ - first_ + 1);
+    board_ = Cp437ToUtf8(request.board.empty() ? "Board activity" : request.board);
+    whose_ = request.node == 0 ? "whole board" : "node " + std::to_string(request.node);
+    range_ = days.empty()      ? ""
+             : first_ == last_ ? IsoDate(days.front().day)
+                               : IsoDate(days.front().day) + " to " + IsoDate(days.back().day);
   }
 
-  double most = 1;
-  for (const ChartPoint& p : points) {
-    for (int i = 0; i < kCounterCount; ++i) {
-      if (what[static_cast<size_t>(i)]) most = std::max(most, p.per_day[static_cast<size_t>(i)]);
-    }
+  ChartPlan Plan() {
+    Gaps();
+    ValueAxis();
+    DateAxis();
+    Resets();
+    Lines();
+    if (points_.empty()) NoActivity();
+    TitleAndLegend();
+    Description();
+    return std::move(plan_);
   }
-  const double step = NiceStep(most, 5);
-  const double top = std::ceil(most / step) * step;
-  // Days run from the left edge of the first to the right edge of the last.
-  const double day_w = plot_w / static_cast<double>(last - first + 1);
-  auto x_of = [&](double day_number) {
-    return kLeft + day_w * (day_number - static_cast<double>(first) + 0.5);
-  };
-  auto y_of = [&](double v) { return kTop + plot_h * (1.0 - v / top); };
+
+ private:
+  double XOf(double day_number) const {
+    return kLeft + day_w_ * (day_number - static_cast<double>(first_) + 0.5);
+  }
+  double YOf(double v) const { return kTop + plot_h_ * (1.0 - v / top_); }
+
+  // The 7-day average over a daily chart of calls long enough to need one.
+  void Average() {
+    averaged_ = period_ == Period::kDay && what_[0] && points_.size() >= 14;
+    if (!averaged_) return;
+    MovingAverage moving(days_.empty() ? 0 : days_.front().node, {first_, last_},
+                         [&](DayNumber day_number, const std::array<double, kCounterCount>& mean) {
+                           average_.push_back({static_cast<double>(day_number), mean[0]});
+                         });
+    for (const NodeDay& d : days_) moving.Add(d);
+  }
 
   // Nights without an entry, shaded behind everything.
-  int64_t gap_count = 0, reset_count = 0;
-  for (const NodeDay& d : days) {
-    if (!d.first && d.span_days > 1) {
-      ++gap_count;
-      const int64_t from = std::max<int64_t>(first, d.day.number - d.span_days + 1);
-      const double x0 = x_of(static_cast<double>(from)) - day_w / 2;
-      const double x1 = x_of(static_cast<double>(d.day.number - 1)) + day_w / 2;
-      out.push_back(Box("gap", "gap", x0, kTop, std::max(x1 - x0, 1.5), plot_h));
+  void Gaps() {
+    for (const NodeDay& d : days_) {
+      if (!d.first && d.span_days > 1) {
+        ++gap_count_;
+        const int64_t from = std::max<int64_t>(first_, d.day.number - d.span_days + 1);
+        const double x0 = XOf(static_cast<double>(from)) - day_w_ / 2;
+        const double x1 = XOf(static_cast<double>(d.day.number - 1)) + day_w_ / 2;
+        out_.push_back(Box("gap", "gap", x0, kTop, std::max(x1 - x0, 1.5), plot_h_));
+      }
+      if (d.reset) ++reset_count_;
     }
-    if (d.reset) ++reset_count;
   }
+
   // Grid and the value axis: whole numbers, with thousands separators.
-  for (double v = 0; v <= top + step / 2; v += step) {
-    const double y = std::round(y_of(v)) + 0.5;
-    out.push_back(Path("grid", "grid", 1, {{kLeft, y}, {kLeft + plot_w, y}}));
-    out.push_back(Text("value", "axis", kLeft - 8, y_of(v) + 4, 12,
-                       Grouped(static_cast<int64_t>(v)), ChartShape::Anchor::kEnd));
+  void ValueAxis() {
+    for (double v = 0; v <= top_ + step_ / 2; v += step_) {
+      const double y = std::round(YOf(v)) + 0.5;
+      out_.push_back(Path("grid", "grid", 1, {{kLeft, y}, {kLeft + plot_w_, y}}));
+      out_.push_back(Text("value", "axis", kLeft - 8, YOf(v) + 4, 12,
+                          Grouped(static_cast<int64_t>(v)), ChartShape::Anchor::kEnd));
+    }
+    const std::string unit = shown_ == 1 ? std::string(kCounterPlural[first_shown_]) : "count";
+    const std::string per = period_ == Period::kDay ? " a day"
+                                                    : std::string(" a day, averaged by ") +
+                                                          (period_ == Period::kWeek    ? "week"
+                                                           : period_ == Period::kMonth ? "month"
+                                                                                       : "year");
+    out_.push_back(Text("axis-title", "ink", 8, kTop - 10, 12, unit + per));
   }
-  const std::string unit = shown == 1 ? std::string(kCounterPlural[first_shown]) : "count";
-  const std::string per = period == Period::kDay ? " a day"
-                                                 : std::string(" a day, averaged by ") +
-                                                       (period == Period::kWeek    ? "week"
-                                                        : period == Period::kMonth ? "month"
-                                                                                   : "year");
-  out.push_back(Text("axis-title", "ink", 8, kTop - 10, 12, unit + per));
+
   // The date axis: round dates, the last day always labelled.
-  out.push_back(
-      Path("axis", "axis", 1, {{kLeft, plot_bottom + 0.5}, {kLeft + plot_w, plot_bottom + 0.5}}));
-  const int64_t crowded = static_cast<int64_t>(std::ceil(80.0 / day_w));
-  for (const DateTick& tick : DateTicks(first, last, 8, crowded)) {
-    const double x = std::round(x_of(static_cast<double>(tick.number))) + 0.5;
-    out.push_back(Path("tick", "axis", 1, {{x, plot_bottom}, {x, plot_bottom + 5}}));
-    if (!tick.label.empty()) {
-      out.push_back(Text("date", "axis", x, plot_bottom + 20, 12, tick.label,
-                         tick.number == last && days.size() > 1 ? ChartShape::Anchor::kEnd
-                                                                : ChartShape::Anchor::kMiddle));
-    }
-  }
-  out.push_back(Text("axis-title", "ink", kLeft + plot_w / 2, plot_bottom + 40, 12,
-                     period == Period::kDay     ? "day"
-                     : period == Period::kWeek  ? "week (Monday to Sunday)"
-                     : period == Period::kMonth ? "month"
-                                                : "year",
-                     ChartShape::Anchor::kMiddle));
-  // Resets: a line down the plot on the day, named while there are few.
-  for (const NodeDay& d : days) {
-    if (!d.reset) continue;
-    const double x = std::round(x_of(static_cast<double>(d.day.number))) + 0.5;
-    out.push_back(Path("reset", "reset", 1.5, {{x, kTop}, {x, plot_bottom}}, {3, 3}));
-    if (reset_count <= 6) out.push_back(Text("reset", "reset", x + 3, kTop + 12, 11, "reset"));
-  }
-  // One line per counter, in its colour and dashes, markers along it and
-  // its name at its end.
-  struct End {
-    double y;
-    std::string text, tone;
-  };
-  std::vector<End> ends;
-  const size_t mark_every = std::max<size_t>(1, (points.size() + 23) / 24);
-  for (int i = 0; i < kCounterCount; ++i) {
-    if (!what[static_cast<size_t>(i)] || points.empty()) continue;
-    std::vector<std::array<double, 2>> line;
-    for (const ChartPoint& p : points) {
-      line.push_back({x_of(static_cast<double>(p.start + p.end) / 2.0),
-                      y_of(p.per_day[static_cast<size_t>(i)])});
-    }
-    const bool thin = averaged && i == 0;
-    if (line.size() > 1) {
-      out.push_back(Path("line", CounterTone(i), thin ? 1.5 : 2, line, DashesOf(i)));
-    }
-    for (size_t k = 0; k < line.size(); ++k) {
-      if (k % mark_every == 0 || k + 1 == line.size()) {
-        out.push_back(MarkerAt(i, line[k][0], line[k][1]));
+  void DateAxis() {
+    out_.push_back(Path("axis", "axis", 1,
+                        {{kLeft, plot_bottom_ + 0.5}, {kLeft + plot_w_, plot_bottom_ + 0.5}}));
+    const int64_t crowded = static_cast<int64_t>(std::ceil(80.0 / day_w_));
+    for (const DateTick& tick : DateTicks(first_, last_, 8, crowded)) {
+      const double x = std::round(XOf(static_cast<double>(tick.number))) + 0.5;
+      out_.push_back(Path("tick", "axis", 1, {{x, plot_bottom_}, {x, plot_bottom_ + 5}}));
+      if (!tick.label.empty()) {
+        out_.push_back(Text("date", "axis", x, plot_bottom_ + 20, 12, tick.label,
+                            tick.number == last_ && days_.size() > 1
+                                ? ChartShape::Anchor::kEnd
+                                : ChartShape::Anchor::kMiddle));
       }
     }
-    ends.push_back({line.back()[1], kCounterPlural[i], CounterTone(i)});
+    out_.push_back(Text("axis-title", "ink", kLeft + plot_w_ / 2, plot_bottom_ + 40, 12,
+                        period_ == Period::kDay     ? "day"
+                        : period_ == Period::kWeek  ? "week (Monday to Sunday)"
+                        : period_ == Period::kMonth ? "month"
+                                                    : "year",
+                        ChartShape::Anchor::kMiddle));
   }
-  if (averaged && !average.empty()) {
-    std::vector<std::array<double, 2>> line;
-    for (const auto& [day_number, mean] : average) line.push_back({x_of(day_number), y_of(mean)});
-    out.push_back(Path("average", "c0", 3.5, line));
-    ends.push_back({line.back()[1], "7-day avg", "c0"});
+
+  // Resets: a line down the plot on the day, named while there are few.
+  void Resets() {
+    for (const NodeDay& d : days_) {
+      if (!d.reset) continue;
+      const double x = std::round(XOf(static_cast<double>(d.day.number))) + 0.5;
+      out_.push_back(Path("reset", "reset", 1.5, {{x, kTop}, {x, plot_bottom_}}, {3, 3}));
+      if (reset_count_ <= 6) out_.push_back(Text("reset", "reset", x + 3, kTop + 12, 11, "reset"));
+    }
   }
-  // Names at the line ends, pushed apart so none overlaps.
-  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.y < b.y; });
-  for (size_t k = 1; k < ends.size(); ++k) ends[k].y = std::max(ends[k].y, ends[k - 1].y + 14);
-  for (const End& e : ends) {
-    out.push_back(Text("end-label", e.tone, kLeft + plot_w + 8, e.y + 4, 12, e.text));
+
+  // One line per counter, in its colour and dashes, markers along it and
+  // its name at its end; the average over them.
+  void Lines() {
+    struct End {
+      double y;
+      std::string text, tone;
+    };
+    std::vector<End> ends;
+    const size_t mark_every = std::max<size_t>(1, (points_.size() + 23) / 24);
+    for (int i = 0; i < kCounterCount; ++i) {
+      if (!what_[static_cast<size_t>(i)] || points_.empty()) continue;
+      std::vector<std::array<double, 2>> line;
+      for (const ChartPoint& p : points_) {
+        line.push_back({XOf(static_cast<double>(p.start + p.end) / 2.0),
+                        YOf(p.per_day[static_cast<size_t>(i)])});
+      }
+      const bool thin = averaged_ && i == 0;
+      if (line.size() > 1) {
+        out_.push_back(Path("line", CounterTone(i), thin ? 1.5 : 2, line, DashesOf(i)));
+      }
+      for (size_t k = 0; k < line.size(); ++k) {
+        if (k % mark_every == 0 || k + 1 == line.size()) {
+          out_.push_back(MarkerAt(i, line[k][0], line[k][1]));
+        }
+      }
+      ends.push_back({line.back()[1], kCounterPlural[i], CounterTone(i)});
+    }
+    if (averaged_ && !average_.empty()) {
+      std::vector<std::array<double, 2>> line;
+      for (const auto& [day_number, mean] : average_) line.push_back({XOf(day_number), YOf(mean)});
+      out_.push_back(Path("average", "c0", 3.5, line));
+      ends.push_back({line.back()[1], "7-day avg", "c0"});
+    }
+    // Names at the line ends, pushed apart so none overlaps.
+    std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.y < b.y; });
+    for (size_t k = 1; k < ends.size(); ++k) ends[k].y = std::max(ends[k].y, ends[k - 1].y + 14);
+    for (const End& e : ends) {
+      out_.push_back(Text("end-label", e.tone, kLeft + plot_w_ + 8, e.y + 4, 12, e.text));
+    }
   }
-  const bool active = !points.empty();
-  if (!active) {
-    const std::string day = days.empty() ? "" : " (" + IsoDate(days.back().day) + ")";
-    out.push_back(Text(
-        "note", "ink", kLeft + plot_w / 2, kTop + plot_h / 2, 16,
-        days.size() <= 1 ? "One day so far" + day + ": no activity yet" : "No activity yet" + day,
+
+  void NoActivity() {
+    const std::string day = days_.empty() ? "" : " (" + IsoDate(days_.back().day) + ")";
+    out_.push_back(Text(
+        "note", "ink", kLeft + plot_w_ / 2, kTop + plot_h_ / 2, 16,
+        days_.size() <= 1 ? "One day so far" + day + ": no activity yet" : "No activity yet" + day,
         ChartShape::Anchor::kMiddle));
   }
-  // Title: whose, which days, by what; then the legend.
-  const std::string board = Cp437ToUtf8(request.board.empty() ? "Board activity" : request.board);
-  const std::string whose =
-      request.node == 0 ? "whole board" : "node " + std::to_string(request.node);
-  const std::string range = days.empty() ? ""
-                            : first == last
-                                ? IsoDate(days.front().day)
-                                : IsoDate(days.front().day) + " to " + IsoDate(days.back().day);
-  out.push_back(Text("title", "ink", kLeft, 28, 18, board));
-  out.push_back(
-      Text("subtitle", "ink", kLeft, 50, 13,
-           whose + ", " + range + (active ? std::string(", ") + PeriodPhrase(period) : "")));
-  double x = kLeft;
-  auto swatch = [&](int i, const std::string& name, bool moving) {
-    const double y = 70;
-    out.push_back(Path("swatch", CounterTone(i), moving ? 3.5 : 2, {{x, y}, {x + 30, y}},
-                       moving ? std::vector<double>{} : DashesOf(i)));
-    if (!moving) out.push_back(MarkerAt(i, x + 15, y, "swatch"));
-    out.push_back(Text("label", "ink", x + 38, y + 4, 13, name));
-    x += 38 + 9.0 * static_cast<double>(name.size()) + 18;
-  };
-  for (int i = 0; i < kCounterCount; ++i) {
-    if (what[static_cast<size_t>(i)]) swatch(i, kCounterPlural[i], false);
+
+  // Title: whose, which days, by what; then the legend and the notes.
+  void TitleAndLegend() {
+    const bool active = !points_.empty();
+    out_.push_back(Text("title", "ink", kLeft, 28, 18, board_));
+    out_.push_back(
+        Text("subtitle", "ink", kLeft, 50, 13,
+             whose_ + ", " + range_ + (active ? std::string(", ") + PeriodPhrase(period_) : "")));
+    double x = kLeft;
+    auto swatch = [&](int i, const std::string& name, bool moving) {
+      const double y = 70;
+      out_.push_back(Path("swatch", CounterTone(i), moving ? 3.5 : 2, {{x, y}, {x + 30, y}},
+                          moving ? std::vector<double>{} : DashesOf(i)));
+      if (!moving) out_.push_back(MarkerAt(i, x + 15, y, "swatch"));
+      out_.push_back(Text("label", "ink", x + 38, y + 4, 13, name));
+      x += 38 + 9.0 * static_cast<double>(name.size()) + 18;
+    };
+    for (int i = 0; i < kCounterCount; ++i) {
+      if (what_[static_cast<size_t>(i)]) swatch(i, kCounterPlural[i], false);
+    }
+    if (averaged_) swatch(0, "calls, 7-day average", true);
+    std::string notes;
+    if (gap_count_ > 0)
+      notes = "shaded: nights with no entry, drawn at their entry's figures a day";
+    if (reset_count_ > 0) {
+      notes += std::string(notes.empty() ? "" : "; ") + "dashed red: the counters were reset";
+    }
+    if (!notes.empty()) out_.push_back(Text("note", "axis", kLeft, plan_.height - 10, 12, notes));
   }
-  if (averaged) swatch(0, "calls, 7-day average", true);
-  std::string notes;
-  if (gap_count > 0) notes = "shaded: nights with no entry, drawn at their entry's figures a day";
-  if (reset_count > 0) {
-    notes += std::string(notes.empty() ? "" : "; ") + "dashed red: the counters were reset";
-  }
-  if (!notes.empty()) out.push_back(Text("note", "axis", kLeft, plan.height - 10, 12, notes));
 
   // What a reader who cannot see the picture is told.
-  plan.title = board + ": " + (shown == 1 ? kCounterPlural[first_shown] : std::string("activity")) +
-               ", " + whose + (range.empty() ? "" : ", " + range);
-  std::string desc = "Chart of ";
-  bool comma = false;
-  for (int i = 0; i < kCounterCount; ++i) {
-    if (!what[static_cast<size_t>(i)]) continue;
-    desc += (comma ? ", " : "") + std::string(kCounterPlural[i]);
-    comma = true;
-  }
-  desc += (active ? " " + std::string(PeriodPhrase(period)) : std::string()) + " for the " + whose +
-          (range.empty() ? "" : ", " + range) + ".";
-  if (active && first_shown >= 0) {
-    const ChartPoint* high = &points.front();
-    for (const ChartPoint& p : points) {
-      if (p.per_day[static_cast<size_t>(first_shown)] >
-          high->per_day[static_cast<size_t>(first_shown)]) {
-        high = &p;
-      }
+  void Description() {
+    const bool active = !points_.empty();
+    plan_.title = board_ + ": " +
+                  (shown_ == 1 ? kCounterPlural[first_shown_] : std::string("activity")) + ", " +
+                  whose_ + (range_.empty() ? "" : ", " + range_);
+    std::string desc = "Chart of ";
+    bool comma = false;
+    for (int i = 0; i < kCounterCount; ++i) {
+      if (!what_[static_cast<size_t>(i)]) continue;
+      desc += (comma ? ", " : "") + std::string(kCounterPlural[i]);
+      comma = true;
     }
-    desc += " Highest " + std::string(kCounterPlural[first_shown]) +
-            " a day: " + Grouped(std::llround(high->per_day[static_cast<size_t>(first_shown)])) +
-            " (" + PeriodName(PeriodStart(CivilDayOfNumber(high->start), period), period) +
-            "); latest: " +
-            Grouped(std::llround(points.back().per_day[static_cast<size_t>(first_shown)])) + ".";
-  } else {
-    desc += " No activity yet.";
+    desc += (active ? " " + std::string(PeriodPhrase(period_)) : std::string()) + " for the " +
+            whose_ + (range_.empty() ? "" : ", " + range_) + ".";
+    if (active && first_shown_ >= 0) {
+      const size_t c = static_cast<size_t>(first_shown_);
+      const ChartPoint* high = &points_.front();
+      for (const ChartPoint& p : points_) {
+        if (p.per_day[c] > high->per_day[c]) high = &p;
+      }
+      desc += " Highest " + std::string(kCounterPlural[first_shown_]) +
+              " a day: " + Grouped(std::llround(high->per_day[c])) + " (" +
+              PeriodName(PeriodStart(CivilDayOfNumber(high->start), period_), period_) +
+              "); latest: " + Grouped(std::llround(points_.back().per_day[c])) + ".";
+    } else {
+      desc += " No activity yet.";
+    }
+    if (gap_count_ > 0) {
+      desc += " " + Grouped(gap_count_) + (gap_count_ == 1 ? " gap" : " gaps") +
+              " of nights without an entry, shaded.";
+    }
+    if (reset_count_ > 0) {
+      desc += " " + Grouped(reset_count_) + (reset_count_ == 1 ? " reset" : " resets") +
+              " of the counters, marked.";
+    }
+    plan_.description = desc;
   }
-  if (gap_count > 0) {
-    desc += " " + Grouped(gap_count) + (gap_count == 1 ? " gap" : " gaps") +
-            " of nights without an entry, shaded.";
-  }
-  if (reset_count > 0) {
-    desc += " " + Grouped(reset_count) + (reset_count == 1 ? " reset" : " resets") +
-            " of the counters, marked.";
-  }
-  plan.description = desc;
-  return plan;
+
+  const std::vector<NodeDay>& days_;
+  const ChartCounters& what_;
+  ChartPlan plan_;
+  std::vector<ChartShape>& out_;
+  double plot_w_ = 0, plot_h_ = 0, plot_bottom_ = 0;
+  DayNumber first_ = 0, last_ = 0;
+  Period period_ = Period::kDay;
+  std::vector<ChartPoint> points_;
+  int shown_ = 0, first_shown_ = -1;
+  bool averaged_ = false;
+  std::vector<std::array<double, 2>> average_;  // day number, calls a day
+  double step_ = 1, top_ = 1, day_w_ = 1;
+  int64_t gap_count_ = 0, reset_count_ = 0;
+  std::string board_, whose_, range_;
+};
+
+}  // namespace
+
+ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& request) {
+  return ChartPlanner(days, request).Plan();
 }
 
 std::string ChartSvg(const ChartPlan& plan) {
