@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "base/host_error.h"
@@ -45,8 +46,12 @@ template <typename T>
 class [[nodiscard]] Result {
  public:
   Result() = default;
-  Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Status status) : status_(status) {}     // NOLINT(google-explicit-constructor)
+  // A value, or whatever converts to one (a derived class's pointer).
+  template <typename U = T>
+  requires(std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, Status> &&
+           !std::is_same_v<std::remove_cvref_t<U>, Result>) Result(U&& value)
+      : value_(std::forward<U>(value)) {}     // NOLINT(google-explicit-constructor)
+  Result(Status status) : status_(status) {}  // NOLINT(google-explicit-constructor)
   Result(T value, Status status) : value_(std::move(value)), status_(status) {}
 
   bool ok() const { return status_.ok(); }

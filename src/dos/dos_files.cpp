@@ -461,8 +461,10 @@ Status DosFiles::ReplaceFrom(int from, std::string_view destination) {
   // Whoever copies onto a file of its own refuses that first (DosIsOneOf).
   BegunOutput begun = BeginOutput(host_, destination, {});
   if (begun.refusal == OutputRefusal::kReadOnly) return CodeFailure(kCodeReadOnly);
-  std::unique_ptr<HostReplacement> replacement = std::move(begun.replacement);
-  if (replacement == nullptr) return CreateRefusal(destination, begun.error);
+  if (!begun.replacement.ok()) {
+    return CreateRefusal(destination, begun.replacement.status().cause());
+  }
+  std::unique_ptr<HostReplacement> replacement = std::move(begun.replacement).value();
   HostError error = replacement->CopyFrom(from);
   if (error == HostError::kNone) error = replacement->Commit(from);
   replacement.reset();  // one that failed removes its temporary here

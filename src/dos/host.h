@@ -85,8 +85,8 @@ class Host {
   // not while another process holds a lock on it (kSharing); a character
   // device is written into as a stream; anything else is kAccessDenied.
   // Termination signals are held from here until the replacement is gone.
-  [[nodiscard]] virtual std::unique_ptr<HostReplacement> BeginReplace(std::string_view name,
-                                                                      HostError* error) = 0;
+  // On success the replacement is never null.
+  virtual Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) = 0;
 
   // Writes all of `bytes` to the process's standard output or error, as a
   // stream; a reader that has gone is kBrokenPipe.

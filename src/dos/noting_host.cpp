@@ -57,11 +57,13 @@ HostError NotingHost::Close(int fd) {
   return error;
 }
 
-std::unique_ptr<HostReplacement> NotingHost::BeginReplace(std::string_view name, HostError* error) {
-  std::unique_ptr<HostReplacement> inner = host_.BeginReplace(name, error);
-  (void)Note(*error, name);
-  if (inner == nullptr) return nullptr;
-  return std::make_unique<NotingReplacement>(*this, std::move(inner), std::string(name));
+Result<std::unique_ptr<HostReplacement>> NotingHost::BeginReplace(std::string_view name) {
+  Result<std::unique_ptr<HostReplacement>> inner = host_.BeginReplace(name);
+  if (!inner.ok()) {
+    (void)Note(inner.status().cause(), name);
+    return inner.status();
+  }
+  return std::make_unique<NotingReplacement>(*this, std::move(inner).value(), std::string(name));
 }
 
 }  // namespace quorvelt

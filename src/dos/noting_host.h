@@ -43,7 +43,7 @@ class NotingHost final : public Host {
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override {
     return host_.SameFile(a, b, same);
   }
-  std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
+  Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
   HostError LockBoard() override { return Note(host_.LockBoard(), "."); }
   unsigned UsableCpus() override { return host_.UsableCpus(); }
   HostError WriteStandard(HostStream stream, std::string_view bytes) override {

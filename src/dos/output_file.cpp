@@ -58,8 +58,8 @@ OutputResult OutputFile::Begin(const std::vector<std::string>& never) {
     case OutputRefusal::kNone:
       break;
   }
-  if (begun.replacement == nullptr) return refuse(DosFiles::NumberOf(begun.error));
-  replacement_ = std::move(begun.replacement);
+  if (!begun.replacement.ok()) return refuse(begun.replacement.status().number());
+  replacement_ = std::move(begun.replacement).value();
   return OutputResult::Done();
 }
 

@@ -23,7 +23,7 @@ BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std
   } else if (IsReadOnlyFile(host, name)) {
     begun.refusal = OutputRefusal::kReadOnly;
   } else {
-    begun.replacement = host.BeginReplace(name, &begun.error);
+    begun.replacement = host.BeginReplace(name);
   }
   return begun;
 }

@@ -31,12 +31,11 @@ bool IsOneOfFiles(Host& host, std::string_view name, const std::vector<std::stri
 // True when `name` is an existing file (not a directory) marked read-only.
 bool IsReadOnlyFile(Host& host, std::string_view name);
 
-// An output by the rules above, in their order: refused, or its replacement
-// begun (`replacement`), or the host's reason it could not begin (`error`).
+// An output by the rules above, in their order: refused, or not refused and
+// then its replacement begun or the host's reason it could not begin.
 struct BegunOutput {
   OutputRefusal refusal = OutputRefusal::kNone;
-  HostError error = HostError::kNone;
-  std::unique_ptr<HostReplacement> replacement;
+  Result<std::unique_ptr<HostReplacement>> replacement;
 };
 BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std::string>& never);
 

@@ -40,9 +40,9 @@ TEST(OutputRules, TheFirstRuleAnOutputBreaksRefusesIt) {
     host.FailOn(Op::kReplace, "LOCKED.TXT", HostError::kSharing);
     BegunOutput begun = BeginOutput(host, c.name, {"Quorvelt.Dat", "PCBSTATS.DAT"});
     EXPECT_EQ(begun.refusal, c.refusal) << c.name;
-    EXPECT_EQ(begun.error, c.error) << c.name;
+    EXPECT_EQ(begun.replacement.status().cause(), c.error) << c.name;
     const bool begins = c.refusal == OutputRefusal::kNone && c.error == HostError::kNone;
-    EXPECT_EQ(begun.replacement != nullptr, begins) << c.name;
+    EXPECT_EQ(begun.replacement.ok() && *begun.replacement != nullptr, begins) << c.name;
     const bool replaced = std::any_of(host.log.begin(), host.log.end(), [](const std::string& e) {
       return e.rfind("replace ", 0) == 0;
     });

@@ -127,26 +127,20 @@ void RemoveStaleTemporaries(const std::string& dir) {
 
 }  // namespace
 
-bool FollowLinks(std::string path, std::string* target) {
+Result<std::string> FollowLinks(std::string path) {
   constexpr int kMostLinks = 40;  // as the kernel allows
   for (int hops = 0; hops <= kMostLinks; ++hops) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *target = path;
-      return true;
-    }
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
     ssize_t n = readlink(path.c_str(), text.data(), text.size());
-    if (n < 0 || static_cast<size_t>(n) >= text.size()) {
-      *target = path;
-      return n >= 0 || errno == ENOENT;
-    }
+    // A link gone since, or grown past its size, ends the way here.
+    if (n < 0 && errno != ENOENT) return HostFailure(LastError(path));
+    if (n < 0 || static_cast<size_t>(n) >= text.size()) return path;
     std::string link(text.data(), static_cast<size_t>(n));
     path = link[0] == '/' ? link : ParentOf(path) + "/" + link;
   }
-  *target = path;
-  errno = ELOOP;
-  return false;
+  return HostFailure(FromErrno(ELOOP, path));
 }
 
 namespace {
@@ -433,7 +427,12 @@ HostError PosixHost::SameFile(std::string_view a, std::string_view b, bool* same
   std::string first, second, path_a, path_b;
   if (HostError e = Resolve(a, &path_a); e != HostError::kNone) return e;
   if (HostError e = Resolve(b, &path_b); e != HostError::kNone) return e;
-  if (!FollowLinks(path_a, &first) || !FollowLinks(path_b, &second)) return LastError();
+  Result<std::string> followed_a = FollowLinks(path_a);
+  if (!followed_a.ok()) return followed_a.status().cause();
+  Result<std::string> followed_b = FollowLinks(path_b);
+  if (!followed_b.ok()) return followed_b.status().cause();
+  first = std::move(followed_a).value();
+  second = std::move(followed_b).value();
   struct stat sa, sb;
   bool a_exists = stat(first.c_str(), &sa) == 0, b_exists = stat(second.c_str(), &sb) == 0;
   if (a_exists && b_exists) {
@@ -610,17 +609,15 @@ HostError PosixReplacement::Commit(int from) {
 
 }  // namespace
 
-std::unique_ptr<HostReplacement> PosixHost::BeginReplace(std::string_view name, HostError* error) {
-  *error = HostError::kNone;
-  auto fail = [error](HostError e) -> std::unique_ptr<HostReplacement> {
-    *error = e;
-    return nullptr;
-  };
-  std::string target, path;
+Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplace(std::string_view name) {
+  auto fail = [](HostError e) { return HostFailure(e); };
+  std::string path;
   if (HostError e = Resolve(name, &path); e != HostError::kNone) return fail(e);
   // What a symbolic link names is replaced, not the link; a dangling one
   // gets its target created.
-  if (!FollowLinks(path, &target)) return fail(LastError(target));
+  Result<std::string> followed = FollowLinks(path);
+  if (!followed.ok()) return followed.status();
+  const std::string& target = *followed;
   struct stat st;
   bool exists = lstat(target.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return fail(LastError(target));
@@ -815,11 +812,12 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
     out.reason = strerror(exists ? ENOENT : stat_error);
     // A link whose target is not there: the sysop sees the link's name in
     // the folder, so the line names both and looks along the target's way.
-    std::string where = out.path, target;
-    if (!exists && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-        FollowLinks(path, &target)) {
-      where = Absolute(target);
-      out.path += " -> " + where;
+    std::string where = out.path;
+    if (!exists && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      if (Result<std::string> target = FollowLinks(path); target.ok()) {
+        where = Absolute(*target);
+        out.path += " -> " + where;
+      }
     }
     // The first folder on the way that is not there, or is no folder.
     std::string folder = ParentOf(where);

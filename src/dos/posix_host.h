@@ -22,9 +22,9 @@ namespace quorvelt {
 std::string ResolveDosName(std::string_view name);
 
 // Follows symbolic links from `path` to what they finally name, which may
-// not exist yet (a dangling link names the file to create). Fails with
-// ELOOP in errno after too many links.
-bool FollowLinks(std::string path, std::string* target);
+// not exist yet (a dangling link names the file to create). Fails with the
+// host's reason a link could not be read, or after too many links.
+Result<std::string> FollowLinks(std::string path);
 
 // The CPUs a process may use: `affinity` (the CPUs of its mask) lowered to
 // the quota of its control group and of every group above it (cgroup v2
@@ -51,7 +51,7 @@ class PosixHost final : public Host {
   HostError Info(std::string_view name, HostFileInfo* info) override;
   HostError Remove(std::string_view name) override;
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
-  std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
+  Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
   HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   HostError LockBoard() override;
   // The resolved path, made absolute, and errno's words for the failure,

@@ -238,13 +238,13 @@ TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
     if (child == 0) {
       PosixHost host;
       int from = -1;
-      HostError error = HostError::kNone;
       if (host.Open("SRC", HostAccess::kRead, HostLock::kShared, HostLinks::kFollow, &from) !=
           HostError::kNone) {
         _exit(3);
       }
-      std::unique_ptr<HostReplacement> replacement = host.BeginReplace("STATS.BLT", &error);
-      if (replacement == nullptr) _exit(3);
+      Result<std::unique_ptr<HostReplacement>> begun = host.BeginReplace("STATS.BLT");
+      if (!begun.ok()) _exit(3);
+      std::unique_ptr<HostReplacement> replacement = std::move(begun).value();
       kill(getpid(), SIGTERM);  // held off until the replacement is over
       if (replacement->CopyFrom(from) != HostError::kNone) _exit(4);
       // Committed, or given up: destroying it removes the temporary.

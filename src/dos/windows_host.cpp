@@ -422,14 +422,9 @@ HostError WindowsHost::SameFile(std::string_view a, std::string_view b, bool* sa
   return HostError::kNone;
 }
 
-std::unique_ptr<HostReplacement> WindowsHost::BeginReplace(std::string_view name,
-                                                           HostError* error) {
-  *error = HostError::kNone;
+Result<std::unique_ptr<HostReplacement>> WindowsHost::BeginReplace(std::string_view name) {
   std::wstring target;
-  if (HostError e = Resolve(name, &target); e != HostError::kNone) {
-    *error = e;
-    return nullptr;
-  }
+  if (HostError e = Resolve(name, &target); e != HostError::kNone) return HostFailure(e);
   // A device (NUL, a printer port) takes the bulletin as a stream.
   WindowsHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
@@ -440,20 +435,17 @@ std::unique_ptr<HostReplacement> WindowsHost::BeginReplace(std::string_view name
     }
     probe.Reset();
   } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
-    *error = HostError::kSharing;  // the board has it open: the attempts are for this
-    return nullptr;
+    return HostFailure(HostError::kSharing);  // the board has it open: the attempts are for this
   }
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    *error = HostError::kAccessDenied;
-    return nullptr;
+    return HostFailure(HostError::kAccessDenied);
   }
   const std::wstring dir = ParentOf(target);
   DWORD dir_attributes = GetFileAttributesW(dir.c_str());
   if (dir_attributes == INVALID_FILE_ATTRIBUTES ||
       (dir_attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    *error = HostError::kPathNotFound;
-    return nullptr;
+    return HostFailure(HostError::kPathNotFound);
   }
   HoldSignals();
   RemoveStaleTemporaries(dir);
@@ -471,9 +463,9 @@ std::unique_ptr<HostReplacement> WindowsHost::BeginReplace(std::string_view name
     }
     if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  *error = LastError();
+  const HostError error = LastError();
   ReleaseSignals();
-  return nullptr;
+  return HostFailure(error);
 }
 
 HostError WindowsHost::LockBoard() {

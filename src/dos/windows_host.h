@@ -39,7 +39,7 @@ class WindowsHost final : public Host {
   HostError Info(std::string_view name, HostFileInfo* info) override;
   HostError Remove(std::string_view name) override;
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
-  std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
+  Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
   HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   HostError LockBoard() override;
   unsigned UsableCpus() override;

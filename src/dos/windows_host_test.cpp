@@ -123,10 +123,9 @@ TEST_F(WindowsHostTest, RecordsAndTheReplacement) {
   if (left != INVALID_HANDLE_VALUE) FindClose(left);
   // One given up halfway leaves the bulletin as it was and no temporary.
   {
-    HostError error = HostError::kOther;
-    std::unique_ptr<HostReplacement> replacement = host_.BeginReplace("OLD.BLT", &error);
-    ASSERT_EQ(error, HostError::kNone);
-    EXPECT_EQ(replacement->Write("part of a bulletin"), HostError::kNone);
+    Result<std::unique_ptr<HostReplacement>> replacement = host_.BeginReplace("OLD.BLT");
+    ASSERT_TRUE(replacement.ok());
+    EXPECT_EQ((*replacement)->Write("part of a bulletin"), HostError::kNone);
   }
   EXPECT_EQ(Read("OLD.BLT"), "new bulletin");
   left = FindFirstFileW(L".quorvelt-*", &found);

@@ -364,9 +364,10 @@ class Tool {
     if (HostError closed = probe.Close(); closed != HostError::kNone) {
       return Fail(kBackup, Reason(closed) + std::string(kUnchanged));
     }
-    std::unique_ptr<HostReplacement> backup = host_.BeginReplace(kBackup, &e);
-    if (backup != nullptr) e = backup->CopyFrom(file.fd());
-    if (e == HostError::kNone) e = backup->Commit(file.fd());
+    Result<std::unique_ptr<HostReplacement>> backup = host_.BeginReplace(kBackup);
+    e = backup.status().cause();
+    if (backup.ok()) e = (*backup)->CopyFrom(file.fd());
+    if (e == HostError::kNone) e = (*backup)->Commit(file.fd());
     if (e != HostError::kNone) return Fail(kBackup, Reason(e) + std::string(kUnchanged));
     return std::nullopt;
   }
@@ -374,9 +375,10 @@ class Tool {
   // The history replaced whole by the records it keeps.
   std::optional<int> Rewrite(HostFile& file, const HistoryShape& shape, const Removal& removal) {
     const std::string kept = "; the history is as it was (a copy is in Quorvelt.Bak)";
+    Result<std::unique_ptr<HostReplacement>> begun = host_.BeginReplace(kHistoryFile);
+    if (!begun.ok()) return Fail(kHistoryFile, Reason(begun.status().cause()) + kept);
+    std::unique_ptr<HostReplacement> next = std::move(begun).value();
     HostError e = HostError::kNone;
-    std::unique_ptr<HostReplacement> next = host_.BeginReplace(kHistoryFile, &e);
-    if (next == nullptr) return Fail(kHistoryFile, Reason(e) + kept);
     std::string block;
     block.reserve(kRecordsPerBlock * DayTotals::kSize);
     HostError written = HostError::kNone;

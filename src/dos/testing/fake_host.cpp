@@ -259,19 +259,16 @@ class FakeReplacement final : public HostReplacement {
 
 }  // namespace
 
-std::unique_ptr<HostReplacement> FakeHost::BeginReplace(std::string_view raw, HostError* error) {
+Result<std::unique_ptr<HostReplacement>> FakeHost::BeginReplace(std::string_view raw) {
   std::string name = Normal(raw);
   log.push_back("replace " + name);
-  *error = Injected(Op::kReplace, name);
-  if (*error != HostError::kNone) return nullptr;
-  auto it = files.find(name);
-  if (it != files.end() && it->second.is_directory) {
-    *error = HostError::kAccessDenied;
-    return nullptr;
+  if (HostError error = Injected(Op::kReplace, name); error != HostError::kNone) {
+    return HostFailure(error);
   }
+  auto it = files.find(name);
+  if (it != files.end() && it->second.is_directory) return HostFailure(HostError::kAccessDenied);
   if (it == files.end() && Missing(name) == HostError::kPathNotFound) {
-    *error = HostError::kPathNotFound;
-    return nullptr;
+    return HostFailure(HostError::kPathNotFound);
   }
   return std::make_unique<FakeReplacement>(*this, name + ".tmp~", name);
 }

@@ -87,7 +87,7 @@ class FakeHost final : public Host {
   // Names are one file when they match ignoring letter case, or when
   // `aliases` ties them together (a link).
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
-  std::unique_ptr<HostReplacement> BeginReplace(std::string_view name, HostError* error) override;
+  Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
   HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   // The name an open descriptor stands for; empty when it is not open.
   std::string NameOfOpen(int fd) const { return NameOf(fd); }
