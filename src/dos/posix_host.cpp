@@ -774,6 +774,9 @@ std::string Absolute(const std::string& path) {
     }
     size_t slash = head.find_last_of('/');
     if (slash == std::string::npos) {
+      // A current folder that cannot be told (removed under the run) has no
+      // absolute name to give: the name stays as it was given.
+      if (head == ".") return path;
       tail = tail.empty() ? head : JoinPath(head, tail);
       head = ".";
       continue;

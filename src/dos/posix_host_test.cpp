@@ -367,6 +367,19 @@ TEST_F(PosixHostTest, AClimbingNameWhereTheFolderCannotBeToldStaysOnNoDrive) {
   EXPECT_TRUE(info.is_directory);
 }
 
+// A run whose current folder is removed under it still explains a failure,
+// with the name as it was given, rather than looking for the folder for ever.
+TEST_F(PosixHostTest, ExplainsAFailureWhereTheFolderIsGone) {
+  ASSERT_EQ(mkdir("GONE", 0777), 0);
+  PosixHost host;
+  ASSERT_EQ(chdir("GONE"), 0);
+  ASSERT_EQ(rmdir((dir_ + "/GONE").c_str()), 0);
+  for (const char* name : {"Quorvelt.cfg", "BLT/STATS.BLT", ""}) {
+    const HostExplanation explained = host.Explain(name, HostError::kNotFound);
+    EXPECT_EQ(explained.path, name);
+  }
+}
+
 // Every letter from A to Z is a drive, in either case; the characters just
 // outside them are no drive letters but parts of a plain name.
 TEST_F(PosixHostTest, DriveLettersFromAToZ) {
