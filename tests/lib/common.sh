@@ -15,7 +15,11 @@ failures=0
 in_scratch() {
   scratch=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-$1-XXXXXX")")
   note_clocks "$scratch.clocks"
-  trap 'forget_clocks; cd /; rm -rf "$scratch" "$scratch".*' EXIT
+  # A child the shell has forked for a command and a signal ends before the
+  # command starts runs this trap as well: only the script itself cleans up,
+  # or its case would go on in a folder gone from under it.
+  scratch_owner=$BASHPID
+  trap '[ "$BASHPID" = "$scratch_owner" ] || exit; forget_clocks; cd /; rm -rf "$scratch" "$scratch".*' EXIT
   cd "$scratch" || exit 1
 }
 
