@@ -65,14 +65,12 @@ void BM_WholeRow(benchmark::State& state) {
   settings.RowColor = "@X0F";
   settings.Style = BulletinStyle::kGreenbar;
   RowFormatter formatter(settings);
-  std::string out;
-  out.reserve(1 << 16);
+  std::string out(formatter.RowBytes(), ' ');
   DayTotals record{.day = 4376,
                    .counts = {.calls = 678, .messages = 12345, .downloads = 101112, .uploads = 9}};
   int32_t n = 0;
   for (auto _ : state) {
-    out.clear();
-    formatter.Append(record, ++n, out);
+    formatter.Format(record, ++n % 2 != 0, out.data());
     benchmark::DoNotOptimize(out.data());
     record.day = static_cast<DayStamp>(n % 30000);
   }

@@ -3,9 +3,19 @@
 // of a long job, so no thread is started per block; a job of fewer parts
 // wakes only as many threads, and threads are started only when a job first
 // needs them.
+//
+// One thread owns the pool and keeps the order: Start, Wait, Start, Wait.
+// A Start before the last job's Wait, a Wait with no job started, or the
+// pool's end with a job still running ends the program with a message, in
+// every build: each would leave workers running a job whose parts the
+// caller no longer keeps, a race no later check could find. It is a check,
+// not a returned error, because only a fault in the caller breaks the
+// order, and it costs one comparison a job.
 #pragma once
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +29,7 @@ class TaskPool {
   // Starts `threads` threads now; Start may start more.
   explicit TaskPool(unsigned threads = 0) { Grow(threads); }
   ~TaskPool() {
+    Expect(!started_, "ended with a job still running");
     {
       std::lock_guard<std::mutex> hold(mutex_);
       stopping_ = true;
@@ -38,6 +49,8 @@ class TaskPool {
   // The same for parts 0 to `parts` - 1 only, starting threads up to that
   // many; the others sleep on.
   void Start(const std::function<void(unsigned)>& part, unsigned parts) {
+    Expect(!started_, "Start before the last job's Wait");
+    started_ = true;
     Grow(parts);
     {
       std::lock_guard<std::mutex> hold(mutex_);
@@ -51,6 +64,8 @@ class TaskPool {
 
   // Returns once every part of the last Start is done.
   void Wait() {
+    Expect(started_, "Wait with no job started");
+    started_ = false;
     std::unique_lock<std::mutex> hold(mutex_);
     done_.wait(hold, [this] { return pending_ == 0; });
     job_ = nullptr;
@@ -62,6 +77,12 @@ class TaskPool {
     std::condition_variable wake;
     unsigned long long wanted = 0;  // the generation this thread is to run
   };
+
+  static void Expect(bool kept, const char* broken) {
+    if (kept) return;
+    std::fprintf(stderr, "TaskPool: %s\n", broken);
+    std::abort();
+  }
 
   void Grow(unsigned threads) {
     while (workers_.size() < threads) {
@@ -97,6 +118,7 @@ class TaskPool {
   unsigned pending_ = 0;
   unsigned long long generation_ = 0;
   bool stopping_ = false;
+  bool started_ = false;  // the owner's alone: between a Start and its Wait
 };
 
 }  // namespace quorvelt

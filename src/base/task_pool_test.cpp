@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace quorvelt {
@@ -45,6 +46,41 @@ TEST(TaskPool, AJobOfFewerPartsRunsOnlyThoseAndThreadsStartWhenFirstNeeded) {
     pool.Wait();
     EXPECT_EQ(pool.Threads(), job.threads_after);
     EXPECT_EQ(runs, job.runs_after) << job.parts;
+  }
+}
+
+// Out of order, the pool ends the program rather than race its workers.
+TEST(TaskPool, AStartOrWaitOutOfOrderEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::function<void(unsigned)> part = [](unsigned) {};
+  const struct {
+    const char* name;
+    void (*misuse)(const std::function<void(unsigned)>&);
+    const char* message;
+  } cases[] = {
+      {"two starts",
+       [](const std::function<void(unsigned)>& p) {
+         TaskPool pool;
+         pool.Start(p, 2);
+         pool.Start(p, 2);
+       },
+       "Start before the last job's Wait"},
+      {"a wait with no start", [](const std::function<void(unsigned)>&) { TaskPool(2).Wait(); },
+       "Wait with no job started"},
+      {"a wait too many",
+       [](const std::function<void(unsigned)>& p) {
+         TaskPool pool;
+         pool.Start(p, 1);
+         pool.Wait();
+         pool.Wait();
+       },
+       "Wait with no job started"},
+      {"an end while started",
+       [](const std::function<void(unsigned)>& p) { TaskPool(1).Start(p, 1); },
+       "ended with a job still running"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DEATH(c.misuse(part), c.message) << c.name;
   }
 }
 

@@ -1,9 +1,14 @@
-// A long history's rows: read in blocks, the rows found and formatted in
-// slices shared out over worker threads, and written in order, so the work
-// file and the progress told are those of the record-by-record path.
+// The history's rows, newest record first: read in blocks, the records that
+// make rows found and formatted in slices that worker threads share out when
+// the history is long enough and the run may use more than one CPU, and
+// written in order, so the work file and the progress told are the same
+// whatever the CPUs. A short history, or one CPU, is the one-part case: this thread reads,
+// finds, formats and writes each block itself, with no pool.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "base/progress.h"
 #include "dos/dos_files.h"
@@ -12,43 +17,116 @@
 namespace quorvelt {
 
 class RowFormatter;
+class SharedSlices;
 
-// How a long history's rows are worked out, once the history holds
-// `min_records` (a shorter one goes record by record): blocks of
-// `block_records` records read at once (by default a block of the file
-// layer, read straight into place), the records that make rows gathered in
-// batches of at least `batch_rows` rows, each batch formatted in slices by
-// `threads` threads (1: the record-by-record path whatever the length; 0:
-// as many as RowWorkers gives for the batch's rows on the CPUs the run may
-// use). Either way the bytes are the same.
+// How the rows are shared out. The newest block (`block_records` records,
+// by default a block of the file layer, read straight into place) is always
+// this thread's; the rest is shared out only when the rows it foretells for
+// the whole history reach `share_rows`, and then only on more than one CPU
+// (asked for then, and only then). A history whose newest block holds a row
+// per `dense_rows_per` records or fewer (0: none) goes in blocks of
+// `shared_blocks` blocks, whose slices the workers take in turn and in which
+// they find the rows as well as format them; any other is read by this
+// thread, which gathers the records that make rows into batches of at least
+// `batch_rows` rows for the workers to format. `threads` 1 keeps every
+// history on this thread, N > 1 gives every job N workers, 0 sizes each
+// job's workers by its rows (RowWorkers). The bytes are the same every way.
 struct RowThreads {
-  int32_t min_records = 1 << 17;
+  int32_t share_rows = 1 << 15;
   int32_t block_records =
       static_cast<int32_t>((DosFiles::kBlockSize + DayTotals::kSize - 1) / DayTotals::kSize);
   unsigned threads = 0;
+  int32_t shared_blocks = 5;
   int32_t batch_rows = 1 << 12;
-  // A history whose newest block holds a row per this many records or
-  // fewer (0: none) is read in blocks of five `block_records`, and the
-  // threads find its rows as well as format them.
   int32_t dense_rows_per = 16;
 };
 
-// The worker threads for a batch of `rows` rows, on `cpus` CPUs:
+// The worker threads for a block that yielded `rows` rows, on `cpus` CPUs:
 // one per so many rows, at most one fewer than the CPUs (the run's own
 // thread reads and writes meanwhile) and at most eight; 0 when one CPU
 // formats them itself.
 unsigned RowWorkers(int32_t rows, unsigned cpus);
 
-struct LongHistoryOutcome {
+struct HistoryRowsOutcome {
   bool any_record_read = false;
   // The first failed write of the rows; success when every one succeeded.
   Status written;
 };
 
-// Writes the rows of history records `count` down to 1 to `work`, telling
-// `progress` of them a block at a time, as `threads` says.
-LongHistoryOutcome WriteLongHistory(DosFiles& files, RecordProgress& progress,
-                                    const RowFormatter& formatter, const RowThreads& threads,
-                                    const DosHandle& history, int32_t count, const DosHandle& work);
+// Writes the rows of history records `count` down to 1 to the work file,
+// telling `progress` of them a block at a time. Owns the pool (started when a block first needs a
+// worker), the blocks of records and their rows' text, and the GREENBAR
+// parity (a row's colour goes by its record's number). Every file operation
+// and every progress call stays on the calling thread.
+class HistoryRows {
+ public:
+  HistoryRows(DosFiles& files, const RowFormatter& formatter, const RowThreads& threads = {});
+  ~HistoryRows();
+  HistoryRows(const HistoryRows&) = delete;
+  HistoryRows& operator=(const HistoryRows&) = delete;
+
+  HistoryRowsOutcome Write(const DosHandle& history, int32_t count, const DosHandle& work,
+                           RecordProgress& progress);
+
+  // The worker threads the pool has started so far.
+  unsigned StartedWorkers() const;
+
+ private:
+  // A block of records read at once, and the rows of its slices, each slice's
+  // at its own place in one text.
+  struct Block {
+    std::vector<char> raw;
+    int32_t low = 0, high = 0;
+    unsigned parts = 0;            // nothing to write before the first block
+    int32_t per = 0;               // the records of each slice but the last
+    std::unique_ptr<char[]> text;  // room for a row per record
+    size_t room = 0;               // records the text has room for
+    std::vector<size_t> used;      // the bytes each slice's rows take
+  };
+  // A record that makes a row, gathered for the workers to format.
+  struct Row {
+    DayTotals record;
+    int32_t number;
+  };
+  struct Batch {
+    std::vector<Row> rows;
+    unsigned parts = 1;
+    std::unique_ptr<char[]> text;  // room for `room` rows
+    size_t room = 0;
+  };
+
+  void Read(Block& b, int32_t high, RecordProgress& progress);
+  template <typename Found>
+  void FindRows(const Block& b, int32_t top, int32_t bottom, Found found) const;
+  char* FormatRow(const DayTotals& record, int32_t number, char* at) const;
+  void Prepare(Block& b, unsigned workers);
+  void RunSlice(unsigned p);
+  void FormatSlice(unsigned p);
+  void WriteText(const Block& b);
+  void WriteText(const Batch& b);
+  size_t RowsOf(const Block& b) const;
+  unsigned WorkersFor(int32_t rows) const;
+  void ShareBlocks(int32_t high, int32_t rows, RecordProgress& progress);
+  void GatherRows(int32_t high, RecordProgress& progress);
+  void HandBatch();
+
+  DosFiles& files_;
+  const RowFormatter& formatter_;  // only read, so every thread shares it
+  const RowThreads threads_;
+  const size_t row_bytes_;
+  int32_t block_ = 1;
+  unsigned cpus_ = 0;
+  bool shared_ = false;  // the rows go to workers where the CPUs allow
+  Block blocks_[2];
+  int formatting_ = 0;       // the block whose slices are being formatted
+  bool batches_on_ = false;  // the workers format batches, not blocks
+  Batch batches_[2];
+  int filling_ = 0;   // the batch the rows go into
+  int pending_ = -1;  // the batch formatted (or being formatted) and not yet written
+  const DosHandle* history_ = nullptr;
+  const DosHandle* work_ = nullptr;
+  HistoryRowsOutcome outcome_;
+  std::unique_ptr<SharedSlices> slices_;
+};
 
 }  // namespace quorvelt

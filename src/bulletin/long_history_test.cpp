@@ -22,40 +22,56 @@ RunSettings Settings(const char* type) {
   return s;
 }
 
+struct Built {
+  std::string work;     // the work file
+  std::string counted;  // the records its progress was told of
+  BulletinOutcome outcome;
+};
+
+// The bulletin WriteBulletin makes of `history` on `host`.
+Built Build(FakeHost& host, const std::string& history, const char* style,
+            const RowThreads& threads) {
+  host.AddFile("Quorvelt.Dat", history);
+  HeadingLines heading;
+  for (int i = 0; i < 7; ++i) heading[i] = "H" + std::to_string(i + 1);
+  DosFiles files(host);
+  CountedProgress progress;
+  Built b;
+  b.outcome = WriteBulletin(files, progress, heading, Settings(style), threads);
+  b.work = host.Bytes("Quorvelt.Tmp");
+  b.counted = std::to_string(progress.begun) + " " + std::to_string(progress.records);
+  return b;
+}
+
+// A history of `records` records whose node is `node(i)` for the i-th.
+template <typename Node>
+std::string HistoryOf(int32_t records, Node node) {
+  std::string history;
+  for (int32_t i = 0; i < records; ++i) {
+    history +=
+        HistoryBytes({DayRecord(static_cast<int16_t>(node(i)), static_cast<int16_t>(4000 + i / 3),
+                                i + 1, i * 7, i * 11, i * 1000)});
+  }
+  return history;
+}
+
+// The bytes and the progress of the one-part case, whatever the history's length.
+constexpr RowThreads kOnePart{INT32_MAX, 1 << 16, 1};
+
 TEST(LongHistory, BlocksSharedOutOverThreadsGiveTheVeryBytesOfOneThread) {
   // Nine thousand records of three nodes (rows past one write block), an
   // odd block size so slices and blocks end anywhere, and a torn last record.
-  std::string history;
-  for (int i = 0; i < 9001; ++i) {
-    history +=
-        HistoryBytes({DayRecord(static_cast<int16_t>(i % 3), static_cast<int16_t>(4000 + i / 3), i,
-                                i * 7, i * 11, i * 1000)});
-  }
+  std::string history = HistoryOf(9001, [](int32_t i) { return i % 3; });
   history += std::string(13, 'x');
   for (const char* style : {"SINGLE", "DOUBLE", "GREENBAR"}) {
-    RunSettings settings = Settings(style);
-    struct Built {
-      std::string work;
-      int64_t counted = 0;
-      BulletinOutcome outcome;
-    };
     auto build = [&](const RowThreads& threads, int failing_write = 0) {
       FakeHost host;
-      host.AddFile("Quorvelt.Dat", history);
       if (failing_write != 0) {
         host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kNoSpace, failing_write);
       }
-      HeadingLines heading;
-      for (int i = 0; i < 7; ++i) heading[i] = "H" + std::to_string(i + 1);
-      DosFiles files(host);
-      CountedProgress progress;
-      Built b;
-      b.outcome = WriteBulletin(files, progress, heading, settings, threads);
-      b.work = host.Bytes("Quorvelt.Tmp");
-      b.counted = progress.records;
-      return b;
+      return Build(host, history, style, threads);
     };
-    const Built one = build({INT32_MAX, 1 << 16, 1});
+    const Built one = build(kOnePart);
     for (unsigned threads : {2u, 3u, 8u}) {
       const Built many = build({1, 333, threads});
       EXPECT_EQ(many.work, one.work) << style << " " << threads;
@@ -87,23 +103,14 @@ TEST(LongHistory, WorkersGoByTheRowsOfABlockAndTheCpusTheRunMayUse) {
 
 TEST(LongHistory, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
   // Every record a row at the newest end and one in forty further back, so
-  // batches call for several workers and then for one.
-  std::string history;
-  for (int i = 0; i < 12000; ++i) {
-    const int16_t node = static_cast<int16_t>(i >= 7000 ? 0 : i % 40);
-    history +=
-        HistoryBytes({DayRecord(node, static_cast<int16_t>(4000 + i / 3), i, i * 3, i * 5, i * 9)});
-  }
+  // blocks call for several workers and then for one.
+  const std::string history = HistoryOf(12000, [](int32_t i) { return i < 5000 ? 0 : i % 40; });
   auto build = [&](const RowThreads& threads, unsigned cpus, int* lookups) {
     FakeHost host;
     host.cpus = cpus;
-    host.AddFile("Quorvelt.Dat", history);
-    HeadingLines heading;
-    DosFiles files(host);
-    CountedProgress progress;
-    (void)WriteBulletin(files, progress, heading, Settings("GREENBAR"), threads);
+    const Built b = Build(host, history, "GREENBAR", threads);
     *lookups = host.cpu_lookups;
-    return host.Bytes("Quorvelt.Tmp") + std::to_string(progress.records);
+    return b.work + b.counted;
   };
   int lookups = 0;
   const std::string one = build({INT32_MAX, 1 << 16, 0}, 4, &lookups);
@@ -114,109 +121,164 @@ TEST(LongHistory, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
     EXPECT_EQ(build({1, 5000, 0}, cpus, &lookups), one) << cpus << " CPUs";
     EXPECT_EQ(lookups, 1) << cpus << " CPUs";
   }
-  // Batches that end inside a block, of one row and more; the rows found
-  // by this thread (never dense), or by the workers too (always dense).
+  // Rows found by the workers in blocks of one file block and of several, or
+  // gathered by this thread into batches that end inside a block, of one row
+  // and more; the workers sized by the CPUs, given, or none.
   for (int32_t dense : {0, 16, INT32_MAX}) {
-    for (int32_t batch : {1, 7, 1000}) {
-      EXPECT_EQ(build({1, 333, 0, batch, dense}, 15, &lookups), one) << batch << " " << dense;
-      EXPECT_EQ(build({1, 333, 3, batch, dense}, 15, &lookups), one) << batch << " " << dense;
-      EXPECT_EQ(build({1, 333, 0, batch, dense}, 1, &lookups), one) << batch << " " << dense;
+    for (int32_t shared : {1, 5}) {
+      for (int32_t batch : {1, 7, 1000}) {
+        const auto with = [&](unsigned threads) {
+          return RowThreads{1, 333, threads, shared, batch, dense};
+        };
+        const std::string at =
+            std::to_string(dense) + " " + std::to_string(shared) + " " + std::to_string(batch);
+        EXPECT_EQ(build(with(0), 15, &lookups), one) << at;
+        EXPECT_EQ(build(with(3), 15, &lookups), one) << at;
+        EXPECT_EQ(build(with(0), 1, &lookups), one) << at;
+      }
+    }
+  }
+}
+
+// The workers a run starts go by the CPUs it may use and the rows its blocks
+// yield: none on one CPU (the run's own thread does the work), never more
+// than the CPUs but one, at most eight, and one for rows too few to share.
+TEST(LongHistory, TheWorkersStartedGoByTheCpusAndTheRows) {
+  const std::string every_record = HistoryOf(30000, [](int32_t) { return 0; });
+  const std::string one_in_101 = HistoryOf(30000, [](int32_t i) { return i % 101; });
+  const struct {
+    const char* name;
+    const std::string& history;
+    unsigned cpus;
+    int32_t share_rows;
+    unsigned started;
+  } cases[] = {
+      {"one CPU", every_record, 1, 1000, 0},
+      {"two CPUs", every_record, 2, 1000, 1},
+      {"four CPUs", every_record, 4, 1000, 3},
+      {"fifteen CPUs", every_record, 15, 1000, 8},
+      {"rows too few for more than one", one_in_101, 15, 1, 1},
+      {"as long as the least shared", every_record, 15, 30000, 8},
+      {"a short history", every_record, 15, 30001, 0},
+  };
+  for (const auto& c : cases) {
+    FakeHost host;
+    host.cpus = c.cpus;
+    host.AddFile("Quorvelt.Dat", c.history);
+    DosFiles files(host);
+    Result<DosHandle> history = files.DosOpen("Quorvelt.Dat", Access::Read, Sharing::Compatibility);
+    ASSERT_TRUE(files.DosCreateEmpty("Quorvelt.Tmp").ok());
+    Result<DosHandle> work = files.DosOpen("Quorvelt.Tmp", Access::Write, Sharing::DenyNone);
+    ASSERT_TRUE(history.ok() && work.ok());
+    const RowFormatter formatter(Settings("SINGLE"));
+    HistoryRows rows(files, formatter, {c.share_rows, 2000, 0, 5});
+    NoProgress progress;
+    const HistoryRowsOutcome o = rows.Write(*history, 30000, *work, progress);
+    EXPECT_TRUE(work->Close().ok() && o.written.ok()) << c.name;
+    EXPECT_TRUE(o.any_record_read) << c.name;
+    EXPECT_EQ(rows.StartedWorkers(), c.started) << c.name;
+    EXPECT_EQ(host.cpu_lookups, c.share_rows <= 30000 ? 1 : 0) << c.name;
+  }
+}
+
+// A read of a block that fails is made again a record at a time, so it
+// costs no record that can still be read, whether the blocks are shared
+// out or not; a history that cannot be read at all yields no row.
+TEST(LongHistory, AFailedReadCostsOnlyTheRecordsItCannotReach) {
+  const std::string history = HistoryOf(3000, [](int32_t i) { return i % 3; });
+  const struct {
+    const char* name;
+    RowThreads threads;
+    int first, count;  // the failing reads
+    bool written;
+  } cases[] = {
+      {"one part, the newest block", {1, 500, 1}, 1, 1, true},
+      {"one part, a block further down", {1, 500, 1}, 3, 1, true},
+      {"shared, a block further down", {1, 500, 3, 2}, 2, 1, true},
+      {"shared, the last block", {1, 500, 3, 2}, 3, 1, true},
+      {"gathered, a block further down", {1, 500, 3, 2, 100, 0}, 3, 1, true},
+      {"every read", {1, 500, 3, 2}, 1, 0, false},
+  };
+  for (const char* style : {"SINGLE", "GREENBAR"}) {
+    FakeHost whole_host;
+    const Built whole = Build(whole_host, history, style, kOnePart);
+    for (const auto& c : cases) {
+      FakeHost host;
+      host.FailOn(Op::kRead, "Quorvelt.Dat", HostError::kIo, c.first, c.count);
+      const Built failed = Build(host, history, style, c.threads);
+      EXPECT_EQ(failed.outcome.written, c.written) << style << ", " << c.name;
+      if (c.written) {
+        EXPECT_TRUE(failed.work == whole.work) << style << ", " << c.name;
+      } else {
+        EXPECT_EQ(failed.work, "H1\r\nH2\r\nH3\r\nH4\r\nH5\r\nH6\r\nH7\r\n") << c.name;
+      }
+      EXPECT_EQ(failed.counted, whole.counted) << style << ", " << c.name;
     }
   }
 }
 
 // The last block of a long history: whole, one record short of whole, and
-// record 1 alone, in batches of rows that end anywhere, each of them the very
-// bytes and records counted of one thread. A run that never reached its end would
+// record 1 alone, in blocks of one and more file blocks, each of them the very
+// bytes and progress of one thread. A run that never reached its end would
 // fill the fake disk, which ends the test program rather than hang it (or,
 // writing nothing, meet the test's time limit).
 TEST(LongHistory, TheLastBlockIsWrittenWhateverItHolds) {
   struct Case {
     int32_t records, block;
     unsigned threads;
+    int32_t shared = 1;
     int32_t batch = RowThreads{}.batch_rows;
+    int32_t dense = RowThreads{}.dense_rows_per;  // 0: the rows gathered into batches
   } cases[] = {
-      {1, 64, 2},      {64, 64, 2},       {63, 64, 3},       {65, 64, 2},        {128, 64, 3},
-      {127, 64, 8},    {129, 64, 2},      {129, 64, 8},      {193, 64, 3},       {191, 64, 2},
-      {192, 64, 8},    {1000, 333, 3},    {999, 333, 2},     {1001, 333, 8},     {3 * 7 + 1, 7, 3},
-      {129, 64, 2, 1}, {129, 64, 3, 103}, {129, 64, 2, 104}, {1001, 333, 8, 80},
-  };
-  auto history_of = [](int32_t records) {
-    std::string history;
-    for (int32_t i = 0; i < records; ++i) {
-      history +=
-          HistoryBytes({DayRecord(static_cast<int16_t>(i % 5 == 4), static_cast<int16_t>(4000 + i),
-                                  i + 1, 2 * i, 3 * i, 4 * i)});
-    }
-    return history;
+      {1, 64, 2},
+      {64, 64, 2},
+      {63, 64, 3},
+      {65, 64, 2},
+      {128, 64, 3},
+      {127, 64, 8},
+      {129, 64, 2},
+      {129, 64, 8},
+      {193, 64, 3},
+      {191, 64, 2},
+      {192, 64, 8},
+      {1000, 333, 3},
+      {999, 333, 2},
+      {1001, 333, 8},
+      {3 * 7 + 1, 7, 3},
+      {129, 64, 2, 2},
+      {129, 32, 3, 2},
+      {640, 64, 2, 5},
+      {641, 64, 2, 5},
+      {1001, 33, 8, 3},
+      {1001, 333, 1},
+      {999, 64, 0, 5},
+      // Gathered: batches of one row, ending inside a block, on a block's end.
+      {129, 64, 2, 1, 1, 0},
+      {129, 64, 3, 1, 103, 0},
+      {129, 64, 2, 1, 104, 0},
+      {1001, 333, 8, 1, 80, 0},
+      {1000, 64, 3, 1, 4096, 0},
   };
   for (const char* style : {"SINGLE", "GREENBAR"}) {
     auto build = [&](const std::string& history, const RowThreads& threads, size_t limit) {
       FakeHost host;
       host.size_limit = limit;
-      host.AddFile("Quorvelt.Dat", history);
-      HeadingLines heading;
-      DosFiles files(host);
-      CountedProgress progress;
-      BulletinOutcome outcome = WriteBulletin(files, progress, heading, Settings(style), threads);
-      std::string seen = host.Bytes("Quorvelt.Tmp") + std::to_string(progress.records);
-      EXPECT_TRUE(outcome.written);
-      return seen;
+      const Built b = Build(host, history, style, threads);
+      EXPECT_TRUE(b.outcome.written);
+      return b.work + b.counted;
     };
     for (const Case& c : cases) {
-      const std::string history = history_of(c.records);
-      const std::string one = build(history, {INT32_MAX, 1 << 16, 1}, SIZE_MAX);
-      const std::string many = build(history, {1, c.block, c.threads, c.batch}, 4 * one.size());
+      const std::string history = HistoryOf(c.records, [](int32_t i) { return i % 5 == 4; });
+      const std::string one = build(history, kOnePart, SIZE_MAX);
+      const std::string many =
+          build(history, {1, c.block, c.threads, c.shared, c.batch, c.dense}, 4 * one.size());
       // Where they part, if they do: the strings themselves are too long to read.
       const auto parted = std::mismatch(many.begin(), many.end(), one.begin(), one.end());
       EXPECT_TRUE(many == one) << style << ": " << c.records << " records, blocks of " << c.block
-                               << ", " << c.threads << " threads, batches of " << c.batch << ": "
-                               << many.size() << " bytes, not " << one.size() << ", from byte "
-                               << (parted.first - many.begin());
+                               << " times " << c.shared << ", " << c.threads
+                               << " threads: " << many.size() << " bytes, not " << one.size()
+                               << ", from byte " << (parted.first - many.begin());
     }
-  }
-}
-
-// Which path a long history takes shows in how much a failed read loses:
-// after the probe of the newest block, the third read is of the second
-// block of records on the sparse path and of all that is left below five
-// blocks on the dense one. Every record but those of the newest block
-// makes a row; the newest block holds the fewest rows that are dense, or
-// one fewer.
-TEST(LongHistory, TheNewestBlockDecidesWhetherTheRowsAreDense) {
-  const int32_t block = RowThreads{}.block_records;
-  const struct {
-    int32_t dense_rows_per;
-    bool dense;
-  } cases[] = {
-      {16, true}, {16, false}, {4, true},  {4, false},
-      {1, true},  {1, false},  {0, false},  // 0: never dense, even when every record is a row
-  };
-  const RowFormatter formatter(Settings("SINGLE"));
-  for (const auto& c : cases) {
-    const int32_t fewest =
-        c.dense_rows_per == 0 ? block : (block + c.dense_rows_per - 1) / c.dense_rows_per;
-    const int32_t newest_rows = c.dense ? fewest : fewest - 1;
-    std::string history;
-    for (int32_t i = 0; i < 8 * block; ++i) {
-      const bool row = i < 7 * block || i - 7 * block < newest_rows;
-      history += HistoryBytes({DayRecord(static_cast<int16_t>(row ? 0 : 2),
-                                         static_cast<int16_t>(4000 + i % 3000), i, i, i, i)});
-    }
-    auto bytes = [&](bool failing) {
-      FakeHost host;
-      host.AddFile("Quorvelt.Dat", history);
-      if (failing) host.FailOn(Op::kRead, "Quorvelt.Dat", HostError::kIo, 3);
-      HeadingLines heading;
-      DosFiles files(host);
-      NoProgress none;
-      (void)WriteBulletin(files, none, heading, Settings("SINGLE"),
-                          {1, block, 2, RowThreads{}.batch_rows, c.dense_rows_per});
-      return host.Bytes("Quorvelt.Tmp").size();
-    };
-    const size_t lost = static_cast<size_t>(c.dense ? 3 * block : block);
-    EXPECT_EQ(bytes(false) - bytes(true), lost * formatter.RowBytes())
-        << "a row per " << c.dense_rows_per << ", " << newest_rows << " newest rows";
   }
 }
 

@@ -10,12 +10,6 @@
 
 namespace quorvelt {
 
-namespace {
-
-constexpr size_t kWriteChunk = DosFiles::kBlockSize;
-
-}  // namespace
-
 void RowDate(DayStamp day, char out[8]) {
   char text[10];
   DayStampToText(day, text);
@@ -42,16 +36,10 @@ RowFormatter::RowFormatter(const RunSettings& settings)
   }
 }
 
-void RowFormatter::Append(const DayTotals& record, int32_t record_number, std::string& out) const {
-  size_t start = out.size();
-  out.resize(start + row_.size());
-  Format(record, record_number, out.data() + start);
-}
-
-void RowFormatter::Format(const DayTotals& record, int32_t record_number, char* row) const {
+void RowFormatter::Format(const DayTotals& record, bool odd, char* row) const {
   std::memcpy(row, row_.data(), row_.size());
   if (style_ == BulletinStyle::kGreenbar) {
-    row[2] = record_number % 2 != 0 ? kGreenbarOdd[2] : kGreenbarEvenBackground;
+    row[2] = odd ? kGreenbarOdd[2] : kGreenbarEvenBackground;
   }
   RowDate(record.day, row + date_at_);
   for (int i = 0; i < kCounterCount; ++i) {
@@ -77,20 +65,13 @@ BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
       files.DosOpen(kWorkFile, Access::Write, Sharing::DenyNone, Links::Refuse);
   if (!work.ok()) return end_run(BulletinOutcome::Failed::kWorkFile, work.status());
 
-  // The first failed write keeps the work file from being published.
-  Status written;
-  std::string buffer;
-  buffer.reserve(kWriteChunk + 4096);
-  auto write_out = [&]() {
-    if (buffer.empty()) return;
-    written = written.Then(files.DosWriteText(*work, buffer));
-    buffer.clear();
-  };
+  std::string text;
   for (const std::string& line : heading) {
-    buffer += line;
-    buffer += settings.LineEnd;
+    text += line;
+    text += settings.LineEnd;
   }
-  write_out();
+  // The first failed write keeps the work file from being published.
+  Status written = files.DosWriteText(*work, text);
 
   Result<DosHandle> history =
       files.DosOpen(settings.HistoryFile, Access::Read, Sharing::Compatibility);
@@ -105,35 +86,17 @@ BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
   int32_t count = ShapeOf(*size).ReadBackCount();
 
   progress.Begin();
-  RowFormatter formatter(settings);
-  bool any_record_read = false;
-  if (count >= threads.min_records && threads.threads != 1) {
-    write_out();
-    const LongHistoryOutcome long_rows =
-        WriteLongHistory(files, progress, formatter, threads, *history, count, *work);
-    any_record_read = long_rows.any_record_read;
-    written = written.Then(long_rows.written);
-  } else {
-    for (int32_t n = count; n >= 1; --n) {
-      progress.Count(1);
-      // A record that reads short yields no row; it still counts for the
-      // progress and for the GREENBAR colours.
-      const Result<DayTotals> record = ReadHistoryRecord(files, *history, n);
-      if (!record.ok()) continue;
-      any_record_read = true;
-      if (record->sourceIndex != 0) continue;
-      formatter.Append(*record, n, buffer);
-      if (buffer.size() >= kWriteChunk) write_out();
-    }
-  }
-  write_out();
+  const RowFormatter formatter(settings);
+  HistoryRows rows(files, formatter, threads);
+  const HistoryRowsOutcome from_history = rows.Write(*history, count, *work, progress);
+  written = written.Then(from_history.written);
   (void)history->Close();  // only read from: its close loses nothing
   written = written.Then(work->Close());
   if (!written.ok()) {
     outcome.status = written;
     outcome.failed = BulletinOutcome::Failed::kWrite;
   }
-  outcome.written = any_record_read && written.ok();
+  outcome.written = from_history.any_record_read && written.ok();
   return outcome;
 }
 

@@ -22,16 +22,14 @@ namespace quorvelt {
 // date it refuses (29 February 1900, ten "%") shows the same way.
 void RowDate(DayStamp day, char out[8]);
 
-// Lays out one row (and in DOUBLE style its separator line) for a record
-// with the given history record number, appending to `out` without
-// allocating once `out` has room.
+// Lays out one row (and in DOUBLE style its separator line) for a record;
+// in GREENBAR style `odd` picks the colour of an odd-numbered record's row.
 class RowFormatter {
  public:
   explicit RowFormatter(const RunSettings& settings);
-  void Append(const DayTotals& record, int32_t record_number, std::string& out) const;
   // Lays the row out in the RowBytes() bytes at `row`.
-  void Format(const DayTotals& record, int32_t record_number, char* row) const;
-  // The bytes each Append adds.
+  void Format(const DayTotals& record, bool odd, char* row) const;
+  // The bytes of a row.
   size_t RowBytes() const { return row_.size(); }
 
  private:

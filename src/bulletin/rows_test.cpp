@@ -234,9 +234,10 @@ TEST(Rows, EveryRecordOfTheHistoryIsCountedOnceItIsOpen) {
 }
 
 TEST(Rows, OneWriteFailureAmongManyIsNeverPublished) {
-  // The second 128 KiB piece fails, the ones after it succeed.
+  // The rows of the second block of records fail (the heading went first),
+  // the blocks after it succeed.
   std::string history;
-  for (int i = 0; i < 6000; ++i) history += HistoryBytes({DayRecord(0, 4376, 1, 1, 1, 1)});
+  for (int i = 0; i < 20000; ++i) history += HistoryBytes({DayRecord(0, 4376, 1, 1, 1, 1)});
   FakeHost host;
   host.AddFile("Quorvelt.Dat", history);
   host.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kIo, 3);
