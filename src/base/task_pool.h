@@ -4,13 +4,15 @@
 // wakes only as many threads, and threads are started only when a job first
 // needs them.
 //
-// One thread owns the pool and keeps the order: Start, Wait, Start, Wait.
-// A Start before the last job's Wait, a Wait with no job started, or the
-// pool's end with a job still running ends the program with a message, in
-// every build: each would leave workers running a job whose parts the
-// caller no longer keeps, a race no later check could find. It is a check,
-// not a returned error, because only a fault in the caller breaks the
-// order, and it costs one comparison a job.
+// One thread owns the pool and keeps the order: a Start, then its Wait. A
+// Start before the last job's Wait, or the pool's end with a job not waited
+// for, ends the program with a message, in every build: the first would
+// hand the workers a second job while they run the first, the second would
+// drop the parts not yet begun, and neither shows any other way. It is a
+// check, not a returned error, because only a fault in the caller breaks
+// the order, and it costs a comparison a job. A Wait with no job started
+// returns at once, so an owner may wait before its end whatever it did.
+
 #pragma once
 
 #include <condition_variable>
@@ -29,7 +31,7 @@ class TaskPool {
   // Starts `threads` threads now; Start may start more.
   explicit TaskPool(unsigned threads = 0) { Grow(threads); }
   ~TaskPool() {
-    Expect(!started_, "ended with a job still running");
+    Expect(!started_, "ended with a job not waited for");
     {
       std::lock_guard<std::mutex> hold(mutex_);
       stopping_ = true;
@@ -62,9 +64,8 @@ class TaskPool {
     for (unsigned i = 0; i < parts; ++i) workers_[i]->wake.notify_one();
   }
 
-  // Returns once every part of the last Start is done.
+  // Returns once every part of the last Start is done (at once with none).
   void Wait() {
-    Expect(started_, "Wait with no job started");
     started_ = false;
     std::unique_lock<std::mutex> hold(mutex_);
     done_.wait(hold, [this] { return pending_ == 0; });

@@ -49,8 +49,9 @@ TEST(TaskPool, AJobOfFewerPartsRunsOnlyThoseAndThreadsStartWhenFirstNeeded) {
   }
 }
 
-// Out of order, the pool ends the program rather than race its workers.
-TEST(TaskPool, AStartOrWaitOutOfOrderEndsTheProgram) {
+// Out of order, the pool ends the program rather than race its workers or
+// drop a job's parts; a Wait with nothing started is no fault.
+TEST(TaskPool, AStartBeforeTheLastWaitOrAnEndWithoutOneEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::function<void(unsigned)> part = [](unsigned) {};
   const struct {
@@ -65,23 +66,27 @@ TEST(TaskPool, AStartOrWaitOutOfOrderEndsTheProgram) {
          pool.Start(p, 2);
        },
        "Start before the last job's Wait"},
-      {"a wait with no start", [](const std::function<void(unsigned)>&) { TaskPool(2).Wait(); },
-       "Wait with no job started"},
-      {"a wait too many",
+      {"a start after a wait, then another",
        [](const std::function<void(unsigned)>& p) {
          TaskPool pool;
          pool.Start(p, 1);
          pool.Wait();
-         pool.Wait();
+         pool.Start(p, 1);
+         pool.Start(p, 1);
        },
-       "Wait with no job started"},
-      {"an end while started",
+       "Start before the last job's Wait"},
+      {"an end before the wait",
        [](const std::function<void(unsigned)>& p) { TaskPool(1).Start(p, 1); },
-       "ended with a job still running"},
+       "ended with a job not waited for"},
   };
   for (const auto& c : cases) {
     EXPECT_DEATH(c.misuse(part), c.message) << c.name;
   }
+  TaskPool pool(2);
+  pool.Wait();
+  pool.Start(part, 2);
+  pool.Wait();
+  pool.Wait();
 }
 
 TEST(TaskPool, EndsWithoutAJob) {
