@@ -22,6 +22,21 @@ CivilDay PeriodStart(const CivilDay& day, Period period) {
   return day;
 }
 
+DayNumber PeriodEnd(const CivilDay& start, Period period) {
+  switch (period) {
+    case Period::kDay:
+      return start.number + 1;
+    case Period::kWeek:
+      return start.number + 7;
+    case Period::kMonth:
+      return start.month == 12 ? CivilDayOf(start.year + 1, 1, 1).number
+                               : CivilDayOf(start.year, start.month + 1, 1).number;
+    case Period::kYear:
+      return CivilDayOf(start.year + 1, 1, 1).number;
+  }
+  return start.number + 1;
+}
+
 std::string PeriodName(const CivilDay& start, Period period) {
   char text[24];
   switch (period) {
@@ -71,11 +86,17 @@ std::string BusiestText(const BusiestDay& busiest, bool iso) {
 void Rollup::Add(const NodeDay& day) {
   if (!all_nodes_ && day.node != node_) return;
   if (day.day.number < from_ || day.day.number > to_) return;
-  const CivilDay start = PeriodStart(day.day, period_);
-  if (start.number != open_start_) {
-    CloseOpen();
-    open_start_ = start.number;
+  // Days come in date order: most fall in the period already open.
+  if (day.day.number < open_start_ || day.day.number >= open_end_) {
+    const CivilDay start = PeriodStart(day.day, period_);
+    if (start.number != open_start_) {
+      CloseOpen();
+      open_start_ = start.number;
+    }
+    open_day_ = start;
+    open_end_ = PeriodEnd(start, period_);
   }
+  const CivilDay& start = open_day_;
   const size_t node = static_cast<size_t>(day.node);
   if (node >= open_.size()) open_.resize(node + 1);
   PeriodSummary& p = open_[node];

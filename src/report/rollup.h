@@ -17,6 +17,8 @@ enum class Period : uint8_t { kDay, kWeek, kMonth, kYear };
 
 // The first day of the period that holds `day`.
 CivilDay PeriodStart(const CivilDay& day, Period period);
+// The first day after the period that starts on `start`.
+DayNumber PeriodEnd(const CivilDay& start, Period period);
 // A short name of the period: 2026-12-21, 2026-W52 (the week's Monday's
 // ISO week), 2026-12 or 2026.
 std::string PeriodName(const CivilDay& start, Period period);
@@ -86,6 +88,8 @@ class Rollup {
   DayNumber from_, to_;
   Sink sink_;
   DayNumber open_start_ = kBeforeEveryDay;  // the one period open, for every node
+  DayNumber open_end_ = kBeforeEveryDay;    // the first day after it
+  CivilDay open_day_;                       // its first day
   std::vector<PeriodSummary> open_;         // by node
   std::vector<int> open_nodes_;             // in the order they opened: node order, as days come
   int64_t handed_ = 0;

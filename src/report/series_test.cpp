@@ -172,6 +172,43 @@ TEST(Series, TheBusiestDayIsTheMostCallsADay) {
   }
 }
 
+TEST(Series, EachDayIsRolledUpInThePeriodThatHoldsIt) {
+  // Every day from December 2026 to March 2029 (a leap day, turns of months,
+  // years and ISO weeks), one entry a day: each period handed on holds
+  // exactly the days whose period starts on its first day.
+  const DayNumber from = CivilDayOf(2026, 12, 1).number, to = CivilDayOf(2029, 3, 5).number;
+  for (Period period : {Period::kDay, Period::kWeek, Period::kMonth, Period::kYear}) {
+    std::vector<PeriodSummary> periods;
+    Rollup rollup(period, 0, false, kBeforeEveryDay, kAfterEveryDay,
+                  [&](const PeriodSummary& p) { periods.push_back(p); });
+    std::vector<std::pair<DayNumber, int64_t>> expected;  // first day, days
+    for (DayNumber n = from; n <= to; ++n) {
+      NodeDay day;
+      day.day = CivilDayOfNumber(n);
+      day.first = false;
+      day.span_days = 1;
+      day.activity.calls = 1;
+      rollup.Add(day);
+      const CivilDay start = PeriodStart(day.day, period);
+      EXPECT_LT(n, PeriodEnd(start, period)) << n;
+      if (expected.empty() || expected.back().first != start.number) {
+        expected.push_back({start.number, 0});
+      }
+      ++expected.back().second;
+    }
+    rollup.Finish();
+    ASSERT_EQ(periods.size(), expected.size());
+    for (size_t i = 0; i < periods.size(); ++i) {
+      EXPECT_EQ(periods[i].start.number, expected[i].first) << i;
+      EXPECT_EQ(periods[i].days, expected[i].second) << PeriodName(periods[i].start, period);
+      EXPECT_EQ(periods[i].activity.calls, expected[i].second);
+      if (i + 1 < periods.size()) {
+        EXPECT_EQ(PeriodEnd(periods[i].start, period), periods[i + 1].start.number);
+      }
+    }
+  }
+}
+
 TEST(Series, RollUpsByPeriod) {
   // Monday 30 November to Tuesday 8 December 2026, with a gap and a reset.
   std::string history =
