@@ -63,7 +63,7 @@ std::string Style() {
          "</style>\n";
 }
 
-void AppendPeriods(std::string& out, const HtmlTable& table, int64_t as_of) {
+void AppendPeriods(std::string& out, const HtmlTable& table, DayNumber as_of) {
   out += "<table>\n<caption>" + Escaped(table.heading) + ", newest first</caption>\n";
   out += Head({"Period", "Calls", "Messages", "Downloads", "Uploads", "Days", "Calls a day",
                "Busiest day", "Resets", "Gaps"});
@@ -85,14 +85,8 @@ void AppendPeriods(std::string& out, const HtmlTable& table, int64_t as_of) {
 
 std::string Nights(int64_t n) { return Grouped(n) + (n == 1 ? " night" : " nights"); }
 
-void AppendFigures(std::string& out, const Figures& f) {
-  if (!f.AllTime().Of(0).day.found) {
-    // One night, or nights with no change yet: nothing to tell but that.
-    out +=
-        "<p>No activity yet: a night's activity is what it adds to the night before, and the "
-        "history holds no night after the first.</p>\n";
-    return;
-  }
+// The busiest day, week and month of each counter, the whole history's.
+void AppendRecords(std::string& out, const Figures& f) {
   out += "<h2>Records</h2>\n<table>\n<caption>Of the whole history</caption>\n";
   out += Head({"Counter", "Busiest day", "Busiest week", "Busiest month"});
   out += "<tbody>\n";
@@ -111,12 +105,20 @@ void AppendFigures(std::string& out, const Figures& f) {
     out += "</tr>\n";
   }
   out += "</tbody>\n</table>\n";
+}
+
+// The milestones crossed, when there are any.
+void AppendMilestones(std::string& out, const Figures& f) {
   const std::vector<Milestone> crossed = f.Crossed().Crossed();
   if (!crossed.empty()) {
     out += "<h2>Milestones</h2>\n<ul>\n";
     for (const Milestone& m : crossed) out += "<li>" + MilestoneText(m) + "</li>\n";
     out += "</ul>\n";
   }
+}
+
+// Each weekday's averages and the busiest of them.
+void AppendWeekdays(std::string& out, const Figures& f) {
   out += "<h2>Days of the week</h2>\n";
   const std::string busiest = f.Week().BusiestLine(0);
   if (!busiest.empty()) out += "<p>" + busiest + ".</p>\n";
@@ -131,6 +133,10 @@ void AppendFigures(std::string& out, const Figures& f) {
     out += "</tr>\n";
   }
   out += "</tbody>\n</table>\n";
+}
+
+// The nights recorded, the runs and the gaps.
+void AppendNights(std::string& out, const Figures& f) {
   const ContinuityFigures s = f.Steadiness();
   if (s.any) {
     out += "<h2>Nights recorded</h2>\n<ul>\n";
@@ -149,6 +155,10 @@ void AppendFigures(std::string& out, const Figures& f) {
     out += "<li>Recorded: " + Grouped(s.nights_recorded) + " of " + Nights(s.nights) + " (" +
            Fixed(s.Share() * 100.0) + "%)</li>\n</ul>\n";
   }
+}
+
+// Each period beside the one before and a year before, newest first.
+void AppendTrends(std::string& out, const Figures& f) {
   if (!f.Trend().empty()) {
     const Period p = f.Request().trend_period;
     out +=
@@ -171,6 +181,10 @@ void AppendFigures(std::string& out, const Figures& f) {
     }
     out += "</tbody>\n</table>\n";
   }
+}
+
+// The nodes side by side.
+void AppendNodes(std::string& out, const Figures& f) {
   const std::vector<NodeRow> nodes = f.Nodes().Rows();
   if (!nodes.empty()) {
     out += "<h2>Nodes</h2>\n<table>\n<caption>Side by side</caption>\n";
@@ -183,6 +197,20 @@ void AppendFigures(std::string& out, const Figures& f) {
              Cell(row.busy ? DayText(row.busiest, 0) : "") + "</tr>\n";
     }
     out += "</tbody>\n</table>\n";
+  }
+}
+
+void AppendFigures(std::string& out, const Figures& f) {
+  if (!f.AllTime().Of(0).day.found) {
+    // One night, or nights with no change yet: nothing to tell but that.
+    out +=
+        "<p>No activity yet: a night's activity is what it adds to the night before, and the "
+        "history holds no night after the first.</p>\n";
+    return;
+  }
+  for (auto append :
+       {AppendRecords, AppendMilestones, AppendWeekdays, AppendNights, AppendTrends, AppendNodes}) {
+    append(out, f);
   }
 }
 
