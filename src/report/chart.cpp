@@ -435,6 +435,126 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
   return ChartPlanner(days, request).Plan();
 }
 
+namespace {
+
+// Each shape as SVG, in its colour and with the classes the dark scheme
+// styles.
+void SvgPath(std::string& out, const ChartShape& s, const std::string& colour) {
+  out += "<path class=\"" + s.role + " s-" + s.tone + "\" fill=\"none\" stroke=\"" + colour +
+         "\" stroke-width=\"" + Number(s.size) + "\" stroke-linejoin=\"round\"";
+  if (!s.dashes.empty()) {
+    out += " stroke-dasharray=\"";
+    for (size_t i = 0; i < s.dashes.size(); ++i) out += (i ? " " : "") + Number(s.dashes[i]);
+    out += "\"";
+  }
+  out += " d=\"";
+  for (size_t i = 0; i < s.points.size(); ++i) {
+    out += (i == 0 ? "M" : " L") + Number(s.points[i][0]) + " " + Number(s.points[i][1]);
+  }
+  out += "\"/>\n";
+}
+
+void SvgMarker(std::string& out, const ChartShape& s, const std::string& colour) {
+  if (s.marker == Marker::kCircle) {
+    out += "<circle class=\"" + s.role + " f-" + s.tone + "\" cx=\"" + Number(s.x) + "\" cy=\"" +
+           Number(s.y) + "\" r=\"" + Number(s.size) + "\" fill=\"" + colour + "\"/>\n";
+    return;
+  }
+  out += "<polygon class=\"" + s.role + " f-" + s.tone + "\" points=\"";
+  const std::vector<std::array<double, 2>> corners = MarkerOutline(s);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    out += (i ? " " : "") + Number(corners[i][0]) + "," + Number(corners[i][1]);
+  }
+  out += "\" fill=\"" + colour + "\"/>\n";
+}
+
+void SvgText(std::string& out, const ChartShape& s, const std::string& colour) {
+  const char* anchor = s.anchor == ChartShape::Anchor::kMiddle ? "middle"
+                       : s.anchor == ChartShape::Anchor::kEnd  ? "end"
+                                                               : "start";
+  out += "<text class=\"" + s.role + " f-" + s.tone + "\" x=\"" + Number(s.x) + "\" y=\"" +
+         Number(s.y) + "\" font-size=\"" + Number(s.size) + "\" text-anchor=\"" + anchor +
+         "\" fill=\"" + colour + "\"";
+  if (s.role == "title") out += " font-weight=\"bold\"";
+  out += ">";
+  AppendHtmlText(out, s.text);
+  out += "</text>\n";
+}
+
+void SvgShape(std::string& out, const ChartShape& s) {
+  const std::string colour = s.colour.Hex();
+  switch (s.kind) {
+    case ChartShape::Kind::kPath:
+      SvgPath(out, s, colour);
+      break;
+    case ChartShape::Kind::kBox:
+      out += "<rect class=\"" + s.role + " f-" + s.tone + "\" x=\"" + Number(s.x) + "\" y=\"" +
+             Number(s.y) + "\" width=\"" + Number(s.w) + "\" height=\"" + Number(s.h) +
+             "\" fill=\"" + colour + "\"/>\n";
+      break;
+    case ChartShape::Kind::kMarker:
+      SvgMarker(out, s, colour);
+      break;
+    case ChartShape::Kind::kText:
+      SvgText(out, s, colour);
+      break;
+  }
+}
+
+// A line through `points`, for cairo to stroke or fill.
+void TracePoints(cairo_t* cr, const std::vector<std::array<double, 2>>& points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i == 0) {
+      cairo_move_to(cr, points[i][0], points[i][1]);
+    } else {
+      cairo_line_to(cr, points[i][0], points[i][1]);
+    }
+  }
+}
+
+void PaintText(cairo_t* cr, const ChartShape& s) {
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         s.role == "title" ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, s.size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.text.c_str(), &e);
+  double x = s.x;
+  if (s.anchor == ChartShape::Anchor::kMiddle) x -= e.x_advance / 2;
+  if (s.anchor == ChartShape::Anchor::kEnd) x -= e.x_advance;
+  cairo_move_to(cr, x, s.y);
+  cairo_show_text(cr, s.text.c_str());
+}
+
+void PaintShape(cairo_t* cr, const ChartShape& s) {
+  cairo_set_source_rgb(cr, s.colour.r, s.colour.g, s.colour.b);
+  switch (s.kind) {
+    case ChartShape::Kind::kPath:
+      cairo_set_dash(cr, s.dashes.data(), static_cast<int>(s.dashes.size()), 0);
+      cairo_set_line_width(cr, s.size);
+      TracePoints(cr, s.points);
+      cairo_stroke(cr);
+      break;
+    case ChartShape::Kind::kBox:
+      cairo_rectangle(cr, s.x, s.y, s.w, s.h);
+      cairo_fill(cr);
+      break;
+    case ChartShape::Kind::kMarker:
+      if (s.marker == Marker::kCircle) {
+        cairo_arc(cr, s.x, s.y, s.size, 0, 2 * M_PI);
+      } else {
+        TracePoints(cr, MarkerOutline(s));
+        cairo_close_path(cr);
+      }
+      cairo_fill(cr);
+      break;
+    case ChartShape::Kind::kText:
+      PaintText(cr, s);
+      break;
+  }
+}
+
+}  // namespace
+
 std::string ChartSvg(const ChartPlan& plan) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(plan.width) +
@@ -457,58 +577,7 @@ std::string ChartSvg(const ChartPlan& plan) {
   out += "}</style>\n";
   out += "<rect class=\"bg f-bg\" width=\"100%\" height=\"100%\" fill=\"" +
          HexColour(kLightScheme.background) + "\"/>\n";
-  for (const ChartShape& s : plan.shapes) {
-    const std::string colour = s.colour.Hex();
-    switch (s.kind) {
-      case ChartShape::Kind::kPath: {
-        out += "<path class=\"" + s.role + " s-" + s.tone + "\" fill=\"none\" stroke=\"" + colour +
-               "\" stroke-width=\"" + Number(s.size) + "\" stroke-linejoin=\"round\"";
-        if (!s.dashes.empty()) {
-          out += " stroke-dasharray=\"";
-          for (size_t i = 0; i < s.dashes.size(); ++i) out += (i ? " " : "") + Number(s.dashes[i]);
-          out += "\"";
-        }
-        out += " d=\"";
-        for (size_t i = 0; i < s.points.size(); ++i) {
-          out += (i == 0 ? "M" : " L") + Number(s.points[i][0]) + " " + Number(s.points[i][1]);
-        }
-        out += "\"/>\n";
-        break;
-      }
-      case ChartShape::Kind::kBox:
-        out += "<rect class=\"" + s.role + " f-" + s.tone + "\" x=\"" + Number(s.x) + "\" y=\"" +
-               Number(s.y) + "\" width=\"" + Number(s.w) + "\" height=\"" + Number(s.h) +
-               "\" fill=\"" + colour + "\"/>\n";
-        break;
-      case ChartShape::Kind::kMarker:
-        if (s.marker == Marker::kCircle) {
-          out += "<circle class=\"" + s.role + " f-" + s.tone + "\" cx=\"" + Number(s.x) +
-                 "\" cy=\"" + Number(s.y) + "\" r=\"" + Number(s.size) + "\" fill=\"" + colour +
-                 "\"/>\n";
-        } else {
-          out += "<polygon class=\"" + s.role + " f-" + s.tone + "\" points=\"";
-          const std::vector<std::array<double, 2>> corners = MarkerOutline(s);
-          for (size_t i = 0; i < corners.size(); ++i) {
-            out += (i ? " " : "") + Number(corners[i][0]) + "," + Number(corners[i][1]);
-          }
-          out += "\" fill=\"" + colour + "\"/>\n";
-        }
-        break;
-      case ChartShape::Kind::kText: {
-        const char* anchor = s.anchor == ChartShape::Anchor::kMiddle ? "middle"
-                             : s.anchor == ChartShape::Anchor::kEnd  ? "end"
-                                                                     : "start";
-        out += "<text class=\"" + s.role + " f-" + s.tone + "\" x=\"" + Number(s.x) + "\" y=\"" +
-               Number(s.y) + "\" font-size=\"" + Number(s.size) + "\" text-anchor=\"" + anchor +
-               "\" fill=\"" + colour + "\"";
-        if (s.role == "title") out += " font-weight=\"bold\"";
-        out += ">";
-        AppendHtmlText(out, s.text);
-        out += "</text>\n";
-        break;
-      }
-    }
-  }
+  for (const ChartShape& s : plan.shapes) SvgShape(out, s);
   out += "</svg>\n";
   return out;
 }
@@ -522,58 +591,7 @@ bool ChartPng(const ChartPlan& plan, std::string* bytes, std::string* error) {
   cairo_set_source_rgb(cr, background.r, background.g, background.b);
   cairo_paint(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (const ChartShape& s : plan.shapes) {
-    cairo_set_source_rgb(cr, s.colour.r, s.colour.g, s.colour.b);
-    switch (s.kind) {
-      case ChartShape::Kind::kPath: {
-        cairo_set_dash(cr, s.dashes.data(), static_cast<int>(s.dashes.size()), 0);
-        cairo_set_line_width(cr, s.size);
-        for (size_t i = 0; i < s.points.size(); ++i) {
-          if (i == 0) {
-            cairo_move_to(cr, s.points[i][0], s.points[i][1]);
-          } else {
-            cairo_line_to(cr, s.points[i][0], s.points[i][1]);
-          }
-        }
-        cairo_stroke(cr);
-        break;
-      }
-      case ChartShape::Kind::kBox:
-        cairo_rectangle(cr, s.x, s.y, s.w, s.h);
-        cairo_fill(cr);
-        break;
-      case ChartShape::Kind::kMarker:
-        if (s.marker == Marker::kCircle) {
-          cairo_arc(cr, s.x, s.y, s.size, 0, 2 * M_PI);
-        } else {
-          const std::vector<std::array<double, 2>> corners = MarkerOutline(s);
-          for (size_t i = 0; i < corners.size(); ++i) {
-            if (i == 0) {
-              cairo_move_to(cr, corners[i][0], corners[i][1]);
-            } else {
-              cairo_line_to(cr, corners[i][0], corners[i][1]);
-            }
-          }
-          cairo_close_path(cr);
-        }
-        cairo_fill(cr);
-        break;
-      case ChartShape::Kind::kText: {
-        cairo_select_font_face(
-            cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-            s.role == "title" ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, s.size);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, s.text.c_str(), &e);
-        double x = s.x;
-        if (s.anchor == ChartShape::Anchor::kMiddle) x -= e.x_advance / 2;
-        if (s.anchor == ChartShape::Anchor::kEnd) x -= e.x_advance;
-        cairo_move_to(cr, x, s.y);
-        cairo_show_text(cr, s.text.c_str());
-        break;
-      }
-    }
-  }
+  for (const ChartShape& s : plan.shapes) PaintShape(cr, s);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   if (status == CAIRO_STATUS_SUCCESS) {
