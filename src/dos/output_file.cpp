@@ -50,14 +50,7 @@ OutputResult OutputFile::Begin(const std::vector<std::string>& never) {
     return OutputResult::File(number);
   };
   BegunOutput begun = BeginOutput(host_, name_, never);
-  switch (begun.refusal) {
-    case OutputRefusal::kOwnFile:
-      return refuse(CodeToNumber(kCodeAccessDenied));
-    case OutputRefusal::kReadOnly:
-      return refuse(CodeToNumber(kCodeReadOnly));
-    case OutputRefusal::kNone:
-      break;
-  }
+  if (begun.refusal != OutputRefusal::kNone) return refuse(RefusalNumber(begun.refusal));
   if (!begun.replacement.ok()) return refuse(begun.replacement.status().number());
   replacement_ = std::move(begun.replacement).value();
   return OutputResult::Done();

@@ -1,5 +1,7 @@
 #include "dos/output_rules.h"
 
+#include "dos/error_table.h"
+
 namespace quorvelt {
 
 bool IsOneOfFiles(Host& host, std::string_view name, const std::vector<std::string>& never) {
@@ -16,13 +18,28 @@ bool IsReadOnlyFile(Host& host, std::string_view name) {
          info.read_only;
 }
 
+OutputRefusal RefusalOf(Host& host, std::string_view name, const std::vector<std::string>& never) {
+  if (IsOneOfFiles(host, name, never)) return OutputRefusal::kOwnFile;
+  if (IsReadOnlyFile(host, name)) return OutputRefusal::kReadOnly;
+  return OutputRefusal::kNone;
+}
+
+int16_t RefusalNumber(OutputRefusal refusal) {
+  switch (refusal) {
+    case OutputRefusal::kOwnFile:
+      return CodeToNumber(kCodeAccessDenied);
+    case OutputRefusal::kReadOnly:
+      return CodeToNumber(kCodeReadOnly);
+    case OutputRefusal::kNone:
+      break;
+  }
+  return 0;
+}
+
 BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std::string>& never) {
   BegunOutput begun;
-  if (IsOneOfFiles(host, name, never)) {
-    begun.refusal = OutputRefusal::kOwnFile;
-  } else if (IsReadOnlyFile(host, name)) {
-    begun.refusal = OutputRefusal::kReadOnly;
-  } else {
+  begun.refusal = RefusalOf(host, name, never);
+  if (begun.refusal == OutputRefusal::kNone) {
     begun.replacement = host.BeginReplace(name);
   }
   return begun;

@@ -31,6 +31,14 @@ bool IsOneOfFiles(Host& host, std::string_view name, const std::vector<std::stri
 // True when `name` is an existing file (not a directory) marked read-only.
 bool IsReadOnlyFile(Host& host, std::string_view name);
 
+// The first of the rules above that `name` breaks, before anything is begun
+// (what a dry run would be told).
+OutputRefusal RefusalOf(Host& host, std::string_view name, const std::vector<std::string>& never);
+
+// The DOS error number a refusal is told with: "Access denied" for an own
+// file, "Read-only conflict"; 0 for none.
+int16_t RefusalNumber(OutputRefusal refusal);
+
 // An output by the rules above, in their order: refused, or not refused and
 // then its replacement begun or the host's reason it could not begin.
 struct BegunOutput {

@@ -3,14 +3,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/version.h"
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
+#include "dos/output_rules.h"
 #include "history/check.h"
 #include "history/night.h"
 #include "history/runs.h"
 #include "settings/board_file_names.h"
+#include "settings/board_files.h"
 
 namespace quorvelt {
 
@@ -88,6 +92,8 @@ std::string Parse(const std::vector<std::string>& args, Options* o, bool* help, 
 }
 
 std::string Reason(HostError e) { return std::string(DosErrorText(DosFiles::NumberOf(e))); }
+std::string Reason(Status s) { return std::string(DosErrorText(s.number())); }
+std::string Reason(OutputRefusal r) { return std::string(DosErrorText(RefusalNumber(r))); }
 
 // An open host file that closes itself.
 class HostFile {
@@ -175,8 +181,12 @@ class Tool {
     if (!info.regular) {
       return Fail(kHistoryFile, "not a regular file" + std::string(then));
     }
-    if (o_.command != Command::kCheck && o_.command != Command::kNights && info.read_only) {
-      return Fail(kHistoryFile, "read-only (Access denied)" + std::string(then));
+    // Told before anything is planned, a dry run too; the replacement asks again.
+    if (o_.command != Command::kCheck && o_.command != Command::kNights) {
+      if (OutputRefusal r = RefusalOf(host_, kHistoryFile, HistoryNever());
+          r != OutputRefusal::kNone) {
+        return Fail(kHistoryFile, Reason(r) + std::string(then));
+      }
     }
     if (HostError e =
             host_.Open(kHistoryFile, HostAccess::kRead, lock, HostLinks::kFollow, file->out());
@@ -326,12 +336,21 @@ class Tool {
       return Done(kHistoryOk);
     }
     if (o_.dry_run) {
+      if (OutputRefusal r = RefusalOf(host_, kBackup, BackupNever()); r != OutputRefusal::kNone) {
+        return Fail(kBackup, Reason(r) + std::string(kUnchanged));
+      }
       out_.Add(Outcome(shape, removal));
       out_.Add("would keep the history as it is now in Quorvelt.Bak");
       return Done(kHistoryOk);
     }
-    if (auto status = Backup(file)) return *status;
-    if (auto status = Rewrite(file, shape, removal)) return *status;
+    // Both outputs are begun before a byte is written: a refusal of either
+    // leaves everything as it was.
+    std::unique_ptr<HostReplacement> backup, next;
+    if (auto status = BeginBackup(&backup)) return *status;
+    // The history is the one own file its replacement may be.
+    if (auto status = Begin(kHistoryFile, HistoryNever(), &next)) return *status;
+    if (auto status = Backup(file, std::move(backup))) return *status;
+    if (auto status = Rewrite(file, shape, removal, std::move(next))) return *status;
     // Told once it is so: a change that failed says "nothing changed" alone.
     out_.Add(Outcome(shape, removal));
     out_.Add("the history as it was is in Quorvelt.Bak");
@@ -345,14 +364,21 @@ class Tool {
     return Done(kHistoryOk);
   }
 
-  // Quorvelt.Bak becomes a copy of the history, replaced whole.
-  std::optional<int> Backup(HostFile& file) {
+  // The board's own files, by the rules every output of the programs
+  // follows: the backup is none of them, the history none but itself.
+  std::vector<std::string> BackupNever() {
+    DosFiles files(host_);
+    return BoardFiles(files, std::string(kConfigFile));
+  }
+  std::vector<std::string> HistoryNever() {
+    std::vector<std::string> never = BackupNever();
+    std::erase(never, std::string(kHistoryFile));
+    return never;
+  }
+
+  // Quorvelt.Bak by the shared rules; a status to end with when refused.
+  std::optional<int> BeginBackup(std::unique_ptr<HostReplacement>* backup) {
     constexpr std::string_view kUnchanged = "; nothing changed";
-    HostFileInfo info;
-    HostError e = host_.Info(kBackup, &info);
-    if (e == HostError::kNone && !info.regular) {
-      return Fail(kBackup, "not a regular file" + std::string(kUnchanged));
-    }
     // The backup is made afresh: a link under its name (one the board's user
     // planted, say) is never written through to a file elsewhere. Opened
     // without following, a link in this folder is the only "path not found".
@@ -364,20 +390,43 @@ class Tool {
     if (HostError closed = probe.Close(); closed != HostError::kNone) {
       return Fail(kBackup, Reason(closed) + std::string(kUnchanged));
     }
-    Result<std::unique_ptr<HostReplacement>> backup = host_.BeginReplace(kBackup);
-    e = backup.status().cause();
-    if (backup.ok()) e = (*backup)->CopyFrom(file.fd());
-    if (e == HostError::kNone) e = (*backup)->Commit(file.fd());
+    return Begin(kBackup, BackupNever(), backup);
+  }
+
+  // `name` begun by the rules every output follows; a status to end with
+  // when it is refused or cannot begin.
+  std::optional<int> Begin(std::string_view name, const std::vector<std::string>& never,
+                           std::unique_ptr<HostReplacement>* replacement) {
+    constexpr std::string_view kUnchanged = "; nothing changed";
+    BegunOutput begun = BeginOutput(host_, name, never);
+    if (begun.refusal != OutputRefusal::kNone) {
+      return Fail(name, Reason(begun.refusal) + std::string(kUnchanged));
+    }
+    if (!begun.replacement.ok()) {
+      // Said as of the history itself: a FIFO or a directory is no file to keep it in.
+      const Status failed = begun.replacement.status();
+      HostFileInfo info;
+      const bool odd = failed.cause() == HostError::kAccessDenied &&
+                       host_.Info(name, &info) == HostError::kNone && info.exists && !info.regular;
+      return Fail(name, (odd ? "not a regular file" : Reason(failed)) + std::string(kUnchanged));
+    }
+    *replacement = std::move(begun.replacement).value();
+    return std::nullopt;
+  }
+
+  // Quorvelt.Bak becomes a copy of the history, replaced whole.
+  std::optional<int> Backup(HostFile& file, std::unique_ptr<HostReplacement> backup) {
+    constexpr std::string_view kUnchanged = "; nothing changed";
+    HostError e = backup->CopyFrom(file.fd());
+    if (e == HostError::kNone) e = backup->Commit(file.fd());
     if (e != HostError::kNone) return Fail(kBackup, Reason(e) + std::string(kUnchanged));
     return std::nullopt;
   }
 
   // The history replaced whole by the records it keeps.
-  std::optional<int> Rewrite(HostFile& file, const HistoryShape& shape, const Removal& removal) {
+  std::optional<int> Rewrite(HostFile& file, const HistoryShape& shape, const Removal& removal,
+                             std::unique_ptr<HostReplacement> next) {
     const std::string kept = "; the history is as it was (a copy is in Quorvelt.Bak)";
-    Result<std::unique_ptr<HostReplacement>> begun = host_.BeginReplace(kHistoryFile);
-    if (!begun.ok()) return Fail(kHistoryFile, Reason(begun.status().cause()) + kept);
-    std::unique_ptr<HostReplacement> next = std::move(begun).value();
     HostError e = HostError::kNone;
     std::string block;
     block.reserve(kRecordsPerBlock * DayTotals::kSize);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,13 @@ TEST(HistoryTool, AFailedChangeLeavesTheHistoryAsItWas) {
   } cases[] = {
       {"board in use", [](FakeHost& h) { h.board_busy_for = 1; }, "the board: in use"},
       {"read-only", [](FakeHost& h) { h.files["Quorvelt.Dat"].read_only = true; },
-       "Quorvelt.Dat: read-only (Access denied); nothing changed"},
+       "Quorvelt.Dat: Read-only conflict; nothing changed"},
+      {"the configuration",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.cfg", "");
+         h.aliases.push_back({"Quorvelt.Dat", "Quorvelt.cfg"});
+       },
+       "Quorvelt.Dat: Access denied; nothing changed"},
       {"a FIFO", [](FakeHost& h) { h.files["Quorvelt.Dat"].is_special = true; },
        "Quorvelt.Dat: not a regular file; nothing changed"},
       {"missing", [](FakeHost& h) { h.files.erase("Quorvelt.Dat"); },
@@ -142,8 +149,25 @@ TEST(HistoryTool, AFailedChangeLeavesTheHistoryAsItWas) {
        "; nothing changed"},
       {"read", [](FakeHost& h) { h.FailOn(Op::kRead, "Quorvelt.Dat", HostError::kIo); },
        "; nothing changed"},
-      {"backup a device", [](FakeHost& h) { h.files["Quorvelt.Bak"].is_special = true; },
+      {"backup a FIFO",
+       [](FakeHost& h) {
+         h.AddFile("Quorvelt.Bak", "");
+         h.files["Quorvelt.Bak"].is_special = true;
+         h.FailOn(Op::kReplace, "Quorvelt.Bak", HostError::kAccessDenied);
+       },
        "Quorvelt.Bak: not a regular file; nothing changed"},
+      {"backup read-only", [](FakeHost& h) { h.AddFile("Quorvelt.Bak", "old", true); },
+       "Quorvelt.Bak: Read-only conflict; nothing changed"},
+      {"backup the statistics",
+       [](FakeHost& h) {
+         h.AddFile("PCBSTATS.DAT", "stats");
+         h.AddFile("Quorvelt.Bak", "stats");
+         h.aliases.push_back({"Quorvelt.Bak", "PCBSTATS.DAT"});
+       },
+       "Quorvelt.Bak: Access denied; nothing changed"},
+      {"backup locked",
+       [](FakeHost& h) { h.FailOn(Op::kReplace, "Quorvelt.Bak", HostError::kSharing); },
+       "Quorvelt.Bak: Sharing conflict; nothing changed"},
       {"backup begun",
        [](FakeHost& h) { h.FailOn(Op::kReplace, "Quorvelt.Bak", HostError::kAccessDenied); },
        "Quorvelt.Bak: Access denied; nothing changed"},
@@ -153,8 +177,8 @@ TEST(HistoryTool, AFailedChangeLeavesTheHistoryAsItWas) {
       {"backup renamed", [](FakeHost& h) { h.FailOn(Op::kCommit, "Quorvelt.Bak", HostError::kIo); },
        "; nothing changed"},
       {"replacement begun",
-       [](FakeHost& h) { h.FailOn(Op::kReplace, "Quorvelt.Dat", HostError::kNoSpace); },
-       "; the history is as it was (a copy is in Quorvelt.Bak)"},
+       [](FakeHost& h) { h.FailOn(Op::kReplace, "Quorvelt.Dat", HostError::kSharing); },
+       "Quorvelt.Dat: Sharing conflict; nothing changed"},
       {"replacement written",
        [](FakeHost& h) { h.FailOn(Op::kWrite, "Quorvelt.Dat", HostError::kNoSpace); },
        "; the history is as it was"},
@@ -170,6 +194,7 @@ TEST(HistoryTool, AFailedChangeLeavesTheHistoryAsItWas) {
     host.AddFile("Quorvelt.Dat", kDoubled);
     c.arrange(host);
     const bool existed = host.Has("Quorvelt.Dat");
+    const std::map<std::string, FakeHost::File> before = host.files;
     Result r = RunTool(host, {"drop-last-run"});
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
@@ -178,9 +203,13 @@ TEST(HistoryTool, AFailedChangeLeavesTheHistoryAsItWas) {
     if (existed) {
       EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kDoubled) << c.what;
     }
-    // No temporary is left behind, and no file but the two is touched.
+    // No temporary is left behind, and no file but the two is touched; a
+    // refused backup is as it was.
     for (const auto& [name, file] : host.files) {
-      EXPECT_TRUE(name == "Quorvelt.Dat" || name == "Quorvelt.Bak") << c.what << ": " << name;
+      EXPECT_TRUE(before.contains(name) || name == "Quorvelt.Bak") << c.what << ": " << name;
+      if (r.err.find("Quorvelt.Bak: ") != std::string::npos && before.contains(name)) {
+        EXPECT_EQ(file.bytes, before.at(name).bytes) << c.what << ": " << name;
+      }
     }
     EXPECT_EQ(host.OpenCount(), 0) << c.what;
     EXPECT_EQ(host.signal_holds, 0) << c.what;
@@ -218,6 +247,27 @@ TEST(HistoryTool, ADryRunNeitherLocksNorWrites) {
   }
   EXPECT_EQ(host.Bytes("Quorvelt.Dat"), kDoubled);
   EXPECT_FALSE(host.Has("Quorvelt.Bak"));
+}
+
+// A dry run tells of what the change itself would refuse, by the same rules.
+TEST(HistoryTool, ADryRunToldOfARefusal) {
+  struct Case {
+    const char *history, *backup;  // "ro" read-only, "" none
+    const char* says;
+  } cases[] = {
+      {"ro", "", "Quorvelt.Dat: Read-only conflict; nothing changed"},
+      {"", "ro", "Quorvelt.Bak: Read-only conflict; nothing changed"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", kDoubled, *c.history != 0);
+    if (*c.backup != 0) host.AddFile("Quorvelt.Bak", "old", true);
+    Result r = RunTool(host, {"--dry-run", "drop-last-run"});
+    EXPECT_EQ(r.status, *c.says != 0 ? 1 : 0) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << ": " << r.err;
+    EXPECT_EQ(r.out.find("would remove") == std::string::npos, *c.says != 0) << r.out;
+  }
 }
 
 TEST(HistoryTool, AHistoryOfManyBlocksStreamsThrough) {

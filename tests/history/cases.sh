@@ -3,13 +3,15 @@
 # program, where a trial run recorded the last night again: each command,
 # --dry-run, a locked board, a read-only file, a torn tail, the backup.
 #
-#   cases.sh CASE QUORVELT_HISTORY QUORVELT MAKE_BOARD
+#   cases.sh CASE QUORVELT_HISTORY QUORVELT MAKE_BOARD HOLD_LOCK
 #   cases.sh --list
 set -uo pipefail
 # --list, and the helpers: fail, skip, need, the clock.
 source "$(dirname "$0")/../lib/common.sh"
+# snapshot: every entry's kind, mode, owner, size, link target and digest.
+source "$(dirname "$0")/../lib/outputs.sh"
 case_name=$1
-tool=$(realpath "$2") quorvelt=$(realpath "$3") make_board=$(realpath "$4")
+tool=$(realpath "$2") quorvelt=$(realpath "$3") make_board=$(realpath "$4") hold_lock=$(realpath "$5")
 in_scratch history
 
 # The DOS program recorded 12/16 to 12/20 on a board of two nodes (three records a night); the
@@ -137,12 +139,84 @@ case "$case_name" in
     exec {reader}<&-
     wait "$lister" || fail "nights failed: $(cat err.txt)"
     ;;
+  outputs)
+    # Both files a change writes, the backup and the history, by the rules
+    # every output of the programs follows: what stands under the name
+    # decides. A refused change leaves every entry as it was, bytes and all;
+    # a change made leaves each entry its kind, mode and owner, the history
+    # the bytes from before the trial and the backup the doubled ones.
+    need_root
+    migrated
+    cp PCBSTATS.DAT stats.dat
+    kinds() { find . -mindepth 1 ! -name out.txt ! -name err.txt -printf '%p %y %m %U:%G %l\n' | sort; }
+    attribute() { python3 -c 'import os, sys; print(os.getxattr(sys.argv[1], "user.quorvelt").decode())' "$1" 2>&1; }
+    # output; what stands under its name; status; what standard error says
+    while IFS=';' read -r output kind want says; do
+      rm -rf Quorvelt.Dat Quorvelt.Bak elsewhere.dat
+      cp doubled.dat Quorvelt.Dat
+      cp stats.dat PCBSTATS.DAT
+      printf prior >Quorvelt.Bak
+      case $kind in
+        read-only) chmod 444 "$output" ;;
+        locked)
+          coproc LOCK { "$hold_lock" "$output"; }
+          read -r -u "${LOCK[0]}" word
+          [ "$word" = locked ] || fail "the helper could not lock $output"
+          ;;
+        fifo) rm "$output" && mkfifo "$output" ;;
+        directory) rm "$output" && mkdir "$output" ;;
+        link) mv "$output" elsewhere.dat && ln -s elsewhere.dat "$output" ;;
+        device) rm "$output" && mknod "$output" c 1 3 ;;
+        statistics) cp "$output" PCBSTATS.DAT && ln -f PCBSTATS.DAT "$output" ;;
+        kept)
+          chown 12345:23456 "$output" && chmod 640 "$output"
+          python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.quorvelt", b"kept")' "$output"
+          ;;
+      esac
+      before=$(snapshot) kinds_before=$(kinds)
+      history drop-last-run
+      row="$output $kind"
+      [ "$status" -eq "$want" ] || fail "$row: status $status, not $want: $(cat err.txt)"
+      if [ -n "$says" ]; then
+        [ "$(cat err.txt)" = "quorvelt-history: $says" ] || fail "$row: said $(cat err.txt)"
+      fi
+      [ "$(kinds)" = "$kinds_before" ] ||
+        fail "$row: kinds, modes or owners changed: $(diff <(echo "$kinds_before") <(kinds) | head -4)"
+      if [ "$want" -ne 0 ]; then
+        [ "$(snapshot)" = "$before" ] || fail "$row changed: $(diff <(echo "$before") <(snapshot) | head -4)"
+        grep -q . out.txt && fail "$row: told of a change: $(cat out.txt)"
+      else
+        cmp -s Quorvelt.Dat dos.dat || fail "$row: the history is not the one from before the trial"
+        [ -c Quorvelt.Bak ] || cmp -s Quorvelt.Bak doubled.dat || fail "$row: the backup is not the history as it was"
+      fi
+      [ "$kind" = kept ] && [ "$(attribute "$output")" != kept ] && fail "$row: the attribute is $(attribute "$output")"
+      compgen -G '.quorvelt-*' >/dev/null && fail "$row: temporaries left: $(ls -A)"
+      if [ "$kind" = locked ]; then exec {LOCK[1]}>&-; wait; fi
+    done <<'EOF'
+Quorvelt.Bak;read-only;1;Quorvelt.Bak: Read-only conflict; nothing changed
+Quorvelt.Bak;locked;1;Quorvelt.Bak: Sharing conflict; nothing changed
+Quorvelt.Bak;fifo;1;Quorvelt.Bak: not a regular file; nothing changed
+Quorvelt.Bak;directory;1;Quorvelt.Bak: not a regular file; nothing changed
+Quorvelt.Bak;link;1;Quorvelt.Bak: a link, not a regular file; nothing changed
+Quorvelt.Bak;statistics;1;Quorvelt.Bak: Access denied; nothing changed
+Quorvelt.Bak;device;0;
+Quorvelt.Bak;kept;0;
+Quorvelt.Dat;read-only;1;Quorvelt.Dat: Read-only conflict; nothing changed
+Quorvelt.Dat;locked;1;Quorvelt.Dat: Sharing conflict; nothing changed
+Quorvelt.Dat;fifo;1;Quorvelt.Dat: not a regular file; nothing changed
+Quorvelt.Dat;directory;1;Quorvelt.Dat: not a regular file; nothing changed
+Quorvelt.Dat;device;1;Quorvelt.Dat: not a regular file; nothing changed
+Quorvelt.Dat;statistics;1;Quorvelt.Dat: Access denied; nothing changed
+Quorvelt.Dat;link;0;
+Quorvelt.Dat;kept;0;
+EOF
+    ;;
   read_only)
     migrated
     chmod 444 Quorvelt.Dat
     history drop-last-run
     status_is 1
-    complains "Quorvelt.Dat: read-only (Access denied); nothing changed"
+    complains "Quorvelt.Dat: Read-only conflict; nothing changed"
     same Quorvelt.Dat doubled.dat
     [ -e Quorvelt.Bak ] && fail "a backup was made"
     history check
