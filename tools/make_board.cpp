@@ -341,8 +341,9 @@ std::string ConfigText(const std::string& style) {
          "\r\n";
 }
 
-int Failed(const OutputFile& out, const OutputResult& result) {
-  std::fprintf(stderr, "quorvelt-make-board: %s: %s\n", out.name().c_str(), result.Text().c_str());
+int Failed(const OutputFile& out, Status result) {
+  std::fprintf(stderr, "quorvelt-make-board: %s: %s\n", out.name().c_str(),
+               OutputFailureText(result, out.ToStandardOutput()).c_str());
   return 1;
 }
 
@@ -372,7 +373,7 @@ int main(int argc, char** argv) {
     outputs.push_back(std::make_unique<OutputFile>(host, dir + "/" + name));
   }
   for (auto& out : outputs) {
-    if (OutputResult result = out->Begin({}); !result.ok()) return Failed(*out, result);
+    if (Status result = out->Begin({}); !result.ok()) return Failed(*out, result);
   }
   OutputFile& stats_file = *outputs[0];
   OutputFile& config_file = *outputs[1];
@@ -384,19 +385,19 @@ int main(int argc, char** argv) {
     std::string block;
     for (DayStamp stamp : stamps) {
       board.Night(stamp, &block);
-      if (OutputResult result = history_file.Write(block); !result.ok()) {
+      if (Status result = history_file.Write(block); !result.ok()) {
         return Failed(history_file, result);
       }
     }
   }
-  if (OutputResult result = stats_file.Write(board.Stats()); !result.ok()) {
+  if (Status result = stats_file.Write(board.Stats()); !result.ok()) {
     return Failed(stats_file, result);
   }
-  if (OutputResult result = config_file.Write(ConfigText(request.style)); !result.ok()) {
+  if (Status result = config_file.Write(ConfigText(request.style)); !result.ok()) {
     return Failed(config_file, result);
   }
   for (auto& out : outputs) {
-    if (OutputResult result = out->Commit(); !result.ok()) return Failed(*out, result);
+    if (Status result = out->Commit(); !result.ok()) return Failed(*out, result);
   }
   return 0;
 }

@@ -68,7 +68,6 @@ class DosHandle {
 
 class DosFiles {
  public:
-  static constexpr int16_t kNoHandle = -1;
   static constexpr size_t kBlockSize = 128 * 1024;
 
   explicit DosFiles(Host& host);

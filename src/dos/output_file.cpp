@@ -12,17 +12,15 @@ constexpr size_t kBlock = 128 * 1024;
 
 }  // namespace
 
-OutputResult StandardStream::Write(std::string_view bytes) {
-  const HostError error = host_.WriteStandard(stream_, bytes);
-  return error == HostError::kNone ? OutputResult::Done() : OutputResult::Stream(error);
+Status StandardStream::Write(std::string_view bytes) {
+  return HostFailure(host_.WriteStandard(stream_, bytes));
 }
 
-std::string OutputResult::Text() const {
-  if (number_ != 0) return std::string(DosErrorText(number_));
+std::string OutputFailureText(Status failure, bool standard_stream) {
+  if (failure.ok()) return "";
+  if (!standard_stream) return std::string(DosErrorText(failure.number()));
   // Standard output is the system's, not a DOS file: its reasons are the system's.
-  switch (stream_) {
-    case HostError::kNone:
-      return "";
+  switch (failure.cause()) {
     case HostError::kNoSpace:
       return "No space left on device";
     case HostError::kBrokenPipe:
@@ -34,7 +32,7 @@ std::string OutputResult::Text() const {
     case HostError::kBadHandle:
       return "Bad file descriptor";
     default:
-      return std::string(DosErrorText(DosFiles::NumberOf(stream_)));
+      return std::string(DosErrorText(failure.number()));
   }
 }
 
@@ -42,65 +40,64 @@ OutputFile::OutputFile(Host& host, std::string name) : host_(host), name_(std::m
 
 OutputFile::~OutputFile() = default;
 
-OutputResult OutputFile::Begin(const std::vector<std::string>& never) {
+Status OutputFile::Begin(const std::vector<std::string>& never) {
   begun_ = true;
-  if (ToStandardOutput()) return OutputResult::Done();
-  auto refuse = [this](int16_t number) {
+  if (ToStandardOutput()) return {};
+  auto refuse = [this](Status refusal) {
     failed_ = true;
-    return OutputResult::File(number);
+    return refusal;
   };
   BegunOutput begun = BeginOutput(host_, name_, never);
-  if (begun.refusal != OutputRefusal::kNone) return refuse(RefusalNumber(begun.refusal));
-  if (!begun.replacement.ok()) return refuse(begun.replacement.status().number());
+  if (begun.refusal != OutputRefusal::kNone) return refuse(RefusalFailure(begun.refusal));
+  if (!begun.replacement.ok()) return refuse(begun.replacement.status());
   replacement_ = std::move(begun.replacement).value();
-  return OutputResult::Done();
+  return {};
 }
 
-OutputResult OutputFile::Send(std::string_view bytes) {
-  if (bytes.empty()) return OutputResult::Done();
+Status OutputFile::Send(std::string_view bytes) {
+  if (bytes.empty()) return {};
   HostError error = ToStandardOutput() ? host_.WriteStandard(HostStream::kOutput, bytes)
                                        : replacement_->Write(bytes);
-  if (error == HostError::kNone) return OutputResult::Done();
+  if (error == HostError::kNone) return {};
   failed_ = true;
   replacement_.reset();  // the temporary goes; the old file stays
-  return ToStandardOutput() ? OutputResult::Stream(error)
-                            : OutputResult::File(DosFiles::NumberOf(error));
+  return HostFailure(error);
 }
 
-OutputResult OutputFile::Flush() {
-  OutputResult result = Send(pending_);
+Status OutputFile::Flush() {
+  Status result = Send(pending_);
   pending_.clear();
   return result;
 }
 
-OutputResult OutputFile::Write(std::string_view bytes) {
-  if (!begun_ || failed_) return OutputResult::File(CodeToNumber(kCodeBadHandle));
+Status OutputFile::Write(std::string_view bytes) {
+  if (!begun_ || failed_) return DosFiles::CodeFailure(kCodeBadHandle);
   if (pending_.size() + bytes.size() <= kBlock) {
     pending_.append(bytes);
-    return OutputResult::Done();
+    return {};
   }
-  if (OutputResult result = Flush(); !result.ok()) return result;
+  if (Status result = Flush(); !result.ok()) return result;
   if (bytes.size() >= kBlock) return Send(bytes);
   pending_.append(bytes);
-  return OutputResult::Done();
+  return {};
 }
 
-OutputResult OutputFile::Commit() {
-  if (!begun_ || failed_) return OutputResult::File(CodeToNumber(kCodeBadHandle));
-  if (OutputResult result = Flush(); !result.ok()) return result;
-  if (ToStandardOutput()) return OutputResult::Done();
+Status OutputFile::Commit() {
+  if (!begun_ || failed_) return DosFiles::CodeFailure(kCodeBadHandle);
+  if (Status result = Flush(); !result.ok()) return result;
+  if (ToStandardOutput()) return {};
   HostError error = replacement_->Commit(-1);
   replacement_.reset();
-  if (error == HostError::kNone) return OutputResult::Done();
+  if (error == HostError::kNone) return {};
   failed_ = true;
-  return OutputResult::File(DosFiles::NumberOf(error));
+  return HostFailure(error);
 }
 
-OutputResult WriteOutput(Host& host, const std::string& name, std::string_view bytes,
-                         const std::vector<std::string>& never) {
+Status WriteOutput(Host& host, const std::string& name, std::string_view bytes,
+                   const std::vector<std::string>& never) {
   OutputFile output(host, name);
-  if (OutputResult result = output.Begin(never); !result.ok()) return result;
-  if (OutputResult result = output.Write(bytes); !result.ok()) return result;
+  if (Status result = output.Begin(never); !result.ok()) return result;
+  if (Status result = output.Write(bytes); !result.ok()) return result;
   return output.Commit();
 }
 

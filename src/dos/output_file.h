@@ -25,28 +25,13 @@
 
 namespace quorvelt {
 
-// What became of an output: done, a file's DOS error number, or the host's
-// failure on standard output.
-class [[nodiscard]] OutputResult {
- public:
-  static OutputResult Done() { return {}; }
-  static OutputResult File(int16_t number) { return OutputResult(number, HostError::kNone); }
-  static OutputResult Stream(HostError error) { return OutputResult(0, error); }
+// The reason a failed output gives the sysop: DOS's text for a file; for
+// standard output or error, which are no DOS files, the system's own words
+// ("No space left on device"). Empty for success.
+std::string OutputFailureText(Status failure, bool standard_stream);
 
-  bool ok() const { return number_ == 0 && stream_ == HostError::kNone; }
-  // The reader of standard output went away: the program ends quietly.
-  bool broken_pipe() const { return stream_ == HostError::kBrokenPipe; }
-  int16_t number() const { return number_; }
-  // The reason, as the sysop reads it: DOS's text for a file, the system's
-  // for standard output ("No space left on device").
-  std::string Text() const;
-
- private:
-  OutputResult() = default;
-  OutputResult(int16_t number, HostError stream) : number_(number), stream_(stream) {}
-  int16_t number_ = 0;
-  HostError stream_ = HostError::kNone;
-};
+// The reader of a standard stream went away: the program ends quietly.
+constexpr bool ReaderGone(Status failure) { return failure.cause() == HostError::kBrokenPipe; }
 
 // The exit status of a program whose standard output's reader went away, as
 // a process killed by SIGPIPE shows it; the program's main ends that way
@@ -54,18 +39,18 @@ class [[nodiscard]] OutputResult {
 constexpr int kStatusBrokenPipe = 128 + 13;
 
 // Where a companion's text goes (standard output or error, or a test's
-// sink); a failure carries its reason as an output file's does.
+// sink); a failure carries the host's cause.
 class TextOutput {
  public:
   virtual ~TextOutput() = default;
-  virtual OutputResult Write(std::string_view bytes) = 0;
+  virtual Status Write(std::string_view bytes) = 0;
 };
 
 // Standard output or error through the host, whose reasons are the system's.
 class StandardStream final : public TextOutput {
  public:
   StandardStream(Host& host, HostStream stream) : host_(host), stream_(stream) {}
-  OutputResult Write(std::string_view bytes) override;
+  Status Write(std::string_view bytes) override;
 
  private:
   Host& host_;
@@ -86,14 +71,14 @@ class OutputFile {
   bool ToStandardOutput() const { return name_ == kStandardOutput; }
 
   // Refuses the output or begins it; `never` are the files it must not be.
-  OutputResult Begin(const std::vector<std::string>& never);
-  OutputResult Write(std::string_view bytes);
+  Status Begin(const std::vector<std::string>& never);
+  Status Write(std::string_view bytes);
   // Writes what is gathered and puts the file in place of the old one.
-  OutputResult Commit();
+  Status Commit();
 
  private:
-  OutputResult Send(std::string_view bytes);
-  OutputResult Flush();
+  Status Send(std::string_view bytes);
+  Status Flush();
 
   Host& host_;
   std::string name_;
@@ -103,7 +88,7 @@ class OutputFile {
 };
 
 // Writes `bytes` whole to `name` by the rules above.
-OutputResult WriteOutput(Host& host, const std::string& name, std::string_view bytes,
-                         const std::vector<std::string>& never);
+Status WriteOutput(Host& host, const std::string& name, std::string_view bytes,
+                   const std::vector<std::string>& never);
 
 }  // namespace quorvelt

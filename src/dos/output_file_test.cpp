@@ -36,9 +36,9 @@ TEST(OutputFile, RefusedOutputsLeaveTheFileAsItWas) {
     host.FailOn(Op::kReplace, "LOCKED.TXT", HostError::kSharing);
     const auto before = host.files;
     OutputFile out(host, c.name);
-    OutputResult result = out.Begin({"Quorvelt.Dat", "PCBSTATS.DAT"});
+    Status result = out.Begin({"Quorvelt.Dat", "PCBSTATS.DAT"});
     EXPECT_FALSE(result.ok()) << c.what;
-    EXPECT_EQ(result.Text(), c.text) << c.what;
+    EXPECT_EQ(OutputFailureText(result, false), c.text) << c.what;
     EXPECT_FALSE(out.Write("new").ok()) << c.what;
     EXPECT_FALSE(out.Commit().ok()) << c.what;
     for (const auto& [name, file] : before) EXPECT_EQ(host.Bytes(name), file.bytes) << c.what;
@@ -58,9 +58,9 @@ TEST(OutputFile, AFailureAtAnyStepKeepsTheOldFile) {
     OutputFile out(host, "OUT.PNG");
     ASSERT_TRUE(out.Begin({}).ok());
     // Bytes past one block reach the host before the commit.
-    OutputResult written = out.Write(std::string(200 * 1024, 'x'));
-    OutputResult result = written.ok() ? out.Commit() : std::move(written);
-    EXPECT_EQ(result.Text(), step.text);
+    Status written = out.Write(std::string(200 * 1024, 'x'));
+    Status result = written.ok() ? out.Commit() : written;
+    EXPECT_EQ(OutputFailureText(result, false), step.text);
     EXPECT_EQ(host.Bytes("OUT.PNG"), "good picture");
     EXPECT_EQ(host.files.size(), 1u) << "a temporary was left";
   }
@@ -100,9 +100,9 @@ TEST(OutputFile, StandardOutputNamesTheSystemsReason) {
     OutputFile out(host, "-");
     ASSERT_TRUE(out.Begin({"-"}).ok()) << "standard output is no file of the board";
     ASSERT_TRUE(out.Write("bytes").ok());
-    OutputResult result = out.Commit();
-    EXPECT_EQ(result.Text(), c.text);
-    EXPECT_EQ(result.broken_pipe(), c.broken_pipe);
+    Status result = out.Commit();
+    EXPECT_EQ(OutputFailureText(result, true), c.text);
+    EXPECT_EQ(ReaderGone(result), c.broken_pipe);
     EXPECT_EQ(host.standard_output, c.error == HostError::kNone ? "bytes" : "");
     EXPECT_EQ(host.Bytes("-"), "a file named -");
   }

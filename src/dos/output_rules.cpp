@@ -24,16 +24,16 @@ OutputRefusal RefusalOf(Host& host, std::string_view name, const std::vector<std
   return OutputRefusal::kNone;
 }
 
-int16_t RefusalNumber(OutputRefusal refusal) {
+Status RefusalFailure(OutputRefusal refusal) {
   switch (refusal) {
     case OutputRefusal::kOwnFile:
-      return CodeToNumber(kCodeAccessDenied);
+      return Status::Failure(CodeToNumber(kCodeAccessDenied));
     case OutputRefusal::kReadOnly:
-      return CodeToNumber(kCodeReadOnly);
+      return Status::Failure(CodeToNumber(kCodeReadOnly));
     case OutputRefusal::kNone:
       break;
   }
-  return 0;
+  return {};
 }
 
 BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std::string>& never) {

@@ -35,9 +35,9 @@ bool IsReadOnlyFile(Host& host, std::string_view name);
 // (what a dry run would be told).
 OutputRefusal RefusalOf(Host& host, std::string_view name, const std::vector<std::string>& never);
 
-// The DOS error number a refusal is told with: "Access denied" for an own
-// file, "Read-only conflict"; 0 for none.
-int16_t RefusalNumber(OutputRefusal refusal);
+// The failure a refusal is told with: "Access denied" for an own file,
+// "Read-only conflict"; success for none.
+Status RefusalFailure(OutputRefusal refusal);
 
 // An output by the rules above, in their order: refused, or not refused and
 // then its replacement begun or the host's reason it could not begin.

@@ -93,7 +93,9 @@ std::string Parse(const std::vector<std::string>& args, Options* o, bool* help, 
 
 std::string Reason(HostError e) { return std::string(DosErrorText(DosFiles::NumberOf(e))); }
 std::string Reason(Status s) { return std::string(DosErrorText(s.number())); }
-std::string Reason(OutputRefusal r) { return std::string(DosErrorText(RefusalNumber(r))); }
+std::string Reason(OutputRefusal r) {
+  return std::string(DosErrorText(RefusalFailure(r).number()));
+}
 
 // An open host file that closes itself.
 class HostFile {
@@ -126,7 +128,7 @@ class Lines {
     if (text_.size() >= kFlushAt) (void)Flush();
   }
   // What became of the text so far: the first failure, which sticks.
-  const OutputResult& Flush() {
+  const Status& Flush() {
     if (written_.ok() && !text_.empty()) written_ = out_.Write(text_);
     text_.clear();
     return written_;
@@ -136,7 +138,7 @@ class Lines {
   static constexpr size_t kFlushAt = size_t{64} * 1024;
   TextOutput& out_;
   std::string text_;
-  OutputResult written_ = OutputResult::Done();
+  Status written_;
 };
 
 // What a change takes out, found in one pass over the history.
@@ -164,11 +166,11 @@ class Tool {
     return kHistoryFound;
   }
   int Done(int status) {
-    const OutputResult& written = out_.Flush();
+    const Status& written = out_.Flush();
     if (written.ok()) return status;
     // A reader that went away (head) has all it asked for: the program ends quietly.
-    if (written.broken_pipe()) return kStatusBrokenPipe;
-    return Fail("standard output", written.Text());
+    if (ReaderGone(written)) return kStatusBrokenPipe;
+    return Fail("standard output", OutputFailureText(written, true));
   }
 
   // Opens the history for reading; a status to end with when that fails.
@@ -356,8 +358,8 @@ class Tool {
     out_.Add("the history as it was is in Quorvelt.Bak");
     // Status 1 says the history is as it was, and a script may try again:
     // a change that is made says so even when its report cannot be shown.
-    if (const OutputResult& written = out_.Flush(); !written.ok() && !written.broken_pipe()) {
-      (void)err_.Write("quorvelt-history: standard output: " + written.Text() +
+    if (const Status& written = out_.Flush(); !written.ok() && !ReaderGone(written)) {
+      (void)err_.Write("quorvelt-history: standard output: " + OutputFailureText(written, true) +
                        "; the change is made (the history as it was is in Quorvelt.Bak)\n");
       return kHistoryOk;
     }

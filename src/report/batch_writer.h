@@ -76,7 +76,7 @@ class BatchWriter {
     return written_.ok();
   }
   int64_t Rows() const { return rows_; }
-  const OutputResult& Written() const { return written_; }
+  const Status& Written() const { return written_; }
 
  private:
   struct Batch {
@@ -157,7 +157,7 @@ class BatchWriter {
   Batch* writing_ = nullptr;  // formatted, its text not written yet
   int64_t rows_ = 0;
   bool failed_ = false;
-  OutputResult written_ = OutputResult::Done();
+  Status written_;
 };
 
 }  // namespace quorvelt

@@ -123,8 +123,8 @@ class Report {
   }
   // Standard output failed: its reason, or quietly when its reader went away.
   int Unwritten() {
-    if (written_.broken_pipe()) return kStatusBrokenPipe;
-    return Fail("standard output", written_.Text());
+    if (ReaderGone(written_)) return kStatusBrokenPipe;
+    return Fail("standard output", OutputFailureText(written_, true));
   }
   // Writes an output file by the rules every output of the companions
   // follows; "-" is standard output.
@@ -135,8 +135,8 @@ class Report {
     }
     std::vector<std::string> never = BoardFiles(files_, o_.config, name);
     never.push_back(o_.history);
-    OutputResult result = WriteOutput(host_, name, bytes, never);
-    return result.ok() ? kReportOk : Fail(name, result.Text());
+    const Status result = WriteOutput(host_, name, bytes, never);
+    return result.ok() ? kReportOk : Fail(name, OutputFailureText(result, false));
   }
 
   int Export() {
@@ -379,7 +379,7 @@ class Report {
   DosFiles files_;
   TextOutput& out_;
   TextOutput& err_;
-  OutputResult written_ = OutputResult::Done();
+  Status written_;
   Clock* clock_;
 };
 

@@ -140,26 +140,27 @@ class Viewer {
     DosFiles files(host_);
     std::vector<std::string> own = BoardFiles(files, std::string(kConfigFile), name);
     own.insert(own.end(), never.begin(), never.end());
-    if (OutputResult result = out->file.Begin(own); !result.ok()) {
+    if (Status result = out->file.Begin(own); !result.ok()) {
       Failed(*out, result);
       return nullptr;
     }
     return out;
   }
 
-  void Failed(Out& out, const OutputResult& result) {
+  void Failed(Out& out, Status result) {
     out.failed = true;
-    if (result.broken_pipe()) {
+    const bool stream = out.file.ToStandardOutput();
+    if (stream && ReaderGone(result)) {
       broken_pipe_ = true;
       return;
     }
-    Say(out.file.ToStandardOutput() ? "standard output" : out.file.name(), result.Text());
+    Say(stream ? "standard output" : out.file.name(), OutputFailureText(result, stream));
     status_ = 1;
   }
 
   void Send(std::unique_ptr<Out>& out, std::string_view bytes) {
     if (out->failed) return;
-    if (OutputResult result = out->file.Write(bytes); !result.ok()) Failed(*out, result);
+    if (Status result = out->file.Write(bytes); !result.ok()) Failed(*out, result);
   }
 
   void Gathered(std::unique_ptr<Out>& out) {
@@ -171,9 +172,9 @@ class Viewer {
   void Commit(Out& out) {
     if (out.failed) return;
     if (!out.text.empty()) {
-      if (OutputResult result = out.file.Write(out.text); !result.ok()) return Failed(out, result);
+      if (Status result = out.file.Write(out.text); !result.ok()) return Failed(out, result);
     }
-    if (OutputResult result = out.file.Commit(); !result.ok()) Failed(out, result);
+    if (Status result = out.file.Commit(); !result.ok()) Failed(out, result);
   }
 
   // Whether anything still wants rows.

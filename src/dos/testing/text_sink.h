@@ -16,10 +16,10 @@ struct TextSink final : TextOutput {
   HostError error = HostError::kNoSpace;
   int writes = 0;
 
-  OutputResult Write(std::string_view bytes) override {
+  Status Write(std::string_view bytes) override {
     text.append(bytes);
-    if (!fail && ++writes != fail_write) return OutputResult::Done();
-    return OutputResult::Stream(error);
+    if (!fail && ++writes != fail_write) return {};
+    return HostFailure(error);
   }
 };
 
