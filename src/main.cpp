@@ -84,16 +84,15 @@ int main(int argc, char** argv) {
   LiveRenderer live(out, clock);
   bool terminal = SmartTerminal(console, term, getenv("NO_COLOR"));
   if (terminal) screen.SetObserver(&live);
-  RunFailure failure;
-  RunOutcome outcome = Run(tail, host, clock, screen, &failure);
+  const RunEnd end = Run(tail, host, clock, screen);
   if (terminal) {
     live.Finish(screen);
   } else {
     out.Write(ScreenTranscript(screen));
   }
   // The screen keeps the DOS program's texts; the log also gets the file and why.
-  if (std::string line = PlainFailureLine(failure, host); !line.empty()) {
+  if (std::string line = PlainFailureLine(end.failure, host); !line.empty()) {
     std::fputs(line.c_str(), stderr);
   }
-  return ExitStatus(outcome, status_opt_in);
+  return ExitStatus(end.outcome, status_opt_in);
 }

@@ -65,8 +65,7 @@ std::string PlainFailureLine(const RunFailure& failure, Host& host) {
   return line + ": " + reason + "\n";
 }
 
-RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Screen& screen,
-               RunFailure* failure) {
+RunEnd Run(std::string_view command_tail, Host& real_host, Clock& clock, Screen& screen) {
   constexpr RunOutcome kEnded = RunOutcome::kEndedEarly;
   // Every file operation goes through it, so the failure that ends the run
   // can be named to the sysop with the host's own reason.
@@ -76,16 +75,12 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   // The end of a failed run: the file the host last failed on in this
   // phase, or else `name` with the screen's text for the phase's failure.
   auto failed = [&](const char* what, const std::string& name, RunOutcome outcome, Status why) {
-    if (failure != nullptr) {
-      failure->what = what;
-      failure->name = name;
-      failure->text = std::string(DosErrorText(why.number()));
-      if (host.failures() > noted) {
-        failure->name = host.last_name();
-        failure->error = host.last_error();
-      }
+    RunEnd end{outcome, {what, name, HostError::kNone, std::string(DosErrorText(why.number()))}};
+    if (host.failures() > noted) {
+      end.failure.name = host.last_name();
+      end.failure.error = host.last_error();
     }
-    return outcome;
+    return end;
   };
   screen.Clear();
   RunScreen shown(screen);
@@ -96,7 +91,7 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   if (!IsBlankTail(tail)) {
     if (IsHelpRequest(tail)) {
       ShowHelpScreen(screen);
-      return RunOutcome::kHelp;
+      return {RunOutcome::kHelp, {}};
     }
     tokens = CutTokens(tail);
     if (!IsBlankTail(tokens.config_value)) settings.ConfigFile = tokens.config_value;
@@ -110,12 +105,12 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   if (HostError error = TakeBoard(host, clock); error != HostError::kNone) {
     const Status locked = HostFailure(error);
     shown.ShowErrorText(locked);
-    RunOutcome outcome = failed("cannot take the board's lock in", ".", kEnded, locked);
-    if (failure != nullptr && error == HostError::kSharing) {
-      failure->error = HostError::kNone;
-      failure->text = "another run holds it";
+    RunEnd end = failed("cannot take the board's lock in", ".", kEnded, locked);
+    if (error == HostError::kSharing) {
+      end.failure.error = HostError::kNone;
+      end.failure.text = "another run holds it";
     }
-    return outcome;
+    return end;
   }
   phase();
   {
@@ -142,12 +137,10 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   // the rest of the outputs' rules come with the copy.
   if (files.DosIsOneOf(settings.BulletinFile, RunFiles(settings))) {
     shown.ShowFailure(DosFiles::CodeFailure(kCodeAccessDenied), settings.BulletinFile);
-    if (failure != nullptr) {
-      *failure = {"refused the bulletin file", settings.BulletinFile, HostError::kNone,
-                  "it is one of the run's own files (configuration, statistics, history or "
-                  "work file)"};
-    }
-    return kEnded;
+    return {kEnded,
+            {"refused the bulletin file", settings.BulletinFile, HostError::kNone,
+             "it is one of the run's own files (configuration, statistics, history or "
+             "work file)"}};
   }
   CollectedTotals totals;
   phase();
@@ -192,14 +185,12 @@ RunOutcome Run(std::string_view command_tail, Host& real_host, Clock& clock, Scr
   }
   phase();
   const Status published = publish();
-  if (published.ok()) return RunOutcome::kPublished;
+  if (published.ok()) return {RunOutcome::kPublished, {}};
   // Without a row nothing was copied, so no host failure can be the cause.
   if (!bulletin.written) {
-    if (failure != nullptr) {
-      *failure = {"made no bulletin from", settings.HistoryFile, HostError::kNone,
-                  "it holds no record of PCBSTATS.DAT record 1 (node 0), so no row was written"};
-    }
-    return RunOutcome::kNotPublished;
+    return {RunOutcome::kNotPublished,
+            {"made no bulletin from", settings.HistoryFile, HostError::kNone,
+             "it holds no record of PCBSTATS.DAT record 1 (node 0), so no row was written"}};
   }
   return failed("cannot publish the bulletin", settings.BulletinFile, RunOutcome::kNotPublished,
                 published);

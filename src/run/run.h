@@ -22,7 +22,8 @@ enum class RunOutcome : uint8_t {
   kEndedEarly,    // a failure ended the run before publishing
 };
 
-// What ended a run that failed, for one plain line beside the screen.
+// What ended a run that failed, for one plain line beside the screen; all
+// empty when nothing did.
 struct RunFailure {
   std::string what;  // what the run could not do, such as "cannot read the statistics file"
   std::string name;  // the file, as the sysop wrote it
@@ -30,9 +31,14 @@ struct RunFailure {
   std::string text;                    // the screen's error text, the reason when the host has none
 };
 
-// Fills `failure` (when given) if the run ends without publishing.
-RunOutcome Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen,
-               RunFailure* failure = nullptr);
+// How a run ended: what it came to, and what ended it when it ended
+// without publishing.
+struct [[nodiscard]] RunEnd {
+  RunOutcome outcome = RunOutcome::kPublished;
+  RunFailure failure;
+};
+
+RunEnd Run(std::string_view command_tail, Host& host, Clock& clock, Screen& screen);
 
 // "quorvelt: WHAT NAME (PATH): REASON" with the host's path and reason, for
 // standard error; empty when `failure` holds nothing.

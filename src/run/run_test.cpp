@@ -32,7 +32,7 @@ struct Board {
     host.AddDirectory("BLT");
   }
   std::string Run(std::string_view tail) {
-    quorvelt::Run(tail, host, clock, screen);
+    (void)quorvelt::Run(tail, host, clock, screen);
     return ScreenTranscript(screen);
   }
 };
@@ -331,8 +331,9 @@ TEST(Run, TheFailureThatEndedIt) {
   for (const Case& c : cases) {
     Board b;
     c.arrange(b.host);
-    RunFailure failure;
-    const RunOutcome outcome = quorvelt::Run(c.tail, b.host, b.clock, b.screen, &failure);
+    const RunEnd end = quorvelt::Run(c.tail, b.host, b.clock, b.screen);
+    const RunFailure& failure = end.failure;
+    const RunOutcome outcome = end.outcome;
     EXPECT_EQ(failure.what, c.failure.what) << c.what;
     EXPECT_EQ(failure.name, c.failure.name) << c.what;
     EXPECT_EQ(failure.error, c.failure.error) << c.what;
