@@ -75,13 +75,7 @@ int HistoryChecker::Finish(std::string_view name, const HistoryShape& shape) {
                         (shape.records == 1 ? " record, " : " records, ") + Grouped(runs_) +
                         (runs_ == 1 ? " run, " : " runs, ") + Nights(nights_);
   if (have_last_) {
-    auto iso = [](DayNumber number) {
-      const CivilDay d = CivilDayOfNumber(number);
-      char text[16];
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-      return std::string(text);
-    };
-    summary += ", " + iso(low_number_) + " to " + iso(high_number_);
+    summary += ", " + IsoDateOf(low_number_) + " to " + IsoDateOf(high_number_);
   }
   line_(summary);
   line_(findings_ == 0 ? std::string("clean")

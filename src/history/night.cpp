@@ -1,5 +1,7 @@
 #include "history/night.h"
 
+#include <cstdio>
+
 namespace quorvelt {
 
 namespace {
@@ -16,12 +18,15 @@ bool Digits(std::string_view text, size_t from, size_t count, int* value) {
 }  // namespace
 
 std::string NightDate(DayStamp day) {
-  const std::string text = DayStampToText(day);  // MM-DD-YYYY
-  if (text[0] == '%') return "";
-  int year = 0;
-  (void)Digits(text, 6, 4, &year);
-  if (year < 1980) year += 100;
-  return std::to_string(year) + "-" + text.substr(0, 2) + "-" + text.substr(3, 2);
+  DayNumber number = 0;
+  return NightNumber(day, &number) ? IsoDateOf(number) : "";
+}
+
+std::string IsoDateOf(DayNumber number) {
+  const CivilDay day = CivilDayOfNumber(number);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+  return text;
 }
 
 bool NightNumber(DayStamp day, DayNumber* number) {

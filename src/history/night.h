@@ -13,6 +13,8 @@ namespace quorvelt {
 
 // YYYY-MM-DD; empty when the day is out of the range a date can show.
 std::string NightDate(DayStamp day);
+// The same text of a day number.
+std::string IsoDateOf(DayNumber number);
 // MM/DD/YY, as the bulletin shows it; empty when out of range.
 std::string NightBulletinDate(DayStamp day);
 // The night as a DayNumber, for order and gaps (a stored 1900 follows
