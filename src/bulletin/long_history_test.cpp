@@ -217,6 +217,41 @@ TEST(LongHistory, AFailedReadCostsOnlyTheRecordsItCannotReach) {
   }
 }
 
+// Which way the rows go shows in what reads that fail from the third on
+// lose: after the newest block, the second read is of five blocks when the
+// rows are dense and of one when they are gathered. Every record but those
+// of the newest block makes a row; the newest holds the fewest rows that
+// are dense, or one fewer.
+TEST(LongHistory, TheNewestBlockDecidesWhetherTheRowsAreDense) {
+  // Blocks of the file layer's size, read past its cache.
+  const int32_t kBlock = RowThreads{}.block_records;
+  const struct {
+    int32_t dense_rows_per;
+    bool dense;
+  } cases[] = {
+      {16, true}, {16, false}, {4, true},  {4, false},
+      {1, true},  {1, false},  {0, false},  // 0: never dense, even when every record is a row
+  };
+  const RowFormatter formatter(Settings("SINGLE"));
+  for (const auto& c : cases) {
+    const int32_t fewest =
+        c.dense_rows_per == 0 ? kBlock : (kBlock + c.dense_rows_per - 1) / c.dense_rows_per;
+    const int32_t newest_rows = c.dense ? fewest : fewest - 1;
+    const std::string history = HistoryOf(8 * kBlock, [&](int32_t i) {
+      return i < 7 * kBlock || i - 7 * kBlock < newest_rows ? 0 : 2;
+    });
+    auto bytes = [&](bool failing) {
+      FakeHost host;
+      if (failing) host.FailOn(Op::kRead, "Quorvelt.Dat", HostError::kIo, 3, 0);
+      return Build(host, history, "SINGLE", {1, kBlock, 2, 5, 1 << 12, c.dense_rows_per})
+          .work.size();
+    };
+    const size_t lost = static_cast<size_t>(c.dense ? 2 * kBlock : 6 * kBlock);
+    EXPECT_EQ(bytes(false) - bytes(true), lost * formatter.RowBytes())
+        << "a row per " << c.dense_rows_per << ", " << newest_rows << " newest rows";
+  }
+}
+
 // The last block of a long history: whole, one record short of whole, and
 // record 1 alone, in blocks of one and more file blocks, each of them the very
 // bytes and progress of one thread. A run that never reached its end would
