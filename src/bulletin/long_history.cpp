@@ -238,8 +238,11 @@ void HistoryRows::Read(Block& b, int32_t high, RecordProgress& progress) {
 // first: those that came from PCBSTATS.DAT record 1.
 template <typename Found>
 void HistoryRows::FindRows(const Block& b, int32_t top, int32_t bottom, Found found) const {
-  for (int32_t n = top; n >= bottom; --n) {
-    const char* bytes = b.raw.data() + static_cast<size_t>(n - b.low) * DayTotals::kSize;
+  // The record's place is kept in a local and stepped: what `found` writes
+  // could otherwise be the block's own fields for all the compiler knows,
+  // and it would work the place out anew for every record.
+  const char* bytes = b.raw.data() + static_cast<size_t>(top - b.low) * DayTotals::kSize;
+  for (int32_t n = top; n >= bottom; --n, bytes -= DayTotals::kSize) {
     if (GetLe16(bytes) == 0) found(DecodeDayTotals(bytes), n);
   }
 }
