@@ -168,5 +168,35 @@ TEST(ActivityBulletin, OneScreenByDefaultWithTheRecords) {
   }
 }
 
+// The month's record goes on the records' line only while the line fits
+// the frame: at 77 columns it does, at 78 it is left out.
+TEST(ActivityBulletin, TheMonthsRecordWhileItFits) {
+  const struct {
+    int32_t december_7;  // the month's last calls
+    std::string line;
+  } cases[] = {
+      {900,
+       "\xb3 Most calls: day 12/01/26 (50,000), week 11/30/26 (99,000), Dec 2026 (99,900)\xb3"},
+      {40000, "\xb3 Most calls: day 12/01/26 (50,000), week 11/30/26 (99,000)" +
+                  std::string(19, ' ') + "\xb3"},
+  };
+  for (const auto& c : cases) {
+    const int32_t calls[] = {0, 50000, 99000, 99000, 99000, 99000, 99000, 99000 + c.december_7};
+    std::string history;
+    for (int i = 0; i < 8; ++i) {
+      char day[16];
+      std::snprintf(day, sizeof day, i == 0 ? "11/30/26" : "12/%02d/26", i);
+      history += HistoryBytes({Entry(0, day, calls[i], 0)});
+    }
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", history);
+    TextSink out, err;
+    ASSERT_EQ(RunReport({"bulletin", "B.BLT", "--records"}, host, out, err), 0) << err.text;
+    const std::vector<std::string> lines = Lines(host.Bytes("B.BLT"));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[6], c.line) << c.december_7;
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt
