@@ -33,7 +33,7 @@ namespace {
 }
 
 int Write(long long bytes, const std::string& path) {
-  std::vector<char> block(128 * 1024, 'x');
+  std::vector<char> block(size_t{128} * 1024, 'x');
   int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) Die(path);
   for (long long left = bytes; left > 0;) {
