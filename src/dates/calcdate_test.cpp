@@ -23,6 +23,8 @@ TEST(CalcDate, MovesDatesInTheFormOfTheText) {
       {"02-30-1992", 1, 1, "refused"},     {"01-01-1900", 400, 1, "refused"},
       {"1-1-91", 1, 1, "refused"},         {"99999-01-1991", 1, 1, "refused"},
       {"12-25-1991", 1, -7, "12-24-1991"},
+      // The first day the count holds, and the day before it.
+      {"01-01-1900", 365, 1, "01-01-1899"},  {"01-01-1900", 366, 1, "refused"},
   };
   for (const Case& c : cases) {
     Result<std::string> moved = CalcDate(c.text, c.offset, c.subtract, today);
