@@ -1,9 +1,9 @@
 // The history's rows, newest record first: read in blocks, the records that
 // make rows found and formatted in slices that worker threads share out when
-// the history is long enough and the run may use more than one CPU, and
+// the rows are many enough and the run may use more than one CPU, and
 // written in order, so the work file and the progress told are the same
-// whatever the CPUs. A short history, or one CPU, is the one-part case: this thread reads,
-// finds, formats and writes each block itself, with no pool.
+// whatever the CPUs. Too few rows, or one CPU, is the one-part case: this
+// thread reads, finds, formats and writes each block itself, with no pool.
 #pragma once
 
 #include <cstdint>
@@ -54,10 +54,10 @@ struct HistoryRowsOutcome {
 };
 
 // Writes the rows of history records `count` down to 1 to the work file,
-// telling `progress` of them a block at a time. Owns the pool (started when a block first needs a
-// worker), the blocks of records and their rows' text, and the GREENBAR
-// parity (a row's colour goes by its record's number). Every file operation
-// and every progress call stays on the calling thread.
+// telling `progress` of them a block at a time. Owns the pool (started when
+// a job first needs a worker), the blocks and batches and their rows' text,
+// and the GREENBAR parity (a row's colour goes by its record's number).
+// Every file operation and every progress call stays on the calling thread.
 class HistoryRows {
  public:
   HistoryRows(DosFiles& files, const RowFormatter& formatter, const RowThreads& threads = {});
