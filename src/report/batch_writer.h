@@ -27,18 +27,28 @@ inline unsigned BatchFormatters(unsigned cpus) { return cpus <= 1 ? 0 : std::min
 template <typename Item>
 class BatchWriter {
  public:
-  // Items a batch holds; a text of fewer is formatted by the caller's thread.
+  // Items a batch holds.
   static constexpr size_t kBatchItems = 8192;
+  // Full batches the caller's thread formats and writes itself before it
+  // asks for CPUs: a text of a real board's length (a few hundred thousand
+  // rows, some 10 ms) gains little from threads and loses when the CPUs are
+  // busy, while a longer one's rest is shared.
+  static constexpr size_t kBatchesAlone = 32;
   // Appends the rows of `items` to `out`; `first_row` is the text's row
   // number of items[0]. Called on any thread, for slices in any order.
   using Format =
       std::function<void(std::string& out, std::span<const Item> items, int64_t first_row)>;
 
   // `head` goes before the first row. `cpus` tells the CPUs the run may use
-  // (Host::UsableCpus); asked when a first batch is full, so a short text
+  // (Host::UsableCpus); asked once `alone` batches are done, so a short text
   // never asks.
-  BatchWriter(std::string head, Format format, TextOutput& out, std::function<unsigned()> cpus)
-      : head_(std::move(head)), format_(std::move(format)), out_(out), cpus_(std::move(cpus)) {
+  BatchWriter(std::string head, Format format, TextOutput& out, std::function<unsigned()> cpus,
+              size_t alone = kBatchesAlone)
+      : head_(std::move(head)),
+        format_(std::move(format)),
+        out_(out),
+        cpus_(std::move(cpus)),
+        alone_(alone) {
     for (Batch& batch : batches_) batch.slices.resize(1);
   }
   ~BatchWriter() {
@@ -119,7 +129,7 @@ class BatchWriter {
     Batch& full = *filling_;
     full.first_row = rows_ - static_cast<int64_t>(full.items.size());
     Batch* const other = &full == &batches_[0] ? &batches_[1] : &batches_[0];
-    if (!sized_) {
+    if (!sized_ && done_alone_++ >= alone_) {
       sized_ = true;
       const unsigned formatters = BatchFormatters(cpus_());
       if (formatters > 0) {
@@ -149,6 +159,8 @@ class BatchWriter {
   Format format_;
   TextOutput& out_;
   std::function<unsigned()> cpus_;
+  size_t alone_;
+  size_t done_alone_ = 0;  // full batches the caller's thread did
   bool sized_ = false;
   std::function<void(unsigned)> job_;  // the pool's, until its Wait
   std::unique_ptr<TaskPool> pool_;     // made for the first full batch, on CPUs to spare

@@ -452,11 +452,7 @@ TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
                                                {"export", "--json"},
                                                {"summary", "--by", "day", "--all-nodes"}}) {
     for (unsigned cpus : {1u, 4u}) {
-      // On four CPUs the export's writes are 3 a batch of four: 8 is the
-      // third batch's, written as the last is formatted, 11 the last one's.
-      const std::vector<int> writes =
-          cpus == 1 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2, 3, 5, 8, 11};
-      for (int failing : writes) {
+      for (int failing : {1, 2, 3}) {
         FakeHost host = Board();
         host.AddFile("Quorvelt.Dat", history);
         host.cpus = cpus;
@@ -473,9 +469,10 @@ TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
 }
 
 TEST(Report, LongTextsAreTheSameOnAnyNumberOfCpus) {
-  // The rows of several batches formatted in slices on worker threads, in
-  // order: the header once, JSON's first row without its comma, the end.
-  // The whole exports are checked against their rows made one by one.
+  // The rows of several batches, in order: the header once, JSON's first
+  // row without its comma, the end. The whole exports are checked against
+  // their rows made one by one. (The batch writer's own test takes the
+  // threads through their paths.)
   const std::string history = LongHistory();
   // The whole export as its rows are made, one after another.
   std::string csv = std::string(kExportCsvHeader) + "\r\n";
@@ -508,7 +505,7 @@ TEST(Report, LongTextsAreTheSameOnAnyNumberOfCpus) {
     if (args.size() == 2) {
       EXPECT_TRUE(alone.out == (args[1] == "--csv" ? csv : json)) << args[1];
     }
-    EXPECT_EQ(one.cpu_lookups, 1) << "asked once, for the first full batch";
+    EXPECT_EQ(one.cpu_lookups, 0) << "a real board's length never asks";
     for (unsigned cpus : {2u, 3u, 4u, 15u}) {
       FakeHost host = Board();
       host.AddFile("Quorvelt.Dat", history);

@@ -1,0 +1,93 @@
+// The batch writer: the text of any number of rows, on any number of CPUs,
+// as one thread makes it; a failed write is the last.
+#include "report/batch_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/testing/text_sink.h"
+
+namespace quorvelt {
+namespace {
+
+// A row a number, the first without its comma, as JSON's objects are.
+void Rows(std::string& out, std::span<const int64_t> items, int64_t row) {
+  for (int64_t item : items) {
+    out += row++ == 0 ? "\n" : ",\n";
+    out += std::to_string(item);
+  }
+}
+
+std::string Expected(int64_t rows) {
+  std::string text = "[";
+  std::vector<int64_t> all;
+  for (int64_t i = 0; i < rows; ++i) all.push_back(i * 7);
+  Rows(text, all, 0);
+  return rows == 0 ? "" : text + "]";
+}
+
+struct Written {
+  std::string text;
+  int writes = 0;
+  int lookups = 0;
+  bool added = true, finished = false;
+};
+
+Written Write(int64_t rows, unsigned cpus, size_t alone, int fail_write = 0) {
+  TextSink out;
+  out.fail_write = fail_write;
+  Written w;
+  {
+    BatchWriter<int64_t> writer(
+        "[", Rows, out,
+        [&] {
+          ++w.lookups;
+          return cpus;
+        },
+        alone);
+    for (int64_t i = 0; i < rows && w.added; ++i) w.added = writer.Add(i * 7);
+    w.finished = writer.Finish("]");
+  }
+  w.text = out.text;
+  w.writes = out.writes;
+  return w;
+}
+
+TEST(BatchWriter, AnyLengthOnAnyCpusIsTheTextOfOneThread) {
+  constexpr int64_t kBatch = BatchWriter<int64_t>::kBatchItems;
+  for (int64_t rows :
+       {int64_t{0}, int64_t{1}, kBatch - 1, kBatch, kBatch + 1, 2 * kBatch, 5 * kBatch + 7}) {
+    for (unsigned cpus : {1u, 2u, 3u, 4u, 15u}) {
+      for (size_t alone : {size_t{0}, size_t{2}}) {
+        const Written w = Write(rows, cpus, alone);
+        const std::string what = std::to_string(rows) + " rows, " + std::to_string(cpus) +
+                                 " CPUs, " + std::to_string(alone) + " batches alone";
+        EXPECT_TRUE(w.finished) << what;
+        EXPECT_TRUE(w.text == Expected(rows)) << what;
+        // The CPUs asked once, and only past the batches done alone.
+        EXPECT_EQ(w.lookups, rows / kBatch > static_cast<int64_t>(alone) ? 1 : 0) << what;
+      }
+    }
+  }
+}
+
+TEST(BatchWriter, AFailedWriteIsTheLast) {
+  // Six full batches and a part, each written in one piece alone and in
+  // three slices by the workers: a failure in the batches done alone, in
+  // the workers' batches, in the last and in the tail.
+  constexpr int64_t kRows = 6 * BatchWriter<int64_t>::kBatchItems + 100;
+  struct Case {
+    unsigned cpus;
+    int writes;  // of the whole text
+  } cases[] = {{1, 8}, {4, 2 + 5 * 3 + 1}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Write(kRows, c.cpus, 2).writes, c.writes) << c.cpus << " CPUs";
+    for (int failing = 1; failing <= c.writes; ++failing) {
+      const Written w = Write(kRows, c.cpus, 2, failing);
+      EXPECT_FALSE(w.finished) << c.cpus << " CPUs, write " << failing;
+      EXPECT_EQ(w.writes, failing) << c.cpus << " CPUs, write " << failing << ": written on";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
