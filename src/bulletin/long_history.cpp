@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -100,7 +101,7 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
                                       const DosHandle& work, RecordProgress& progress) {
   outcome_ = {};
   cpus_ = 0;
-  shared_ = batches_on_ = false;
+  shared_ = dense_ = batches_on_ = false;
   filling_ = 0;
   pending_ = -1;
   if (count < 1) return outcome_;
@@ -124,7 +125,8 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
     if (threads_.threads == 0) cpus_ = files_.UsableCpus();
     shared_ = threads_.threads > 1 || cpus_ > 1;
   }
-  if (shared_ && threads_.dense_rows_per > 0 && rows * threads_.dense_rows_per >= span) {
+  dense_ = threads_.dense_rows_per > 0 && rows * threads_.dense_rows_per >= span;
+  if (shared_ && dense_) {
     block_ = static_cast<int32_t>(
         std::min<int64_t>(int64_t{records} * std::max(threads_.shared_blocks, 1), next));
     ShareBlocks(next, static_cast<int32_t>(rows * block_ / span), progress);
@@ -236,14 +238,37 @@ void HistoryRows::Read(Block& b, int32_t high, RecordProgress& progress) {
 
 // The records `top` down to `bottom` of a block that make rows, newest
 // first: those that came from PCBSTATS.DAT record 1.
+// Whether a record's node (its first two bytes) is 0, in one 16-bit load:
+// a zero reads the same in either byte order.
+inline bool NodeIsZero(const char* record) {
+  uint16_t node;
+  std::memcpy(&node, record, sizeof node);
+  return node == 0;
+}
+
 template <typename Found>
 void HistoryRows::FindRows(const Block& b, int32_t top, int32_t bottom, Found found) const {
   // The record's place is kept in a local and stepped: what `found` writes
   // could otherwise be the block's own fields for all the compiler knows,
   // and it would work the place out anew for every record.
-  const char* bytes = b.raw.data() + static_cast<size_t>(top - b.low) * DayTotals::kSize;
-  for (int32_t n = top; n >= bottom; --n, bytes -= DayTotals::kSize) {
-    if (GetLe16(bytes) == 0) found(DecodeDayTotals(bytes), n);
+  constexpr size_t k = DayTotals::kSize;
+  const char* bytes = b.raw.data() + static_cast<size_t>(top - b.low) * k;
+  int32_t n = top;
+  // Four records to a test where rows are sparse: one branch for the four.
+  // Where they are dense, most fours hold a row, and one at a time is less.
+  const bool fours = !dense_;
+  for (; fours && n - 3 >= bottom; n -= 4, bytes -= 4 * k) {
+    if (!(NodeIsZero(bytes) | NodeIsZero(bytes - k) | NodeIsZero(bytes - 2 * k) |
+          NodeIsZero(bytes - 3 * k))) {
+      continue;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const char* record = bytes - static_cast<size_t>(i) * k;
+      if (NodeIsZero(record)) found(DecodeDayTotals(record), n - i);
+    }
+  }
+  for (; n >= bottom; --n, bytes -= k) {
+    if (NodeIsZero(bytes)) found(DecodeDayTotals(bytes), n);
   }
 }
 

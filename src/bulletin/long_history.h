@@ -117,6 +117,7 @@ class HistoryRows {
   int32_t block_ = 1;
   unsigned cpus_ = 0;
   bool shared_ = false;  // the rows go to workers where the CPUs allow
+  bool dense_ = false;   // a row per `dense_rows_per` records or fewer
   Block blocks_[2];
   int formatting_ = 0;       // the block whose slices are being formatted
   bool batches_on_ = false;  // the workers format batches, not blocks

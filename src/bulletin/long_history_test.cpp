@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "base/testing/counted_progress.h"
 #include "bulletin/rows.h"
@@ -136,6 +137,45 @@ TEST(LongHistory, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
         EXPECT_EQ(build(with(3), 15, &lookups), one) << at;
         EXPECT_EQ(build(with(0), 1, &lookups), one) << at;
       }
+    }
+  }
+}
+
+// Every record of PCBSTATS.DAT record 1 makes a row and no other does,
+// wherever it falls among the records tested together: a lone row at each
+// place of a short history, rows a few records apart, every record, none.
+TEST(LongHistory, EveryRecordOneMakesARowAndNoOtherDoes) {
+  const RowFormatter formatter(Settings("GREENBAR"));
+  std::vector<std::vector<bool>> shapes;
+  for (int at = 0; at < 9; ++at) {
+    std::vector<bool> lone(9, false);
+    lone[static_cast<size_t>(at)] = true;
+    shapes.push_back(lone);
+  }
+  for (int apart : {1, 3, 5, 7, 101}) {
+    std::vector<bool> spaced(203);
+    for (size_t i = 0; i < spaced.size(); ++i) spaced[i] = i % static_cast<size_t>(apart) == 2;
+    shapes.push_back(spaced);
+  }
+  shapes.push_back(std::vector<bool>(30, false));
+  for (const std::vector<bool>& rows : shapes) {
+    const auto records = static_cast<int32_t>(rows.size());
+    const auto node = [&rows](int32_t i) { return rows[static_cast<size_t>(i)] ? 0 : 3; };
+    std::string expected;
+    for (int32_t i = records - 1; i >= 0; --i) {
+      if (node(i) != 0) continue;
+      std::string row(formatter.RowBytes(), ' ');
+      const DayTotals record =
+          DayRecord(0, static_cast<int16_t>(4000 + i / 3), i + 1, i * 7, i * 11, i * 1000);
+      formatter.Format(record, (i + 1) % 2 != 0, row.data());
+      expected += row;
+    }
+    for (const RowThreads& threads : {kOnePart, RowThreads{1, 10, 2, 1, 3, 0}}) {
+      FakeHost host;
+      const Built b = Build(host, HistoryOf(records, node), "GREENBAR", threads);
+      EXPECT_EQ(b.work.substr(b.work.size() - expected.size()), expected)
+          << records << " records, threads " << threads.threads;
+      EXPECT_EQ(b.work.size(), 7 * 4 + expected.size()) << records << " records";
     }
   }
 }
