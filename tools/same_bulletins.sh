@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs two builds of quorvelt on the same boards with the same fixed date and
 # compares what each left: the bulletin, the history it appended to and the
-# screen. The boards: the sample board and two of 10^6 history records (a row
+# screen. The boards: the sample board (also with a torn last record of 10
+# and of 13 bytes) and two of 10^6 history records (a row
 # per five records, and a row per 400), each in the three styles, with all
 # the CPUs and with one. Prints a Markdown table; the status is 1 when any
 # of these differs. A second table compares the companions beside each
@@ -21,6 +22,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quorvelt-same-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 cp -r "$top/examples/board" "$work/sample"
+# The sample history cut off mid-record: half a record after an odd count
+# (read back as one more, short) and more than half.
+for torn in 10 13; do
+  cp -r "$work/sample" "$work/torn$torn"
+  head -c "$torn" "$work/sample/Quorvelt.Dat" >>"$work/torn$torn/Quorvelt.Dat"
+done
 "$make_board" "$work/dense" --days 200000 --nodes 4 --seed 1 --end 12-24-1991 >/dev/null
 "$make_board" "$work/sparse" --days 2500 --nodes 399 --seed 2 --end 12-24-1991 >/dev/null
 
@@ -30,19 +37,23 @@ run() {
   cp -r "$work/$2" "$5"
   local cpus=()
   [ "$4" = all ] || cpus=(taskset -c 0)
+  # A torn history is read back as it is, not first appended to (which
+  # writes over the torn record).
+  local update=()
+  [[ $2 == torn* ]] && update=(/U=NO)
   (cd "$5" && "${cpus[@]}" env FAKETIME="@1991-12-25 10:00:00" LD_PRELOAD="$lib" \
-    "$1" "/T=$3" >screen.txt 2>stderr.txt </dev/null) || true
+    "$1" "/T=$3" "${update[@]}" >screen.txt 2>stderr.txt </dev/null) || true
 }
 same() { cmp -s "$1" "$2" && echo same || echo DIFFERENT; }
 
 echo "| board | history records | style | CPUs | bulletin bytes | bulletin | history | screen |"
 echo "|---|---|---|---|---|---|---|---|"
 differ=0
-for board in sample dense sparse; do
+for board in sample torn10 torn13 dense sparse; do
   records=$(($(stat -c %s "$work/$board/Quorvelt.Dat") / 20))
   for style in SINGLE DOUBLE GREENBAR; do
     for cpus in all one; do
-      [ "$board" = sample ] && [ "$cpus" = one ] && continue  # a short history starts no pool
+      [ "$records" -lt 100000 ] && [ "$cpus" = one ] && continue  # a short history starts no pool
       run "$old" "$board" "$style" "$cpus" "$work/old"
       run "$new" "$board" "$style" "$cpus" "$work/new"
       b=$(same "$work/old/BLT/STATS.BLT" "$work/new/BLT/STATS.BLT")
