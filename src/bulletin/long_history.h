@@ -47,7 +47,7 @@ struct RowThreads {
 // formats them itself.
 unsigned RowWorkers(int32_t rows, unsigned cpus);
 
-struct HistoryRowsOutcome {
+struct [[nodiscard]] HistoryRowsOutcome {
   bool any_record_read = false;
   // The first failed write of the rows; success when every one succeeded.
   Status written;
