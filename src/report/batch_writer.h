@@ -1,9 +1,11 @@
 // A long text of rows written as its items come: the export's days, the
-// summary's periods. Items are gathered in batches; with CPUs to spare,
-// worker threads format a batch's slices side by side while one of them
-// writes the batch before and the caller reduces the next. The text is
-// written in order, so its bytes are those of one thread. Memory is two
-// batches of items and their text, whatever the history's length.
+// summary's periods. The caller's thread formats the rows as they come and
+// writes them a batch at a time; past a real board's length, with CPUs to
+// spare, items are gathered in batches instead, which worker threads format
+// in slices side by side while one more writes the batch before and the
+// caller reduces the next. The text is written in order, so its bytes are
+// those of one thread. Memory is two batches of items and their text,
+// whatever the history's length.
 #pragma once
 
 #include <algorithm>
@@ -40,8 +42,8 @@ class BatchWriter {
       std::function<void(std::string& out, std::span<const Item> items, int64_t first_row)>;
 
   // `head` goes before the first row. `cpus` tells the CPUs the run may use
-  // (Host::UsableCpus); asked once `alone` batches are done, so a short text
-  // never asks.
+  // (Host::UsableCpus); asked once the first `alone` batches (at least one)
+  // are done, so a short text never asks.
   BatchWriter(std::string head, Format format, TextOutput& out, std::function<unsigned()> cpus,
               size_t alone = kBatchesAlone)
       : head_(std::move(head)),
@@ -61,27 +63,36 @@ class BatchWriter {
   // False once a write has failed: nothing more is written.
   bool Add(const Item& item) {
     if (failed_) return false;
-    filling_->items.push_back(item);
     ++rows_;
+    if (!pool_) {
+      // Alone: each row formatted as it comes, the text written a batch at a time.
+      std::string& text = batches_[0].slices[0];
+      if (rows_ == 1) text = head_;
+      format_(text, std::span<const Item>(&item, 1), rows_ - 1);
+      if (++alone_rows_ == kBatchItems) WriteAlone();
+      return !failed_;
+    }
+    filling_->items.push_back(item);
     if (filling_->items.size() == kBatchItems) HandOn();
     return !failed_;
   }
   // Writes what is left, then `tail`; nothing at all when no item came.
   bool Finish(std::string_view tail) {
     if (rows_ == 0) return true;
-    Batch& last = *filling_;
-    last.first_row = rows_ - static_cast<int64_t>(last.items.size());
+    if (failed_) return false;
     if (pool_) {
+      Batch& last = *filling_;
+      last.first_row = rows_ - static_cast<int64_t>(last.items.size());
       pool_->Wait();
       if (!written_.ok()) return false;
       // The last batch formatted as the one before is written.
       Run(last, writing_);
       pool_->Wait();
       if (!written_.ok()) return false;
-    } else {
-      FormatSlice(last, 0);
+      Write(last);
+    } else if (alone_rows_ != 0) {
+      Write(batches_[0]);
     }
-    Write(last);
     if (written_.ok() && !tail.empty()) written_ = out_.Write(tail);
     return written_.ok();
   }
@@ -99,8 +110,7 @@ class BatchWriter {
     const size_t slices = batch.slices.size(), count = batch.items.size();
     const size_t from = count * slice / slices, to = count * (slice + 1) / slices;
     std::string& text = batch.slices[slice];
-    text.clear();
-    if (batch.first_row == 0 && from == 0) text = head_;
+    text.clear();  // the head went with the rows done alone
     format_(text, std::span<const Item>(batch.items.data() + from, to - from),
             batch.first_row + static_cast<int64_t>(from));
   }
@@ -125,25 +135,27 @@ class BatchWriter {
     };
     pool_->Start(job_, formatters + 1);
   }
+  // A batch done alone is written; after the last of them, the CPUs are
+  // asked, and with CPUs to spare the next batches go to the pool.
+  void WriteAlone() {
+    Write(batches_[0]);
+    failed_ = !written_.ok();
+    batches_[0].slices[0].clear();
+    alone_rows_ = 0;
+    if (failed_ || sized_ || ++done_alone_ < alone_) return;
+    sized_ = true;
+    const unsigned formatters = BatchFormatters(cpus_());
+    if (formatters == 0) return;
+    pool_ = std::make_unique<TaskPool>();
+    for (Batch& batch : batches_) {
+      batch.items.reserve(kBatchItems);
+      batch.slices.resize(formatters);
+    }
+  }
   void HandOn() {
     Batch& full = *filling_;
     full.first_row = rows_ - static_cast<int64_t>(full.items.size());
     Batch* const other = &full == &batches_[0] ? &batches_[1] : &batches_[0];
-    if (!sized_ && done_alone_++ >= alone_) {
-      sized_ = true;
-      const unsigned formatters = BatchFormatters(cpus_());
-      if (formatters > 0) {
-        pool_ = std::make_unique<TaskPool>();
-        for (Batch& batch : batches_) batch.slices.resize(formatters);
-      }
-    }
-    if (!pool_) {
-      FormatSlice(full, 0);
-      Write(full);
-      failed_ = !written_.ok();
-      full.items.clear();
-      return;
-    }
     if (writing_ != nullptr) {
       pool_->Wait();  // the batch before is formatted, the one before that written
       failed_ = !written_.ok();
@@ -161,6 +173,7 @@ class BatchWriter {
   std::function<unsigned()> cpus_;
   size_t alone_;
   size_t done_alone_ = 0;  // full batches the caller's thread did
+  size_t alone_rows_ = 0;  // rows of the batch it is doing
   bool sized_ = false;
   std::function<void(unsigned)> job_;  // the pool's, until its Wait
   std::unique_ptr<TaskPool> pool_;     // made for the first full batch, on CPUs to spare

@@ -9,11 +9,12 @@
 namespace quorvelt {
 namespace {
 
-// A row a number, the first without its comma, as JSON's objects are.
+// A row a number after its row's, the first without its comma, as JSON's
+// objects are.
 void Rows(std::string& out, std::span<const int64_t> items, int64_t row) {
   for (int64_t item : items) {
-    out += row++ == 0 ? "\n" : ",\n";
-    out += std::to_string(item);
+    out += row == 0 ? "\n" : ",\n";
+    out += std::to_string(row++) + ": " + std::to_string(item);
   }
 }
 
@@ -64,7 +65,8 @@ TEST(BatchWriter, AnyLengthOnAnyCpusIsTheTextOfOneThread) {
         EXPECT_TRUE(w.finished) << what;
         EXPECT_TRUE(w.text == Expected(rows)) << what;
         // The CPUs asked once, and only past the batches done alone.
-        EXPECT_EQ(w.lookups, rows / kBatch > static_cast<int64_t>(alone) ? 1 : 0) << what;
+        const auto asked_after = static_cast<int64_t>(std::max(alone, size_t{1}));
+        EXPECT_EQ(w.lookups, rows / kBatch >= asked_after ? 1 : 0) << what;
       }
     }
   }
