@@ -19,24 +19,27 @@ class [[nodiscard]] Status {
   // `number` 0 is success, whatever the cause says.
   static constexpr Status Failure(int16_t number, HostError cause = HostError::kNone) {
     Status status;
-    status.number_ = number;
-    status.cause_ = number != 0 ? cause : HostError::kNone;
+    status.bits_ = number == 0 ? 0
+                               : static_cast<uint16_t>(number) |
+                                     static_cast<uint32_t>(static_cast<uint8_t>(cause)) << 16;
     return status;
   }
 
-  constexpr bool ok() const { return number_ == 0; }
+  constexpr bool ok() const { return bits_ == 0; }
   // 0 on success.
-  constexpr int16_t number() const { return number_; }
+  constexpr int16_t number() const { return static_cast<int16_t>(bits_ & 0xFFFF); }
   // kNone when the host did not fail (or the operation succeeded).
-  constexpr HostError cause() const { return cause_; }
+  constexpr HostError cause() const { return static_cast<HostError>(bits_ >> 16); }
   // The first failure of the two: a later one does not hide it.
   constexpr Status Then(Status later) const { return ok() ? later : *this; }
 
   friend constexpr bool operator==(Status, Status) = default;
 
  private:
-  int16_t number_ = 0;
-  HostError cause_ = HostError::kNone;
+  // The number in the low 16 bits, the cause above it: one word, which a
+  // record-by-record caller gets back in a register rather than through a
+  // stack slot filled a byte at a time.
+  uint32_t bits_ = 0;
 };
 
 // A value and how getting it ended. An operation may leave a value beside a

@@ -46,12 +46,4 @@ Status AppendHistory(DosFiles& files, const CollectedTotals& totals,
   return handle.Close();
 }
 
-Result<DayTotals> ReadHistoryRecord(DosFiles& files, const DosHandle& handle, int32_t record) {
-  char bytes[DayTotals::kSize];
-  if (Status read = files.DosGetRecord(handle, bytes, record, DayTotals::kSize); !read.ok()) {
-    return read;
-  }
-  return DecodeDayTotals(bytes);
-}
-
 }  // namespace quorvelt

@@ -18,6 +18,14 @@ Status AppendHistory(DosFiles& files, const CollectedTotals& totals,
                      const std::string& history_file);
 
 // Reads history record `record` (from 1); one that comes short is "Input past end".
-Result<DayTotals> ReadHistoryRecord(DosFiles& files, const DosHandle& handle, int32_t record);
+// Inline: the bulletin calls it for every record of a short history.
+inline Result<DayTotals> ReadHistoryRecord(DosFiles& files, const DosHandle& handle,
+                                           int32_t record) {
+  char bytes[DayTotals::kSize];
+  if (Status read = files.DosGetRecord(handle, bytes, record, DayTotals::kSize); !read.ok()) {
+    return read;
+  }
+  return DecodeDayTotals(bytes);
+}
 
 }  // namespace quorvelt
