@@ -20,7 +20,8 @@ TEST(OutputRules, TheFirstRuleAnOutputBreaksRefusesIt) {
     OutputRefusal refusal;
     HostError error;  // the replacement's, when not refused
   } cases[] = {
-      {"QUORVELT.DAT", OutputRefusal::kOwnFile, HostError::kNone},  // read-only too
+      {"QUORVELT.DAT", OutputRefusal::kOwnFile, HostError::kNone},
+      {"Quorvelt.Dat", OutputRefusal::kOwnFile, HostError::kNone},  // read-only too
       {"LINK.DAT", OutputRefusal::kOwnFile, HostError::kNone},
       {"RO.TXT", OutputRefusal::kReadOnly, HostError::kNone},
       {"SUB", OutputRefusal::kNone, HostError::kAccessDenied},  // a read-only directory
