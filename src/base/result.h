@@ -49,12 +49,15 @@ template <typename T>
 class [[nodiscard]] Result {
  public:
   Result() = default;
-  // A value, or whatever converts to one (a derived class's pointer).
+  // A value, or whatever converts to one (a derived class's pointer); or a
+  // failure. Both implicit, so an operation returns either as it is.
+  // NOLINTBEGIN(google-explicit-constructor)
   template <typename U = T>
   requires(std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, Status> &&
            !std::is_same_v<std::remove_cvref_t<U>, Result>) Result(U&& value)
-      : value_(std::forward<U>(value)) {}     // NOLINT(google-explicit-constructor)
-  Result(Status status) : status_(status) {}  // NOLINT(google-explicit-constructor)
+      : value_(std::forward<U>(value)) {}
+  Result(Status status) : status_(status) {}
+  // NOLINTEND(google-explicit-constructor)
   Result(T value, Status status) : value_(std::move(value)), status_(status) {}
 
   bool ok() const { return status_.ok(); }
