@@ -72,10 +72,11 @@ TEST(ReadPcbStats, ManyRecordsAndEveryOneCounted) {
     std::string bytes;
     int64_t records;
     size_t in_use;
-  } cases[] = {{"", 0, 0},
-               {StatsRecordBytes("", 0, 0, 0, 0), 1, 0},
-               {InUse(1) + InUse(2).substr(0, 40), 2, 1},
-               {many, 600, 600}};
+    int32_t last_messages;  // the last entry's, read from its own record
+  } cases[] = {{"", 0, 0, 0},
+               {StatsRecordBytes("", 0, 0, 0, 0), 1, 0, 0},
+               {InUse(1) + InUse(2).substr(0, 40), 2, 1, 1},
+               {many, 600, 600, 599}};
   for (const auto& c : cases) {
     FakeHost host;
     host.AddFile("S", c.bytes);
@@ -89,6 +90,7 @@ TEST(ReadPcbStats, ManyRecordsAndEveryOneCounted) {
     ASSERT_EQ(totals.size(), c.in_use) << c.records;
     if (!totals.empty()) {
       EXPECT_EQ(totals.back().sourceIndex, static_cast<int16_t>(c.in_use - 1));
+      EXPECT_EQ(totals.back().counts.messages, c.last_messages) << c.records;
     }
   }
 }
