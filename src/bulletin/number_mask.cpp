@@ -197,17 +197,58 @@ int CounterText(int32_t value, char* out) {
   return length;
 }
 
-int FormatCounter(const NumberMask& mask, int32_t value, char* out) {
-  if (!mask.valid) return 0;
-  // The full layout, built backwards, then fitted into the field.
+namespace {
+
+// Lays out a whole number of `count` digits (`digits`, the most significant
+// first) by the mask into its field: the full layout built backwards, then
+// fitted. The digits may stand for places: CounterLayout feeds it marks.
+int LayOut(const NumberMask& mask, const char* digits, int count, bool negative, char* out) {
   char layout[NumberMask::kMaxWidth + 32];
   char* const end = layout + sizeof layout;
   char* p = end;
   // A whole number has no fraction digits: every fraction position is 0.
   for (int k = 0; k < mask.fraction_positions; ++k) *--p = '0';
   if (mask.has_point) *--p = '.';
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  // Digits two at a time, then copied behind the point with the grouping.
+  const char* digit = digits + count;
+  if (mask.grouping) {
+    for (int in_group = 0; digit > digits; ++in_group) {
+      if (in_group == 3) {
+        *--p = ',';
+        in_group = 0;
+      }
+      *--p = *--digit;
+    }
+  } else {
+    while (digit > digits) *--p = *--digit;
+  }
+  if (mask.currency) *--p = '$';
+  if (negative) {
+    *--p = '-';
+  } else if (mask.plus) {
+    *--p = '+';
+  }
+  const int length = static_cast<int>(end - p);
+  const int width = mask.width;
+  if (length <= width) {
+    std::memset(out, mask.fill, static_cast<size_t>(width - length));
+    std::memcpy(out + (width - length), p, static_cast<size_t>(length));
+  } else {
+    out[0] = '%';
+    std::memcpy(out + 1, end - (width - 1), static_cast<size_t>(width - 1));
+  }
+  return width;
+}
+
+uint32_t Magnitude(int32_t value) {
+  return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+int FormatCounter(const NumberMask& mask, int32_t value, char* out) {
+  if (!mask.valid) return 0;
+  uint32_t magnitude = Magnitude(value);
+  // Digits two at a time.
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -228,34 +269,77 @@ int FormatCounter(const NumberMask& mask, int32_t value, char* out) {
   } else {
     *--d = static_cast<char>('0' + magnitude);
   }
-  const char* digit = digits + sizeof digits;
-  if (mask.grouping) {
-    for (int in_group = 0; digit > d; ++in_group) {
-      if (in_group == 3) {
-        *--p = ',';
-        in_group = 0;
+  return LayOut(mask, d, static_cast<int>(digits + sizeof digits - d), value < 0, out);
+}
+
+CounterLayout::CounterLayout(const NumberMask& mask) : width_(mask.valid ? mask.width : 0) {
+  if (width_ == 0) return;
+  // Each digit laid out as a mark of its place from the right (1 the
+  // units), which no mask writes of its own.
+  char marks[kMostDigits];
+  for (int count = 1; count <= kMostDigits; ++count) {
+    for (int i = 0; i < count; ++i) marks[i] = static_cast<char>(count - i);
+    for (int negative = 0; negative < 2; ++negative) {
+      Field& field = fields_[negative][count];
+      LayOut(mask, marks, count, negative != 0, field.text);
+      field.shown = 0;
+      for (int at = 0; at < width_; ++at) {
+        const char c = field.text[at];
+        if (c >= 1 && c <= kMostDigits) {
+          field.at[c - 1] = static_cast<uint8_t>(at);
+          ++field.shown;
+        }
       }
-      *--p = *--digit;
     }
+  }
+}
+
+int CounterLayout::Format(int32_t value, char* out) const {
+  if (width_ == 0) return 0;
+  uint32_t magnitude = Magnitude(value);
+  // The digits two at a time, the units first: a pair's two characters
+  // stored in that order.
+  static constexpr char kUnitsFirst[] =
+      "00102030405060708090011121314151617181910212223242526272829203132333435363738393"
+      "04142434445464748494051525354555657585950616263646566676869607172737475767778797"
+      "0818283848586878889809192939495969798999";
+  char digits[kMostDigits + 2];
+  int count = 0;
+  for (; magnitude >= 100; count += 2) {
+    const uint32_t pair = magnitude % 100;
+    magnitude /= 100;
+    std::memcpy(digits + count, kUnitsFirst + 2 * pair, 2);
+  }
+  std::memcpy(digits + count, kUnitsFirst + 2 * magnitude, 2);
+  count += magnitude >= 10 ? 2 : 1;
+  const Field& field = fields_[value < 0 ? 1 : 0][count];
+  // A field of 4 to 16 bytes, the usual, in two overlapping moves.
+  const int width = width_;
+  if (width >= 8 && width <= 16) {
+    std::memcpy(out, field.text, 8);
+    std::memcpy(out + width - 8, field.text + width - 8, 8);
+  } else if (width >= 4 && width < 8) {
+    std::memcpy(out, field.text, 4);
+    std::memcpy(out + width - 4, field.text + width - 4, 4);
   } else {
-    while (digit > d) *--p = *--digit;
+    std::memcpy(out, field.text, static_cast<size_t>(width));
   }
-  if (mask.currency) *--p = '$';
-  if (value < 0) {
-    *--p = '-';
-  } else if (mask.plus) {
-    *--p = '+';
+  // An overflowed field shows only the digits nearest the units.
+  const uint8_t* at = field.at;
+  switch (field.shown) {
+    case 10: out[at[9]] = digits[9]; [[fallthrough]];
+    case 9: out[at[8]] = digits[8]; [[fallthrough]];
+    case 8: out[at[7]] = digits[7]; [[fallthrough]];
+    case 7: out[at[6]] = digits[6]; [[fallthrough]];
+    case 6: out[at[5]] = digits[5]; [[fallthrough]];
+    case 5: out[at[4]] = digits[4]; [[fallthrough]];
+    case 4: out[at[3]] = digits[3]; [[fallthrough]];
+    case 3: out[at[2]] = digits[2]; [[fallthrough]];
+    case 2: out[at[1]] = digits[1]; [[fallthrough]];
+    case 1: out[at[0]] = digits[0]; [[fallthrough]];
+    default: break;
   }
-  const int length = static_cast<int>(end - p);
-  const int width = mask.width;
-  if (length <= width) {
-    std::memset(out, mask.fill, static_cast<size_t>(width - length));
-    std::memcpy(out + (width - length), p, static_cast<size_t>(length));
-  } else {
-    out[0] = '%';
-    std::memcpy(out + 1, end - (width - 1), static_cast<size_t>(width - 1));
-  }
-  return width;
+  return width_;
 }
 
 std::string FormatByMask(std::string_view number_text, std::string_view mask_text) {

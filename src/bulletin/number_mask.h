@@ -37,6 +37,25 @@ int CounterText(int32_t value, char* out);
 // integer: the bulletin formats four counters per row.
 int FormatCounter(const NumberMask& mask, int32_t value, char* out);
 
+// A mask laid out once for each count of digits and sign a counter can
+// have: a row's counter is then a copy of its field with the digits put in
+// their places. Writes what FormatCounter writes.
+class CounterLayout {
+ public:
+  explicit CounterLayout(const NumberMask& mask);
+  int Format(int32_t value, char* out) const;
+
+ private:
+  static constexpr int kMostDigits = 10;  // 2,147,483,648
+  struct Field {
+    char text[NumberMask::kMaxWidth];
+    uint8_t shown = 0;           // the digits the field shows, the units first
+    uint8_t at[kMostDigits] = {};  // where each of them goes
+  };
+  int width_;
+  Field fields_[2][kMostDigits + 1];  // [negative][digits]
+};
+
 // Convenience: the formatted text, empty for an invalid mask.
 std::string FormatByMask(std::string_view number_text, std::string_view mask);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace quorvelt {
 namespace {
 
@@ -90,7 +92,7 @@ TEST(NumberMask, CounterTexts) {
   EXPECT_EQ(std::string(field, 7), "%83,648");
 }
 
-// The fast counter path lays out exactly what the general one does.
+// The fast counter paths lay out exactly what the general one does.
 TEST(NumberMask, CountersFormatLikeTheirDecimalText) {
   std::vector<int32_t> values = {0,       1,      -1,      9,         10,        99,
                                  999,     1000,   9999,    99999,     999999,    1000000,
@@ -101,15 +103,22 @@ TEST(NumberMask, CountersFormatLikeTheirDecimalText) {
     values.push_back(static_cast<int32_t>(x) >> (x % 31));
   }
   for (const char* text : {"###,###", "#", "##,###,###,###", "+###,###", "$$###,###", "**###,###",
-                           "**$###,###", "###.##", "#,###.#", ".##", "##,##,##", "+**$#,###.#"}) {
+                           "**$###,###", "###.##", "#,###.#", ".##", "##,##,##", "+**$#,###.#",
+                           "**$###,###,###,###,###.####", "#x#"}) {
     NumberMask mask = CompileNumberMask(text);
+    const CounterLayout laid_out(mask);
     for (int32_t v : values) {
-      char number[12], general[64], fast[64];
+      char number[12], general[64], fast[64], ahead[64];
       int n = CounterText(v, number);
       int w1 = FormatNumber(mask, std::string_view(number, static_cast<size_t>(n)), general);
       int w2 = FormatCounter(mask, v, fast);
       ASSERT_EQ(w1, w2);
       ASSERT_EQ(std::string(general, w1), std::string(fast, w2)) << text << " " << v;
+      // Bytes past the field stay as they were.
+      std::memset(ahead, '~', sizeof ahead);
+      ASSERT_EQ(laid_out.Format(v, ahead), w1);
+      ASSERT_EQ(std::string(ahead, w1), std::string(general, w1)) << text << " " << v;
+      ASSERT_EQ(ahead[w1], '~') << text;
     }
   }
 }

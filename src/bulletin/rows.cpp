@@ -18,7 +18,8 @@ void RowDate(DayStamp day, char out[8]) {
 }
 
 RowFormatter::RowFormatter(const RunSettings& settings)
-    : style_(settings.Style), mask_(CompileNumberMask(settings.NumberMask)) {
+    : style_(settings.Style), mask_(CompileNumberMask(settings.NumberMask)),
+      counters_(mask_) {
   const std::string colour =
       style_ == BulletinStyle::kGreenbar ? std::string(kGreenbarOdd) : settings.RowColor;
   const size_t width = static_cast<size_t>(mask_.width);
@@ -43,7 +44,7 @@ void RowFormatter::Format(const DayTotals& record, bool odd, char* row) const {
   }
   RowDate(record.day, row + date_at_);
   for (int i = 0; i < kCounterCount; ++i) {
-    FormatCounter(mask_, CounterValue(record.counts, i), row + counters_at_[i]);
+    counters_.Format(CounterValue(record.counts, i), row + counters_at_[i]);
   }
 }
 

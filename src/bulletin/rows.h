@@ -35,6 +35,7 @@ class RowFormatter {
  private:
   BulletinStyle style_;
   NumberMask mask_;
+  CounterLayout counters_;  // the mask laid out ahead for the rows' counters
   std::string row_;  // the row with blanks where the date and counters go
   size_t date_at_ = 0;
   size_t counters_at_[4] = {};  // calls, messages, downloads, uploads

@@ -177,6 +177,35 @@ DayStamp DayStampFromText(std::string_view text) {
   return static_cast<DayStamp>(stamp);
 }
 
+namespace {
+
+// The month a day of the year (1 the first) falls in; a day past the year's
+// end is taken as December's.
+constexpr int8_t MonthOfDay(int32_t d, bool leap) {
+  for (int m = 1; m <= 12; ++m) {
+    int a = leap && m >= 3 ? 1 : 0;
+    int b = leap && m >= 2 ? 1 : 0;
+    if (d >= kMonthStarts[m - 1] + a && d <= kMonthStarts[m] + b) return static_cast<int8_t>(m);
+  }
+  return 12;
+}
+
+// The same, looked up: every row of a bulletin turns a stamp into its text.
+constexpr int32_t kYearDays = 367;
+struct MonthTable {
+  int8_t month[2][kYearDays];
+  constexpr int8_t const* operator[](int leap) const { return month[leap]; }
+};
+constexpr MonthTable kMonthOfDay = [] {
+  MonthTable table{};
+  for (int leap = 0; leap < 2; ++leap) {
+    for (int32_t d = 0; d < kYearDays; ++d) table.month[leap][d] = MonthOfDay(d, leap != 0);
+  }
+  return table;
+}();
+
+}  // namespace
+
 void DayStampToText(DayStamp stamp, char out[10]) {
   if (stamp < -29219 || stamp > 31368) {
     for (int i = 0; i < 10; ++i) out[i] = '%';
@@ -195,15 +224,7 @@ void DayStampToText(DayStamp stamp, char out[10]) {
     day = 31;
   } else {
     bool leap = y % 4 == 0;
-    month = 12;
-    for (int m = 1; m <= 12; ++m) {
-      int a = leap && m >= 3 ? 1 : 0;
-      int b = leap && m >= 2 ? 1 : 0;
-      if (d >= kMonthStarts[m - 1] + a && d <= kMonthStarts[m] + b) {
-        month = m;
-        break;
-      }
-    }
+    month = d < kYearDays ? kMonthOfDay[leap ? 1 : 0][d] : MonthOfDay(d, leap);
     day = d - kMonthStarts[month - 1] - (leap && month >= 3 ? 1 : 0);
   }
   int32_t year = 1900 + y;
