@@ -133,7 +133,7 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
   } else if (shared_) {
     GatherRows(next, progress);
   } else {
-    ShareBlocks(next, 0, progress);
+    WriteAlone(next, progress);
   }
   return outcome_;
 }
@@ -165,6 +165,34 @@ void HistoryRows::ShareBlocks(int32_t high, int32_t rows, RecordProgress& progre
     workers = WorkersFor(static_cast<int32_t>(RowsOf(current)));
     which = 1 - which;
   }
+}
+
+// The one-part case: blocks from `high` down, one at a time on this thread,
+// their rows gathered in one text that is written once it holds a block of
+// the file layer, so that it goes to the file with no copy on the way.
+void HistoryRows::WriteAlone(int32_t high, RecordProgress& progress) {
+  const size_t least = DosFiles::kBlockSize;
+  Batch& gathered = batches_[0];
+  const size_t room = static_cast<size_t>(block_) + least / row_bytes_ + 1;
+  if (gathered.room < room) {
+    gathered.room = room;
+    gathered.text.reset(new char[room * row_bytes_]);  // left unset, as a block's
+  }
+  char* const text = gathered.text.get();
+  char* at = text;
+  auto write = [&]() {
+    outcome_.written = outcome_.written.Then(
+        files_.DosWriteText(*work_, std::string_view(text, static_cast<size_t>(at - text))));
+    at = text;
+  };
+  Block& block = blocks_[0];
+  for (int32_t top = high; top >= 1; top = block.low - 1) {
+    Read(block, top, progress);
+    FindRows(block, block.high, block.low,
+             [&](const DayTotals& record, int32_t n) { at = FormatRow(record, n, at); });
+    if (static_cast<size_t>(at - text) >= least) write();
+  }
+  if (at != text) write();
 }
 
 // Blocks from `high` down, read by this thread, which gathers the records
@@ -214,12 +242,15 @@ void HistoryRows::HandBatch() {
 
 void HistoryRows::Read(Block& b, int32_t high, RecordProgress& progress) {
   const size_t bytes = static_cast<size_t>(block_) * DayTotals::kSize;
-  if (b.raw.size() < bytes) b.raw.resize(bytes);
+  if (b.raw_bytes < bytes) {
+    b.raw.reset(new char[bytes]);
+    b.raw_bytes = bytes;
+  }
   b.high = high;
   b.low = std::max<int32_t>(1, high - block_ + 1);
   const int32_t span = b.high - b.low + 1;
   const int32_t whole =
-      files_.DosGetRecords(*history_, b.raw.data(), b.low, span, DayTotals::kSize).value_or(0);
+      files_.DosGetRecords(*history_, b.raw.get(), b.low, span, DayTotals::kSize).value_or(0);
   progress.Count(span);
   if (whole > 0) outcome_.any_record_read = true;
   // What did not come whole is read again a record at a time, so a failed
@@ -227,7 +258,7 @@ void HistoryRows::Read(Block& b, int32_t high, RecordProgress& progress) {
   // row (its node made other than record 1's), but still counts for the
   // progress and for the GREENBAR colours.
   for (int32_t n = b.low + whole; n <= b.high; ++n) {
-    char* record = b.raw.data() + static_cast<size_t>(n - b.low) * DayTotals::kSize;
+    char* record = b.raw.get() + static_cast<size_t>(n - b.low) * DayTotals::kSize;
     if (!files_.DosGetRecord(*history_, record, n, DayTotals::kSize).ok()) {
       PutLe16(record, 1);
     } else {
@@ -252,7 +283,7 @@ void HistoryRows::FindRows(const Block& b, int32_t top, int32_t bottom, Found fo
   // could otherwise be the block's own fields for all the compiler knows,
   // and it would work the place out anew for every record.
   constexpr size_t k = DayTotals::kSize;
-  const char* bytes = b.raw.data() + static_cast<size_t>(top - b.low) * k;
+  const char* bytes = b.raw.get() + static_cast<size_t>(top - b.low) * k;
   int32_t n = top;
   // Four records to a test where rows are sparse: one branch for the four.
   // Where they are dense, most fours hold a row, and one at a time is less.

@@ -75,7 +75,8 @@ class HistoryRows {
   // A block of records read at once, and the rows of its slices, each slice's
   // at its own place in one text.
   struct Block {
-    std::vector<char> raw;
+    std::unique_ptr<char[]> raw;  // left unset: the reads fill it
+    size_t raw_bytes = 0;
     int32_t low = 0, high = 0;
     unsigned parts = 0;            // nothing to write before the first block
     int32_t per = 0;               // the records of each slice but the last
@@ -107,6 +108,7 @@ class HistoryRows {
   size_t RowsOf(const Block& b) const;
   unsigned WorkersFor(int32_t rows) const;
   void ShareBlocks(int32_t high, int32_t rows, RecordProgress& progress);
+  void WriteAlone(int32_t high, RecordProgress& progress);
   void GatherRows(int32_t high, RecordProgress& progress);
   void HandBatch();
 

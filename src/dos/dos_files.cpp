@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "dos/error_table.h"
 #include "dos/output_rules.h"
@@ -35,7 +36,7 @@ struct DosFiles::OpenFile {
   int fd = -1;
   int64_t position = 0;
   bool durable = false;  // records were put: sync before close
-  std::vector<char> cache;
+  std::unique_ptr<char[]> cache;  // left unset: a read touches only what it fills
   int64_t cache_offset = 0;
   size_t cache_size = 0;
   std::vector<char> pending;
@@ -221,7 +222,7 @@ HostError DosFiles::ReadAt(OpenFile& file, int64_t offset, char* data, size_t si
         want < file.cache_offset + static_cast<int64_t>(file.cache_size)) {
       size_t from = static_cast<size_t>(want - file.cache_offset);
       size_t n = std::min(size - *got, file.cache_size - from);
-      std::memcpy(data + *got, file.cache.data() + from, n);
+      std::memcpy(data + *got, file.cache.get() + from, n);
       *got += n;
       continue;
     }
@@ -232,9 +233,9 @@ HostError DosFiles::ReadAt(OpenFile& file, int64_t offset, char* data, size_t si
       start = std::max<int64_t>(
           0, offset + static_cast<int64_t>(size) - static_cast<int64_t>(kBlockSize));
     }
-    file.cache.resize(kBlockSize);
+    if (!file.cache) file.cache.reset(new char[kBlockSize]);
     size_t filled = 0;
-    HostError error = host_.ReadAt(file.fd, start, file.cache.data(), kBlockSize, &filled);
+    HostError error = host_.ReadAt(file.fd, start, file.cache.get(), kBlockSize, &filled);
     file.cache_offset = start;
     file.cache_size = error == HostError::kNone ? filled : 0;
     if (error != HostError::kNone) return error;
@@ -338,7 +339,7 @@ Status DosFiles::DosGetRecord(const DosHandle& handle, char* buffer, int32_t rec
   // Most records lie whole in the block already read.
   if (file->pending.empty() && offset >= file->cache_offset &&
       offset + length <= file->cache_offset + static_cast<int64_t>(file->cache_size)) {
-    std::memcpy(buffer, file->cache.data() + (offset - file->cache_offset),
+    std::memcpy(buffer, file->cache.get() + (offset - file->cache_offset),
                 static_cast<size_t>(length));
     file->position = offset + length;
     return {};
