@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,7 @@ int FormatCounter(const NumberMask& mask, int32_t value, char* out);
 class CounterLayout {
  public:
   explicit CounterLayout(const NumberMask& mask);
+  // Inline: a row formats four.
   int Format(int32_t value, char* out) const;
 
  private:
@@ -55,6 +57,55 @@ class CounterLayout {
   int width_;
   Field fields_[2][kMostDigits + 1];  // [negative][digits]
 };
+
+inline int CounterLayout::Format(int32_t value, char* out) const {
+  if (width_ == 0) return 0;
+  uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  // The digits two at a time, the units first: a pair's two characters
+  // stored in that order.
+  static constexpr char kUnitsFirst[] =
+      "00102030405060708090011121314151617181910212223242526272829203132333435363738393"
+      "04142434445464748494051525354555657585950616263646566676869607172737475767778797"
+      "0818283848586878889809192939495969798999";
+  char digits[kMostDigits + 2];
+  int count = 0;
+  for (; magnitude >= 100; count += 2) {
+    const uint32_t pair = magnitude % 100;
+    magnitude /= 100;
+    std::memcpy(digits + count, kUnitsFirst + 2 * pair, 2);
+  }
+  std::memcpy(digits + count, kUnitsFirst + 2 * magnitude, 2);
+  count += magnitude >= 10 ? 2 : 1;
+  const Field& field = fields_[value < 0 ? 1 : 0][count];
+  // A field of 4 to 16 bytes, the usual, in two overlapping moves.
+  const int width = width_;
+  if (width >= 8 && width <= 16) {
+    std::memcpy(out, field.text, 8);
+    std::memcpy(out + width - 8, field.text + width - 8, 8);
+  } else if (width >= 4 && width < 8) {
+    std::memcpy(out, field.text, 4);
+    std::memcpy(out + width - 4, field.text + width - 4, 4);
+  } else {
+    std::memcpy(out, field.text, static_cast<size_t>(width));
+  }
+  // An overflowed field shows only the digits nearest the units.
+  const uint8_t* at = field.at;
+  switch (field.shown) {
+    case 10: out[at[9]] = digits[9]; [[fallthrough]];
+    case 9: out[at[8]] = digits[8]; [[fallthrough]];
+    case 8: out[at[7]] = digits[7]; [[fallthrough]];
+    case 7: out[at[6]] = digits[6]; [[fallthrough]];
+    case 6: out[at[5]] = digits[5]; [[fallthrough]];
+    case 5: out[at[4]] = digits[4]; [[fallthrough]];
+    case 4: out[at[3]] = digits[3]; [[fallthrough]];
+    case 3: out[at[2]] = digits[2]; [[fallthrough]];
+    case 2: out[at[1]] = digits[1]; [[fallthrough]];
+    case 1: out[at[0]] = digits[0]; [[fallthrough]];
+    default: break;
+  }
+  return width_;
+}
 
 // Convenience: the formatted text, empty for an invalid mask.
 std::string FormatByMask(std::string_view number_text, std::string_view mask);

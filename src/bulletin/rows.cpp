@@ -10,11 +10,26 @@
 
 namespace quorvelt {
 
+// The stamp's text's month, day and last two digits of the year, made
+// straight from the numbers.
 void RowDate(DayStamp day, char out[8]) {
-  char text[10];
-  DayStampToText(day, text);
-  const char date[8] = {text[0], text[1], '/', text[3], text[4], '/', text[8], text[9]};
-  for (int i = 0; i < 8; ++i) out[i] = date[i];
+  int32_t m, d, y;
+  if (!DayStampDate(day, &m, &d, &y)) {
+    const char date[8] = {'%', '%', '/', '%', '%', '/', '%', '%'};
+    std::memcpy(out, date, 8);
+    return;
+  }
+  // Never below zero: months 1 to 12, days 1 to 31, years 1900 to 2065.
+  const auto month = static_cast<uint32_t>(m), date_day = static_cast<uint32_t>(d);
+  const auto year = static_cast<uint32_t>(y) % 100;
+  out[0] = static_cast<char>('0' + month / 10);
+  out[1] = static_cast<char>('0' + month % 10);
+  out[2] = '/';
+  out[3] = static_cast<char>('0' + date_day / 10);
+  out[4] = static_cast<char>('0' + date_day % 10);
+  out[5] = '/';
+  out[6] = static_cast<char>('0' + year / 10);
+  out[7] = static_cast<char>('0' + year % 10);
 }
 
 RowFormatter::RowFormatter(const RunSettings& settings)

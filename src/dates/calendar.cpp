@@ -206,11 +206,8 @@ constexpr MonthTable kMonthOfDay = [] {
 
 }  // namespace
 
-void DayStampToText(DayStamp stamp, char out[10]) {
-  if (stamp < -29219 || stamp > 31368) {
-    for (int i = 0; i < 10; ++i) out[i] = '%';
-    return;
-  }
+bool DayStampDate(DayStamp stamp, int32_t* month_out, int32_t* day_out, int32_t* year_out) {
+  if (stamp < -29219 || stamp > 31368) return false;
   int32_t s = stamp >= 0 ? 1 : -1;
   int32_t y = (stamp - s - (stamp + 1401) / 1461) / 365 + (stamp > 0 ? 80 : 79);
   int32_t k = stamp > 0 ? 77 : 80;
@@ -227,7 +224,18 @@ void DayStampToText(DayStamp stamp, char out[10]) {
     month = d < kYearDays ? kMonthOfDay[leap ? 1 : 0][d] : MonthOfDay(d, leap);
     day = d - kMonthStarts[month - 1] - (leap && month >= 3 ? 1 : 0);
   }
-  int32_t year = 1900 + y;
+  *month_out = month;
+  *day_out = day;
+  *year_out = 1900 + y;
+  return true;
+}
+
+void DayStampToText(DayStamp stamp, char out[10]) {
+  int32_t month, day, year;
+  if (!DayStampDate(stamp, &month, &day, &year)) {
+    for (int i = 0; i < 10; ++i) out[i] = '%';
+    return;
+  }
   out[0] = Digit(month / 10);
   out[1] = Digit(month % 10);
   out[2] = '-';

@@ -74,6 +74,8 @@ DayStamp DayStampFromText(std::string_view text);
 // Writes ten characters: MM-DD-YYYY, or ten "%" when out of range.
 void DayStampToText(DayStamp stamp, char out[10]);
 std::string DayStampToText(DayStamp stamp);
+// The numbers DayStampToText writes; false for a stamp it writes as all "%".
+bool DayStampDate(DayStamp stamp, int32_t* month, int32_t* day, int32_t* year);
 
 // The operating system's date as MM-DD-YYYY.
 std::string SystemDateText(const CalendarDate& today);
