@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs two builds of quorvelt on the same boards with the same fixed date and
 # compares what each left: the bulletin, the history it appended to and the
-# screen. The boards: the sample board (also with a torn last record of 10
-# and of 13 bytes) and two of 10^6 history records (a row
-# per five records, and a row per 400), each in the three styles, with all
-# the CPUs and with one. Prints a Markdown table; the status is 1 when any
-# of these differs. A second table compares the companions beside each
-# build (quorvelt-report's outputs, quorvelt-history's listings) on the
+# screen. The boards: the sample board (also with its history torn mid-record
+# after 10 and 13 bytes, and with counters of every width and sign, these
+# three read back without an append) and two of 10^6 history records (a row
+# per five records, and a row per 400), each in the three styles, the long
+# ones with all the CPUs and with one. Prints a Markdown table; the status is
+# 1 when any of these differs. A second table compares the companions beside
+# each build (quorvelt-report's outputs, quorvelt-history's listings) on the
 # sample board and the sparse one, for the record: a deliberate change there
 # shows as DIFFERENT without failing.
 #
@@ -28,6 +29,18 @@ for torn in 10 13; do
   cp -r "$work/sample" "$work/torn$torn"
   head -c "$torn" "$work/sample/Quorvelt.Dat" >>"$work/torn$torn/Quorvelt.Dat"
 done
+# Counters at every width and sign a field can take, on 5,000 rows.
+cp -r "$work/sample" "$work/extremes"
+python3 - "$work/extremes/Quorvelt.Dat" <<'PY'
+import random, struct, sys
+edges = [0, 1, -1, 9, -9, 10, 99, 999, 1000, -1000, 9999, 99999, 999999, 1000000, -999999,
+         9999999, 99999999, 999999999, 2147483647, -2147483648, -2147483647]
+rng = random.Random(27)
+with open(sys.argv[1], "wb") as out:
+    for n in range(5000):
+        value = lambda: rng.choice(edges) if rng.random() < 0.7 else rng.randint(-2**31, 2**31 - 1)
+        out.write(struct.pack("<hhiiii", 0, 4000 + n, value(), value(), value(), value()))
+PY
 "$make_board" "$work/dense" --days 200000 --nodes 4 --seed 1 --end 12-24-1991 >/dev/null
 "$make_board" "$work/sparse" --days 2500 --nodes 399 --seed 2 --end 12-24-1991 >/dev/null
 
@@ -40,7 +53,7 @@ run() {
   # A torn history is read back as it is, not first appended to (which
   # writes over the torn record).
   local update=()
-  [[ $2 == torn* ]] && update=(/U=NO)
+  [[ $2 == torn* || $2 == extremes ]] && update=(/U=NO)
   (cd "$5" && "${cpus[@]}" env FAKETIME="@1991-12-25 10:00:00" LD_PRELOAD="$lib" \
     "$1" "/T=$3" "${update[@]}" >screen.txt 2>stderr.txt </dev/null) || true
 }
@@ -49,7 +62,7 @@ same() { cmp -s "$1" "$2" && echo same || echo DIFFERENT; }
 echo "| board | history records | style | CPUs | bulletin bytes | bulletin | history | screen |"
 echo "|---|---|---|---|---|---|---|---|"
 differ=0
-for board in sample torn10 torn13 dense sparse; do
+for board in sample torn10 torn13 extremes dense sparse; do
   records=$(($(stat -c %s "$work/$board/Quorvelt.Dat") / 20))
   for style in SINGLE DOUBLE GREENBAR; do
     for cpus in all one; do
