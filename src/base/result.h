@@ -45,7 +45,11 @@ class [[nodiscard]] Status {
 // A value and how getting it ended. An operation may leave a value beside a
 // failure (the part of a line that came, the records read up to the end of
 // the file); it says so where it does. Otherwise a failure's value is T().
-template <typename T>
+// `E` is the failure: a `Status` where the host or DOS has a number for it;
+// a companion's own reasons (a wrong command line, a library that would not
+// draw) are a small value of that program's, any type with `ok()` whose
+// default is success.
+template <typename T, typename E = Status>
 class [[nodiscard]] Result {
  public:
   Result() = default;
@@ -53,15 +57,15 @@ class [[nodiscard]] Result {
   // failure. Both implicit, so an operation returns either as it is.
   // NOLINTBEGIN(google-explicit-constructor)
   template <typename U = T>
-  requires(std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, Status> &&
+  requires(std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, E> &&
            !std::is_same_v<std::remove_cvref_t<U>, Result>) Result(U&& value)
       : value_(std::forward<U>(value)) {}
-  Result(Status status) : status_(status) {}
+  Result(E status) : status_(std::move(status)) {}
   // NOLINTEND(google-explicit-constructor)
-  Result(T value, Status status) : value_(std::move(value)), status_(status) {}
+  Result(T value, E status) : value_(std::move(value)), status_(std::move(status)) {}
 
   bool ok() const { return status_.ok(); }
-  Status status() const { return status_; }
+  E status() const { return status_; }
   T& value() & { return value_; }
   const T& value() const& { return value_; }
   T&& value() && { return std::move(value_); }
@@ -74,7 +78,7 @@ class [[nodiscard]] Result {
 
  private:
   T value_{};
-  Status status_;
+  E status_;
 };
 
 }  // namespace quorvelt

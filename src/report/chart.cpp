@@ -582,8 +582,12 @@ std::string ChartSvg(const ChartPlan& plan) {
   return out;
 }
 
-bool ChartPng(const ChartPlan& plan, std::string* bytes, std::string* error) {
-  bytes->clear();
+std::string ChartFailureText(ChartFailure failure) {
+  return cairo_status_to_string(static_cast<cairo_status_t>(failure.cairo));
+}
+
+Result<std::string, ChartFailure> ChartPng(const ChartPlan& plan) {
+  std::string bytes;
   cairo_surface_t* surface = cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, static_cast<int>(plan.width), static_cast<int>(plan.height));
   cairo_t* cr = cairo_create(surface);
@@ -595,24 +599,18 @@ bool ChartPng(const ChartPlan& plan, std::string* bytes, std::string* error) {
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   if (status == CAIRO_STATUS_SUCCESS) {
-    status = cairo_surface_write_to_png_stream(surface, AppendBytes, bytes);
+    status = cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
   }
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    *error = cairo_status_to_string(status);
-    return false;
-  }
-  return true;
+  if (status != CAIRO_STATUS_SUCCESS) return ChartFailure{static_cast<int>(status)};
+  return bytes;
 }
 
-bool DrawChart(const std::vector<NodeDay>& days, const ChartRequest& request, ChartFormat format,
-               std::string* bytes, std::string* error) {
+Result<std::string, ChartFailure> DrawChart(const std::vector<NodeDay>& days,
+                                            const ChartRequest& request, ChartFormat format) {
   const ChartPlan plan = PlanChart(days, request);
-  if (format == ChartFormat::kSvg) {
-    *bytes = ChartSvg(plan);
-    return true;
-  }
-  return ChartPng(plan, bytes, error);
+  if (format == ChartFormat::kSvg) return ChartSvg(plan);
+  return ChartPng(plan);
 }
 
 }  // namespace quorvelt

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "report/palette.h"
 #include "report/rollup.h"
 #include "report/series.h"
@@ -70,12 +71,19 @@ struct ChartRequest {
 // `days`: one node's days, oldest first.
 ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& request);
 
-std::string ChartSvg(const ChartPlan& plan);
-// Returns false with `error` set when cairo fails.
-bool ChartPng(const ChartPlan& plan, std::string* bytes, std::string* error);
+// Why cairo drew no PNG: its status, 0 (CAIRO_STATUS_SUCCESS) when it did.
+struct ChartFailure {
+  int cairo = 0;
+  bool ok() const { return cairo == 0; }
+};
+// cairo's words for it.
+std::string ChartFailureText(ChartFailure failure);
 
-// Plans and draws in one go.
-bool DrawChart(const std::vector<NodeDay>& days, const ChartRequest& request, ChartFormat format,
-               std::string* bytes, std::string* error);
+std::string ChartSvg(const ChartPlan& plan);
+Result<std::string, ChartFailure> ChartPng(const ChartPlan& plan);
+
+// Plans and draws in one go: the SVG's text or the PNG's bytes.
+Result<std::string, ChartFailure> DrawChart(const std::vector<NodeDay>& days,
+                                            const ChartRequest& request, ChartFormat format);
 
 }  // namespace quorvelt

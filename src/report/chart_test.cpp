@@ -321,9 +321,9 @@ TEST(Chart, TicksAreWholeNumbersForSmallFigures) {
 TEST(Chart, ThePngIsDrawnWhereThePlanSays) {
   const std::vector<NodeDay> days = LoneDayBetweenGaps();
   const ChartPlan plan = Plan(days, {true, false, true, false});
-  std::string bytes, error;
-  ASSERT_TRUE(ChartPng(plan, &bytes, &error)) << error;
-  cairo_surface_t* picture = PictureFromPng(bytes);
+  const Result<std::string, ChartFailure> png = ChartPng(plan);
+  ASSERT_TRUE(png.ok()) << ChartFailureText(png.status());
+  cairo_surface_t* picture = PictureFromPng(*png);
   ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(picture), 960);
   EXPECT_EQ(cairo_image_surface_get_height(picture), 480);
@@ -351,6 +351,18 @@ TEST(Chart, ThePngIsDrawnWhereThePlanSays) {
   EXPECT_GE(markers, 4);
   EXPECT_EQ(gaps, 2);
   cairo_surface_destroy(picture);
+}
+
+// A picture cairo will not make is a failure that keeps cairo's own number,
+// worded by cairo, and no bytes.
+TEST(Chart, APngCairoRefusesIsAFailureInCairosWords) {
+  ChartPlan plan = Plan(LoneDayBetweenGaps(), {true, true, true, true});
+  plan.width = 1e6;  // past the largest surface cairo makes
+  const Result<std::string, ChartFailure> png = ChartPng(plan);
+  ASSERT_FALSE(png.ok());
+  EXPECT_EQ(png.status().cairo, CAIRO_STATUS_INVALID_SIZE);
+  EXPECT_EQ(ChartFailureText(png.status()), cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE));
+  EXPECT_EQ(*png, "");
 }
 
 }  // namespace

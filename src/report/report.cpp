@@ -367,11 +367,10 @@ class Report {
     const std::vector<NodeDay> days(g.last.begin(), g.last.end());
     const bool svg = !o_.svg.empty();
     const std::string target = svg ? o_.svg : o_.png;
-    std::string bytes, error;
-    if (!DrawChart(days, ChartOf(), svg ? ChartFormat::kSvg : ChartFormat::kPng, &bytes, &error)) {
-      return Fail(target, error);
-    }
-    return Publish(target, bytes);
+    const Result<std::string, ChartFailure> drawn =
+        DrawChart(days, ChartOf(), svg ? ChartFormat::kSvg : ChartFormat::kPng);
+    if (!drawn.ok()) return Fail(target, ChartFailureText(drawn.status()));
+    return Publish(target, *drawn);
   }
 
   ReportOptions o_;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace quorvelt {
 
 struct DisplayCell {
@@ -77,9 +79,19 @@ constexpr size_t kMostPictureRows = 1000;
 // bulletin rows); what is not a regular file is refused.
 constexpr int64_t kMostDisplayBytes = 64 * 1024 * 1024;
 
+// Why no picture was drawn: the renderer would not start, or it drew none,
+// with its own error number (0 when it gave none).
+struct PictureFailure {
+  enum class Kind : uint8_t { kNone, kCannotStart, kNotDrawn };
+  Kind kind = Kind::kNone;
+  uint8_t renderer_error = 0;
+  bool ok() const { return kind == Kind::kNone; }
+};
+// The renderer's words for it, or the viewer's where the renderer has none.
+std::string PictureFailureText(PictureFailure failure);
+
 // Draws ANSI art (DisplayAsAnsiArt's, at most kMostPictureRows rows) as a
-// PNG with an 80-column PC font into `png`; empty art is an empty picture.
-// Returns an error text, empty on success.
-std::string DrawDisplayPng(std::string_view art, std::string* png);
+// PNG with an 80-column PC font; empty art is an empty picture.
+Result<std::string, PictureFailure> DrawDisplayPng(std::string_view art);
 
 }  // namespace quorvelt

@@ -1,4 +1,5 @@
 // The PNG picture of a bulletin: its size and the colours of a few cells.
+#include <ansilove.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -44,9 +45,9 @@ TEST(DisplayPng, TheSampleBulletinAsAPcScreen) {
   ASSERT_TRUE(in);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<DisplayRow> rows = LayOutDisplayFile(bytes);
-  std::string png;
-  ASSERT_EQ(DrawDisplayPng(DisplayAsAnsiArt(rows), &png), "");
-  Picture p = Read(png);
+  const Result<std::string, PictureFailure> png = DrawDisplayPng(DisplayAsAnsiArt(rows));
+  ASSERT_TRUE(png.ok()) << PictureFailureText(png.status());
+  Picture p = Read(*png);
   EXPECT_EQ(p.image.width, 80u * 9);  // 80 columns of the 9-pixel PC font
   EXPECT_GE(p.image.height, 14u * 16);
   const std::array<uint8_t, 3> light_cyan{0x55, 0xff, 0xff}, cyan{0x00, 0xaa, 0xaa},
@@ -76,9 +77,10 @@ bool CellHas(const Picture& p, int column, int row, std::array<uint8_t, 3> colou
 }
 
 TEST(DisplayPng, ALineEndingInABlankAndOneCharacterShowsBoth) {
-  std::string png;
-  ASSERT_EQ(DrawDisplayPng(DisplayAsAnsiArt(LayOutDisplayFile("@X0FA B\r\n")), &png), "");
-  Picture p = Read(png);
+  const Result<std::string, PictureFailure> png =
+      DrawDisplayPng(DisplayAsAnsiArt(LayOutDisplayFile("@X0FA B\r\n")));
+  ASSERT_TRUE(png.ok()) << PictureFailureText(png.status());
+  Picture p = Read(*png);
   const std::array<uint8_t, 3> white{0xff, 0xff, 0xff};
   EXPECT_TRUE(CellHas(p, 0, 0, white));
   EXPECT_FALSE(CellHas(p, 1, 0, white));
@@ -86,11 +88,31 @@ TEST(DisplayPng, ALineEndingInABlankAndOneCharacterShowsBoth) {
 }
 
 TEST(DisplayPng, NothingToShowIsAnEmptyPicture) {
-  std::string png;
-  ASSERT_EQ(DrawDisplayPng("", &png), "");
-  Picture p = Read(png);
+  const Result<std::string, PictureFailure> png = DrawDisplayPng("");
+  ASSERT_TRUE(png.ok()) << PictureFailureText(png.status());
+  Picture p = Read(*png);
   EXPECT_EQ(p.image.width, 80u * 9);
   EXPECT_FALSE(CellHas(p, 0, 0, {0xaa, 0xaa, 0xaa}));
+}
+
+// A failure is told in the renderer's words for its number, in the viewer's
+// where the renderer has none.
+TEST(DisplayPng, FailuresAreToldInTheRenderersWords) {
+  using Kind = PictureFailure::Kind;
+  const struct {
+    PictureFailure failure;
+    const char* text;
+  } cases[] = {
+      {{Kind::kCannotStart, 0}, "cannot start the renderer"},
+      {{Kind::kNotDrawn, ANSILOVE_MEMORY_ERROR}, "Memory allocation error."},
+      {{Kind::kNotDrawn, ANSILOVE_RANGE_ERROR}, "Value out of allowed range."},
+      {{Kind::kNotDrawn, 0}, "cannot draw the picture"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.failure.ok());
+    EXPECT_EQ(PictureFailureText(c.failure), c.text);
+  }
+  EXPECT_TRUE(PictureFailure{}.ok());
 }
 
 }  // namespace

@@ -33,40 +33,125 @@ struct Options {
   bool help = false, version = false;
 };
 
-// The reason a command line is wrong, empty when it is right.
-std::string Parse(const std::vector<std::string>& args, Options* o) {
+// What the viewer tells on standard error when something fails, as a value
+// until it is told: the reason, and the word or the file it concerns.
+enum class ViewReason : uint8_t {
+  kNone,
+  // A wrong command line (`word` the option or the argument), told with the usage.
+  kNeedsFileName,
+  kTopNeedsNumber,
+  kUnknownOption,
+  kSecondDisplayFile,
+  kNoDisplayFile,
+  kTwoStandardOutputs,
+  // A file, `word` its name.
+  kIsDirectory,
+  kNotRegularFile,
+  kTooLarge,
+  kDos,         // `status`, in DOS's words
+  kOutputFile,  // `status`, as an output file's failure is told
+  kStandardOutput,
+  kPicture,  // `picture`
+};
+
+struct ViewFailure {
+  ViewReason reason = ViewReason::kNone;
+  std::string word;
+  Status status;
+  PictureFailure picture;
+  bool ok() const { return reason == ViewReason::kNone; }
+  bool usage() const {
+    return reason >= ViewReason::kNeedsFileName && reason < ViewReason::kIsDirectory;
+  }
+};
+
+// The bytes the viewer writes on standard error for `f`.
+std::string ViewFailureText(const ViewFailure& f) {
+  std::string text;
+  switch (f.reason) {
+    case ViewReason::kNone:
+      return "";
+    case ViewReason::kNeedsFileName:
+      text = "option '" + f.word + "' needs a file name";
+      break;
+    case ViewReason::kTopNeedsNumber:
+      text = "option '--top' needs a number of lines";
+      break;
+    case ViewReason::kUnknownOption:
+      text = "unknown option '" + f.word + "'";
+      break;
+    case ViewReason::kSecondDisplayFile:
+      text = "one display file only ('" + f.word + "' is a second)";
+      break;
+    case ViewReason::kNoDisplayFile:
+      text = "no display file named";
+      break;
+    case ViewReason::kTwoStandardOutputs:
+      text = "one output only can be '-' (standard output)";
+      break;
+    case ViewReason::kIsDirectory:
+      text = f.word + ": is a directory";
+      break;
+    case ViewReason::kNotRegularFile:
+      text = f.word + ": not a regular file";
+      break;
+    case ViewReason::kTooLarge:
+      text = f.word + ": larger than 64 MiB";
+      break;
+    case ViewReason::kDos:
+      text = f.word + ": " + std::string(DosErrorText(f.status.number()));
+      break;
+    case ViewReason::kOutputFile:
+      text = f.word + ": " + OutputFailureText(f.status, false);
+      break;
+    case ViewReason::kStandardOutput:
+      text = "standard output: " + OutputFailureText(f.status, true);
+      break;
+    case ViewReason::kPicture:
+      text = f.word + ": " + PictureFailureText(f.picture);
+      break;
+  }
+  return "quorvelt-view: " + text + "\n" + (f.usage() ? kUsage : "");
+}
+
+ViewFailure Wrong(ViewReason reason, std::string word = "") {
+  return {reason, std::move(word), {}, {}};
+}
+
+Result<Options, ViewFailure> Parse(const std::vector<std::string>& args) {
+  Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--png" || arg == "--html") {
-      if (i + 1 >= args.size()) return "option '" + arg + "' needs a file name";
-      (arg == "--png" ? o->png : o->html) = args[++i];
+      if (i + 1 >= args.size()) return Wrong(ViewReason::kNeedsFileName, arg);
+      (arg == "--png" ? o.png : o.html) = args[++i];
     } else if (arg == "--top") {
       const std::string value = i + 1 < args.size() ? args[++i] : "";
       char* end = nullptr;
       unsigned long long lines = std::strtoull(value.c_str(), &end, 10);
       if (value.empty() || value[0] < '0' || value[0] > '9' || *end != '\0') {
-        return "option '--top' needs a number of lines";
+        return Wrong(ViewReason::kTopNeedsNumber);
       }
-      o->top = lines > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(lines);
+      o.top = lines > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(lines);
     } else if (arg == "--plain") {
-      o->plain = true;
+      o.plain = true;
     } else if (arg == "--help" || arg == "-h") {
-      o->help = true;
-      return "";
+      o.help = true;
+      return o;
     } else if (arg == "--version") {
-      o->version = true;
-      return "";
+      o.version = true;
+      return o;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      return "unknown option '" + arg + "'";
-    } else if (o->input.empty()) {
-      o->input = arg;
+      return Wrong(ViewReason::kUnknownOption, arg);
+    } else if (o.input.empty()) {
+      o.input = arg;
     } else {
-      return "one display file only ('" + arg + "' is a second)";
+      return Wrong(ViewReason::kSecondDisplayFile, arg);
     }
   }
-  if (o->input.empty()) return "no display file named";
-  if (o->png == "-" && o->html == "-") return "one output only can be '-' (standard output)";
-  return "";
+  if (o.input.empty()) return Wrong(ViewReason::kNoDisplayFile);
+  if (o.png == "-" && o.html == "-") return Wrong(ViewReason::kTwoStandardOutputs);
+  return o;
 }
 
 class Viewer {
@@ -76,7 +161,10 @@ class Viewer {
 
   int Run() {
     int fd = -1;
-    if (!OpenInput(&fd)) return 1;
+    if (ViewFailure opened = OpenInput(&fd); !opened.ok()) {
+      Tell(opened);
+      return 1;
+    }
     std::vector<std::string> never = {o_.input};
     if (!o_.png.empty()) png_ = Begin(o_.png, never);
     // Two outputs of one name would have the second over the first.
@@ -87,17 +175,23 @@ class Viewer {
       if (html_) Send(html_, DisplayHtmlHead(o_.input));
     }
     if (o_.png.empty() && o_.html.empty()) terminal_ = Begin("-", never);
-    const bool read = ReadInput(fd);
+    const ViewFailure read = ReadInput(fd);
     (void)host_.Close(fd);  // only read from: its close cannot lose data
-    if (!read) return 1;
+    if (!read.ok()) {
+      Tell(read);
+      return 1;
+    }
     if (png_) FinishPicture();
     if (html_) Send(html_, kDisplayHtmlTail);
     for (std::unique_ptr<Out>* out : {&png_, &html_, &terminal_}) {
       if (*out) Commit(**out);
     }
     if (png_ && !png_->failed && rows_ > kMostPictureRows) {
-      Say(o_.png, "the picture shows the first " + std::to_string(kMostPictureRows) + " of " +
-                      std::to_string(rows_) + " lines");
+      // Not a failure: what the picture leaves out.
+      (void)host_.WriteStandard(HostStream::kError, "quorvelt-view: " + o_.png +
+                                                        ": the picture shows the first " +
+                                                        std::to_string(kMostPictureRows) + " of " +
+                                                        std::to_string(rows_) + " lines\n");
     }
     if (broken_pipe_) return kStatusBrokenPipe;
     return status_;
@@ -110,28 +204,27 @@ class Viewer {
     bool failed = false;
   };
 
-  void Say(const std::string& name, const std::string& reason) {
-    (void)host_.WriteStandard(HostStream::kError, "quorvelt-view: " + name + ": " + reason + "\n");
+  // Every failure is told here, as it happens; the others' outputs go on.
+  void Tell(const ViewFailure& failure) {
+    (void)host_.WriteStandard(HostStream::kError, ViewFailureText(failure));
+  }
+  ViewFailure InputFailure(ViewReason reason, HostError cause = HostError::kNone) {
+    return {reason, o_.input, Status::Failure(DosFiles::NumberOf(cause), cause), {}};
   }
 
-  bool OpenInput(int* fd) {
+  ViewFailure OpenInput(int* fd) {
     HostFileInfo info;
-    HostError error = host_.Info(o_.input, &info);
-    std::string reason;
-    if (error != HostError::kNone) {
-      reason = DosErrorText(DosFiles::NumberOf(error));
-    } else if (info.is_directory) {
-      reason = "is a directory";
-    } else if (!info.regular) {
-      reason = "not a regular file";
-    } else if (HostError e =
-                   host_.Open(o_.input, HostAccess::kRead, HostLock::kNone, HostLinks::kFollow, fd);
-               e != HostError::kNone) {
-      reason = DosErrorText(DosFiles::NumberOf(e));
+    if (HostError e = host_.Info(o_.input, &info); e != HostError::kNone) {
+      return InputFailure(ViewReason::kDos, e);
     }
-    if (reason.empty()) return true;
-    Say(o_.input, reason);
-    return false;
+    if (info.is_directory) return InputFailure(ViewReason::kIsDirectory);
+    if (!info.regular) return InputFailure(ViewReason::kNotRegularFile);
+    if (HostError e =
+            host_.Open(o_.input, HostAccess::kRead, HostLock::kNone, HostLinks::kFollow, fd);
+        e != HostError::kNone) {
+      return InputFailure(ViewReason::kDos, e);
+    }
+    return {};
   }
 
   // `never` are the inputs; the board's files are never an output either.
@@ -154,7 +247,10 @@ class Viewer {
       broken_pipe_ = true;
       return;
     }
-    Say(stream ? "standard output" : out.file.name(), OutputFailureText(result, stream));
+    Tell({stream ? ViewReason::kStandardOutput : ViewReason::kOutputFile,
+          out.file.name(),
+          result,
+          {}});
     status_ = 1;
   }
 
@@ -199,7 +295,7 @@ class Viewer {
     }
   }
 
-  bool ReadInput(int fd) {
+  ViewFailure ReadInput(int fd) {
     DisplayReader reader([this](const DisplayRow& row) { Row(row); });
     std::vector<char> block(kReadBlock);
     int64_t offset = 0;
@@ -207,32 +303,29 @@ class Viewer {
       size_t got = 0;
       if (HostError e = host_.ReadAt(fd, offset, block.data(), block.size(), &got);
           e != HostError::kNone) {
-        Say(o_.input, std::string(DosErrorText(DosFiles::NumberOf(e))));
-        return false;
+        return InputFailure(ViewReason::kDos, e);
       }
       if (got == 0) break;
       offset += static_cast<int64_t>(got);
       if (offset > kMostDisplayBytes) {
-        Say(o_.input, "larger than 64 MiB");
-        return false;
+        return InputFailure(ViewReason::kTooLarge);
       }
       reader.Feed(std::string_view(block.data(), got));
     }
     reader.Finish();
-    return true;
+    return {};
   }
 
   void FinishPicture() {
-    std::string picture;
-    std::string error = draw_(png_->text, &picture);
+    const Result<std::string, PictureFailure> picture = draw_(png_->text);
     png_->text.clear();
-    if (!error.empty()) {
-      Say(o_.png, error);
+    if (!picture.ok()) {
+      Tell({ViewReason::kPicture, o_.png, {}, picture.status()});
       png_->failed = true;
       status_ = 1;
       return;
     }
-    Send(png_, picture);
+    Send(png_, *picture);
   }
 
   Options o_;
@@ -249,20 +342,19 @@ class Viewer {
 
 int RunView(const std::vector<std::string>& arguments, Host& host, bool colour,
             PictureDrawer draw) {
-  Options options;
-  std::string problem = Parse(arguments, &options);
+  Result<Options, ViewFailure> options = Parse(arguments);
   auto say = [&host](HostStream stream, std::string_view text) {
     return host.WriteStandard(stream, text) == HostError::kNone ? 0 : 1;
   };
-  if (options.help) return say(HostStream::kOutput, kUsage);
-  if (options.version) {
-    return say(HostStream::kOutput, "quorvelt-view " + std::string(kVersion) + "\n");
-  }
-  if (!problem.empty()) {
-    (void)say(HostStream::kError, "quorvelt-view: " + problem + "\n" + kUsage);
+  if (!options.ok()) {
+    (void)say(HostStream::kError, ViewFailureText(options.status()));
     return 2;
   }
-  return Viewer(std::move(options), host, colour, draw).Run();
+  if (options->help) return say(HostStream::kOutput, kUsage);
+  if (options->version) {
+    return say(HostStream::kOutput, "quorvelt-view " + std::string(kVersion) + "\n");
+  }
+  return Viewer(std::move(options).value(), host, colour, draw).Run();
 }
 
 }  // namespace quorvelt

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "dos/host.h"
+#include "view/display.h"
 
 namespace quorvelt {
 
-// Draws ANSI art as a PNG picture into `png`; returns an error text, empty
-// on success (DrawDisplayPng, or a test's stand-in).
-using PictureDrawer = std::string (*)(std::string_view art, std::string* png);
+// Draws ANSI art as a PNG picture (DrawDisplayPng, or a test's stand-in).
+using PictureDrawer = Result<std::string, PictureFailure> (*)(std::string_view art);
 
 // Runs one command line (without the program's name); returns the exit
 // status: 0, 1 when a file could not be read or written, 2 for a wrong
