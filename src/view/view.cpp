@@ -66,7 +66,7 @@ struct ViewFailure {
 };
 
 // The bytes the viewer writes on standard error for `f`.
-std::string ViewFailureText(const ViewFailure& f) {
+std::string ViewFailureText(const ViewFailure& f, const PictureDrawer& picture) {
   std::string text;
   switch (f.reason) {
     case ViewReason::kNone:
@@ -108,7 +108,7 @@ std::string ViewFailureText(const ViewFailure& f) {
       text = "standard output: " + OutputFailureText(f.status, true);
       break;
     case ViewReason::kPicture:
-      text = f.word + ": " + PictureFailureText(f.picture);
+      text = f.word + ": " + picture.words(f.picture);
       break;
   }
   return "quorvelt-view: " + text + "\n" + (f.usage() ? kUsage : "");
@@ -206,7 +206,7 @@ class Viewer {
 
   // Every failure is told here, as it happens; the others' outputs go on.
   void Tell(const ViewFailure& failure) {
-    (void)host_.WriteStandard(HostStream::kError, ViewFailureText(failure));
+    (void)host_.WriteStandard(HostStream::kError, ViewFailureText(failure, draw_));
   }
   ViewFailure InputFailure(ViewReason reason, HostError cause = HostError::kNone) {
     return {reason, o_.input, Status::Failure(DosFiles::NumberOf(cause), cause), {}};
@@ -317,7 +317,7 @@ class Viewer {
   }
 
   void FinishPicture() {
-    const Result<std::string, PictureFailure> picture = draw_(png_->text);
+    const Result<std::string, PictureFailure> picture = draw_.draw(png_->text);
     png_->text.clear();
     if (!picture.ok()) {
       Tell({ViewReason::kPicture, o_.png, {}, picture.status()});
@@ -347,7 +347,7 @@ int RunView(const std::vector<std::string>& arguments, Host& host, bool colour,
     return host.WriteStandard(stream, text) == HostError::kNone ? 0 : 1;
   };
   if (!options.ok()) {
-    (void)say(HostStream::kError, ViewFailureText(options.status()));
+    (void)say(HostStream::kError, ViewFailureText(options.status(), draw));
     return 2;
   }
   if (options->help) return say(HostStream::kOutput, kUsage);

@@ -11,8 +11,12 @@
 
 namespace quorvelt {
 
-// Draws ANSI art as a PNG picture (DrawDisplayPng, or a test's stand-in).
-using PictureDrawer = Result<std::string, PictureFailure> (*)(std::string_view art);
+// Draws ANSI art as a PNG picture and words its failures (DrawDisplayPng and
+// PictureFailureText, or a test's stand-ins).
+struct PictureDrawer {
+  Result<std::string, PictureFailure> (*draw)(std::string_view art);
+  std::string (*words)(PictureFailure failure);
+};
 
 // Runs one command line (without the program's name); returns the exit
 // status: 0, 1 when a file could not be read or written, 2 for a wrong

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     quorvelt::PosixHost host(quorvelt::DrivesFromEnvironment(environ));
     const bool colour =
         quorvelt::SmartTerminal(isatty(STDOUT_FILENO), getenv("TERM"), getenv("NO_COLOR"));
-    status = quorvelt::RunView({argv + 1, argv + argc}, host, colour, quorvelt::DrawDisplayPng);
+    status = quorvelt::RunView({argv + 1, argv + argc}, host, colour,
+                               {quorvelt::DrawDisplayPng, quorvelt::PictureFailureText});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvelt-view: %s\n", e.what());
   } catch (...) {

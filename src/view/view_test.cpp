@@ -1,0 +1,159 @@
+// The viewer's failures, each told on standard error in its own words with
+// its exit status, over a fake host and a stand-in for the picture library.
+#include "view/view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/testing/fake_host.h"
+
+namespace quorvelt {
+namespace {
+
+using Op = FakeHost::Op;
+
+Result<std::string, PictureFailure> Drawn(std::string_view) { return std::string("PNG"); }
+Result<std::string, PictureFailure> NotDrawn(std::string_view) {
+  return PictureFailure{PictureFailure::Kind::kNotDrawn, 3};
+}
+std::string Words(PictureFailure failure) {
+  return "library error " + std::to_string(failure.renderer_error);
+}
+
+std::string Usage() {
+  FakeHost host;
+  EXPECT_EQ(RunView({"--help"}, host, false, {Drawn, Words}), 0);
+  return host.standard_output;
+}
+
+TEST(View, EachFailureIsToldInItsWordsWithItsStatus) {
+  const std::string usage = Usage();
+  ASSERT_NE(usage.find("usage: quorvelt-view"), std::string::npos);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    Op op;  // the call that fails on B.BLT, when `error` is given
+    HostError error;
+    bool picture_fails;
+    int status;
+    std::string told;
+  } cases[] = {
+      {"option",
+       {"--pgn", "B.BLT"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       2,
+       "quorvelt-view: unknown option '--pgn'\n" + usage},
+      {"its file",
+       {"B.BLT", "--png"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       2,
+       "quorvelt-view: option '--png' needs a file name\n" + usage},
+      {"top",
+       {"--top", "x", "B.BLT"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       2,
+       "quorvelt-view: option '--top' needs a number of lines\n" + usage},
+      {"second",
+       {"B.BLT", "C.BLT"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       2,
+       "quorvelt-view: one display file only ('C.BLT' is a second)\n" + usage},
+      {"none",
+       {"--plain"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       2,
+       "quorvelt-view: no display file named\n" + usage},
+      {"two streams",
+       {"--png", "-", "--html", "-", "B.BLT"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       2,
+       "quorvelt-view: one output only can be '-' (standard output)\n" + usage},
+      {"directory",
+       {"DIR"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       1,
+       "quorvelt-view: DIR: is a directory\n"},
+      {"special",
+       {"FIFO"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       1,
+       "quorvelt-view: FIFO: not a regular file\n"},
+      {"missing",
+       {"GONE.BLT"},
+       Op::kOpen,
+       HostError::kNone,
+       false,
+       1,
+       "quorvelt-view: GONE.BLT: File not found\n"},
+      {"info",
+       {"B.BLT"},
+       Op::kInfo,
+       HostError::kAccessDenied,
+       false,
+       1,
+       "quorvelt-view: B.BLT: Access denied\n"},
+      {"open",
+       {"B.BLT"},
+       Op::kOpen,
+       HostError::kAccessDenied,
+       false,
+       1,
+       "quorvelt-view: B.BLT: Access denied\n"},
+      {"read",
+       {"B.BLT"},
+       Op::kRead,
+       HostError::kIo,
+       false,
+       1,
+       "quorvelt-view: B.BLT: Device I/O error\n"},
+      {"output",
+       {"--html", "B.HTM", "B.BLT"},
+       Op::kReplace,
+       HostError::kNoSpace,
+       false,
+       1,
+       "quorvelt-view: B.HTM: Disk is full\n"},
+      {"picture",
+       {"--png", "B.PNG", "B.BLT"},
+       Op::kOpen,
+       HostError::kNone,
+       true,
+       1,
+       "quorvelt-view: B.PNG: library error 3\n"},
+      {"drawn", {"--png", "B.PNG", "B.BLT"}, Op::kOpen, HostError::kNone, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    FakeHost host;
+    host.AddFile("B.BLT", "@X0FHello\r\n");
+    host.AddDirectory("DIR");
+    host.AddFile("FIFO", "");
+    host.files["FIFO"].is_special = true;
+    if (c.error != HostError::kNone) {
+      host.FailOn(c.op, c.op == Op::kReplace ? "B.HTM" : "B.BLT", c.error);
+    }
+    const PictureDrawer drawer{c.picture_fails ? NotDrawn : Drawn, Words};
+    EXPECT_EQ(RunView(c.args, host, false, drawer), c.status) << c.what;
+    EXPECT_EQ(host.standard_error, c.told) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
