@@ -104,8 +104,8 @@ IDIOMS = [
      "errno set as a result channel, FollowLinks' bool"),
     ("null plus error pointer", r"\bHostError\s*\*\s*\w+",
      "a HostError* out-parameter"),
-    ("error text empty on success", r"std::string\s*\*\s*error\b|std::string\s*&\s*error\b|\berror\.empty\(\)|\breason\.empty\(\)|\bproblem\.empty\(\)",
-     "a string error out-parameter or a test of its emptiness"),
+    ("error text empty on success", r"std::string\s*\*\s*error\b|std::string\s*&\s*error\b|\berror\.empty\(\)|(?<!explained\.)\breason\.empty\(\)|\bproblem\.empty\(\)",
+     "a string error out-parameter or a test of its emptiness (not a host's optional words)"),
     ("exit-status int", r"\bint\s+ExitStatus\b|\breturn\s+[12]\s*;\s*$|\bkStatus\w*\b",
      "ExitStatus, return 1/2, a kStatus constant"),
 ]
