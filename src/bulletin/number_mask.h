@@ -51,7 +51,7 @@ class CounterLayout {
   static constexpr int kMostDigits = 10;  // 2,147,483,648
   struct Field {
     char text[NumberMask::kMaxWidth];
-    uint8_t shown = 0;           // the digits the field shows, the units first
+    uint8_t shown = 0;             // the digits the field shows, the units first
     uint8_t at[kMostDigits] = {};  // where each of them goes
   };
   int width_;
@@ -60,8 +60,7 @@ class CounterLayout {
 
 inline int CounterLayout::Format(int32_t value, char* out) const {
   if (width_ == 0) return 0;
-  uint32_t magnitude =
-      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   // The digits two at a time, the units first: a pair's two characters
   // stored in that order.
   static constexpr char kUnitsFirst[] =
@@ -92,17 +91,38 @@ inline int CounterLayout::Format(int32_t value, char* out) const {
   // An overflowed field shows only the digits nearest the units.
   const uint8_t* at = field.at;
   switch (field.shown) {
-    case 10: out[at[9]] = digits[9]; [[fallthrough]];
-    case 9: out[at[8]] = digits[8]; [[fallthrough]];
-    case 8: out[at[7]] = digits[7]; [[fallthrough]];
-    case 7: out[at[6]] = digits[6]; [[fallthrough]];
-    case 6: out[at[5]] = digits[5]; [[fallthrough]];
-    case 5: out[at[4]] = digits[4]; [[fallthrough]];
-    case 4: out[at[3]] = digits[3]; [[fallthrough]];
-    case 3: out[at[2]] = digits[2]; [[fallthrough]];
-    case 2: out[at[1]] = digits[1]; [[fallthrough]];
-    case 1: out[at[0]] = digits[0]; [[fallthrough]];
-    default: break;
+    case 10:
+      out[at[9]] = digits[9];
+      [[fallthrough]];
+    case 9:
+      out[at[8]] = digits[8];
+      [[fallthrough]];
+    case 8:
+      out[at[7]] = digits[7];
+      [[fallthrough]];
+    case 7:
+      out[at[6]] = digits[6];
+      [[fallthrough]];
+    case 6:
+      out[at[5]] = digits[5];
+      [[fallthrough]];
+    case 5:
+      out[at[4]] = digits[4];
+      [[fallthrough]];
+    case 4:
+      out[at[3]] = digits[3];
+      [[fallthrough]];
+    case 3:
+      out[at[2]] = digits[2];
+      [[fallthrough]];
+    case 2:
+      out[at[1]] = digits[1];
+      [[fallthrough]];
+    case 1:
+      out[at[0]] = digits[0];
+      [[fallthrough]];
+    default:
+      break;
   }
   return width_;
 }

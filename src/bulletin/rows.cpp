@@ -33,8 +33,7 @@ void RowDate(DayStamp day, char out[8]) {
 }
 
 RowFormatter::RowFormatter(const RunSettings& settings)
-    : style_(settings.Style), mask_(CompileNumberMask(settings.NumberMask)),
-      counters_(mask_) {
+    : style_(settings.Style), mask_(CompileNumberMask(settings.NumberMask)), counters_(mask_) {
   const std::string colour =
       style_ == BulletinStyle::kGreenbar ? std::string(kGreenbarOdd) : settings.RowColor;
   const size_t width = static_cast<size_t>(mask_.width);

@@ -36,7 +36,7 @@ class RowFormatter {
   BulletinStyle style_;
   NumberMask mask_;
   CounterLayout counters_;  // the mask laid out ahead for the rows' counters
-  std::string row_;  // the row with blanks where the date and counters go
+  std::string row_;         // the row with blanks where the date and counters go
   size_t date_at_ = 0;
   size_t counters_at_[4] = {};  // calls, messages, downloads, uploads
   std::string separator_;       // the whole DOUBLE separator line

@@ -35,7 +35,7 @@ HostAccess HostAccessOf(int16_t access) {
 struct DosFiles::OpenFile {
   int fd = -1;
   int64_t position = 0;
-  bool durable = false;  // records were put: sync before close
+  bool durable = false;           // records were put: sync before close
   std::unique_ptr<char[]> cache;  // left unset: a read touches only what it fills
   int64_t cache_offset = 0;
   size_t cache_size = 0;
