@@ -104,7 +104,7 @@ TEST(NumberMask, CountersFormatLikeTheirDecimalText) {
   }
   for (const char* text : {"###,###", "#", "##,###,###,###", "+###,###", "$$###,###", "**###,###",
                            "**$###,###", "###.##", "#,###.#", ".##", "##,##,##", "+**$#,###.#",
-                           "**$###,###,###,###,###.####", "#x#"}) {
+                           "**$###,###,###,###,###.####", "#x#", "#,###,###,###,###"}) {
     NumberMask mask = CompileNumberMask(text);
     const CounterLayout laid_out(mask);
     for (int32_t v : values) {
