@@ -386,19 +386,18 @@ class Report {
 
 int RunReport(const std::vector<std::string>& arguments, Host& host, TextOutput& out,
               TextOutput& err, Clock* clock) {
-  ReportOptions options;
-  std::string problem = ParseReportOptions(arguments, &options);
-  if (options.help) return out.Write(kUsage).ok() ? kReportOk : kReportFailed;
-  if (options.version) {
+  Result<ReportOptions, ReportUsage> options = ParseReportOptions(arguments);
+  if (!options.ok()) {
+    // One line; the usage is for --help.
+    (void)err.Write("quorvelt-report: " + ReportUsageText(options.status()) + "\n");
+    return kReportUsage;
+  }
+  if (options->help) return out.Write(kUsage).ok() ? kReportOk : kReportFailed;
+  if (options->version) {
     return out.Write("quorvelt-report " + std::string(kVersion) + "\n").ok() ? kReportOk
                                                                              : kReportFailed;
   }
-  if (!problem.empty()) {
-    // One line; the usage is for --help.
-    (void)err.Write("quorvelt-report: " + problem + "\n");
-    return kReportUsage;
-  }
-  return Report(std::move(options), host, out, err, clock).Run();
+  return Report(std::move(options).value(), host, out, err, clock).Run();
 }
 
 }  // namespace quorvelt

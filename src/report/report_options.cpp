@@ -194,8 +194,16 @@ void TakeSwitch(Option option, ReportOptions* o) {
   }
 }
 
-// Takes one option's value into `o`; the reason it is wrong, or empty.
-std::string TakeValue(Option option, const std::string& value, ReportOptions* o) {
+using Reason = ReportUsage::Reason;
+
+constexpr long kMostTop = 1000, kMostNode = 65535;
+
+ReportUsage Wrong(Reason reason, std::string word = "", std::string other = "") {
+  return {reason, std::move(word), std::move(other)};
+}
+
+// Takes one option's value into `o`; why it is wrong, or success.
+ReportUsage TakeValue(Option option, const std::string& value, ReportOptions* o) {
   long v = 0;
   switch (option) {
     case Option::kHistory:
@@ -206,23 +214,21 @@ std::string TakeValue(Option option, const std::string& value, ReportOptions* o)
       break;
     case Option::kBy:
       o->by_given = true;
-      if (!ParseBy(value, o)) {
-        return "--by takes day, week, month, year or node, not " + Quoted(value);
-      }
+      if (!ParseBy(value, o)) return Wrong(Reason::kBadBy, value);
       break;
     case Option::kTop:
-      if (!ParseCount(value, 1, 1000, &v)) return "--top takes 1 to 1000, not " + Quoted(value);
+      if (!ParseCount(value, 1, kMostTop, &v)) return Wrong(Reason::kBadTop, value);
       o->top = static_cast<int>(v);
       break;
     case Option::kNode:
-      if (!ParseCount(value, 0, 65535, &v)) return "--node takes 0 to 65535, not " + Quoted(value);
+      if (!ParseCount(value, 0, kMostNode, &v)) return Wrong(Reason::kBadNode, value);
       o->node = static_cast<int>(v);
       o->node_given = true;
       break;
     case Option::kFrom:
     case Option::kTo:
       if (!ParseDate(value, option == Option::kFrom ? &o->from : &o->to)) {
-        return std::string(Use(option).name) + " takes a date as YYYY-MM-DD, not " + Quoted(value);
+        return Wrong(Reason::kBadDate, Use(option).name, value);
       }
       break;
     case Option::kPng:
@@ -232,19 +238,15 @@ std::string TakeValue(Option option, const std::string& value, ReportOptions* o)
       o->svg = value;
       break;
     case Option::kDays:
-      if (!ParseCount(value, 1, kMostDays, &o->days)) {
-        return "--days takes 1 to " + std::to_string(kMostDays) + ", not " + Quoted(value);
-      }
+      if (!ParseCount(value, 1, kMostDays, &o->days)) return Wrong(Reason::kBadDays, value);
       break;
     case Option::kWhat:
-      if (!ParseWhat(value, &o->what)) {
-        return "--what takes a list of calls, messages, downloads, uploads, not " + Quoted(value);
-      }
+      if (!ParseWhat(value, &o->what)) return Wrong(Reason::kBadWhat, value);
       break;
     default:
       break;
   }
-  return "";
+  return {};
 }
 
 // --help and --version win wherever they stand before "--".
@@ -264,7 +266,7 @@ bool HelpOrVersion(const std::vector<std::string>& args, ReportOptions* o) {
 }
 
 // Sorts the words into options, taken as they come, and operands.
-std::string ReadWords(const std::vector<std::string>& args, ReportOptions* o, Given* given) {
+ReportUsage ReadWords(const std::vector<std::string>& args, ReportOptions* o, Given* given) {
   bool options_end = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -278,78 +280,77 @@ std::string ReadWords(const std::vector<std::string>& args, ReportOptions* o, Gi
       continue;
     }
     const OptionUse* use = Find(a);
-    if (use == nullptr) return "unknown option " + Quoted(a);
-    if (given->Has(use->option)) return a + " given twice";
+    if (use == nullptr) return Wrong(Reason::kUnknownOption, a);
+    if (given->Has(use->option)) return Wrong(Reason::kGivenTwice, a);
     given->seen.set(static_cast<size_t>(use->option));
     given->options.push_back(use->option);
     if (!use->takes_value) {
       TakeSwitch(use->option, o);
       continue;
     }
-    if (i + 1 >= args.size()) return "option " + Quoted(a) + " needs a value";
+    if (i + 1 >= args.size()) return Wrong(Reason::kNeedsValue, a);
     given->values[static_cast<size_t>(use->option)] = args[++i];
-    std::string problem = TakeValue(use->option, args[i], o);
-    if (!problem.empty()) return problem;
+    if (ReportUsage taken = TakeValue(use->option, args[i], o); !taken.ok()) return taken;
   }
-  return "";
+  return {};
 }
 
 // The command, its output file and each option given: one it takes.
-std::string TakeCommand(const Given& given, ReportOptions* o) {
+ReportUsage TakeCommand(const Given& given, ReportOptions* o) {
   const std::vector<std::string>& operands = given.operands;
-  if (operands.empty()) return "no command given";
+  if (operands.empty()) return Wrong(Reason::kNoCommand);
   for (const CommandName& c : kCommands) {
     if (operands[0] == c.name) o->command = c.command;
   }
-  if (o->command == Command::kNone) return "unknown command " + Quoted(operands[0]);
+  if (o->command == Command::kNone) return Wrong(Reason::kUnknownCommand, operands[0]);
   const std::string command = NameOf(o->command);
   const bool takes_file = o->command == Command::kHtml || o->command == Command::kBulletin;
-  if (takes_file && operands.size() < 2) return "'" + command + "' needs an output file";
+  if (takes_file && operands.size() < 2) return Wrong(Reason::kNeedsOutputFile, command);
   if (operands.size() > (takes_file ? 2u : 1u)) {
-    return command + " takes no " + Quoted(operands[takes_file ? 2 : 1]);
+    return Wrong(Reason::kExtraOperand, command, operands[takes_file ? 2 : 1]);
   }
   if (takes_file) o->file = operands[1];
   for (Option option : given.options) {
     bool used = false;
     for (Command c : Use(option).commands) used = used || c == o->command;
-    if (!used) return command + " does not take " + Use(option).name;
+    if (!used) return Wrong(Reason::kNotTaken, command, Use(option).name);
   }
-  return "";
+  return {};
 }
 
 // The options that do not go together, and what a command cannot do without.
-std::string CheckTogether(const Given& given, const ReportOptions& o) {
+ReportUsage CheckTogether(const Given& given, const ReportOptions& o) {
   const std::string command = NameOf(o.command);
-  if (given.Both(Option::kCsv, Option::kJson)) return "--csv and --json together: give one";
-  if (given.Both(Option::kPng, Option::kSvg)) return "--png and --svg together: give one";
-  if (given.Both(Option::kAllNodes, Option::kNode)) {
-    return "--all-nodes and --node together: give one";
+  auto together = [](const char* a, const char* b) { return ReportUsage{Reason::kTogether, a, b}; };
+  if (given.Both(Option::kCsv, Option::kJson)) return together("--csv", "--json");
+  if (given.Both(Option::kPng, Option::kSvg)) return together("--png", "--svg");
+  if (given.Both(Option::kAllNodes, Option::kNode)) return together("--all-nodes", "--node");
+  if (given.Both(Option::kDays, Option::kFrom)) return together("--days", "--from");
+  if (o.by_node && o.command != Command::kSummary) {
+    return Wrong(Reason::kNotTaken, command, "--by node");
   }
-  if (given.Both(Option::kDays, Option::kFrom)) return "--days and --from together: give one";
-  if (o.by_node && o.command != Command::kSummary) return command + " does not take --by node";
-  if (o.by_node && given.Has(Option::kNode)) return "--by node and --node together: give one";
-  if (o.by_node && o.all_nodes) return "--by node and --all-nodes together: give one";
-  if (o.top > 0 && o.format == TextFormat::kCsv) return "--top and --csv together: give one";
+  if (o.by_node && given.Has(Option::kNode)) return together("--by node", "--node");
+  if (o.by_node && o.all_nodes) return together("--by node", "--all-nodes");
+  if (o.top > 0 && o.format == TextFormat::kCsv) return together("--top", "--csv");
   if (o.top > 0 && (o.by_node || o.all_nodes)) {
-    return std::string("--top and ") + (o.by_node ? "--by node" : "--all-nodes") +
-           " together: give one";
+    return together("--top", o.by_node ? "--by node" : "--all-nodes");
   }
   if (o.from > o.to) {
-    return "--from " + given.values[static_cast<size_t>(Option::kFrom)] + " is after --to " +
-           given.values[static_cast<size_t>(Option::kTo)];
+    return Wrong(Reason::kFromAfterTo, given.values[static_cast<size_t>(Option::kFrom)],
+                 given.values[static_cast<size_t>(Option::kTo)]);
   }
   if (o.command == Command::kExport && o.format == TextFormat::kTable) {
-    return "export needs --csv or --json";
+    return Wrong(Reason::kExportNeedsFormat);
   }
   if (o.command == Command::kChart && o.png.empty() && o.svg.empty()) {
-    return "chart needs --png FILE or --svg FILE";
+    return Wrong(Reason::kChartNeedsFile);
   }
-  if (o.png.empty() && given.Has(Option::kPng)) return "--png needs a file name";
-  if (o.svg.empty() && given.Has(Option::kSvg)) return "--svg needs a file name";
+  if (o.png.empty() && given.Has(Option::kPng)) return Wrong(Reason::kNeedsFileName, "--png");
+  if (o.svg.empty() && given.Has(Option::kSvg)) return Wrong(Reason::kNeedsFileName, "--svg");
   if (o.file.empty() && (o.command == Command::kHtml || o.command == Command::kBulletin)) {
-    return "'" + command + "' needs an output file";
+    return Wrong(Reason::kNeedsOutputFile, command);
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -361,13 +362,61 @@ long DefaultDays(const ReportOptions& options) {
   return options.records ? kBulletinDays - 1 : kBulletinDays;
 }
 
-std::string ParseReportOptions(const std::vector<std::string>& args, ReportOptions* o) {
-  if (HelpOrVersion(args, o)) return "";
+std::string ReportUsageText(const ReportUsage& u) {
+  switch (u.reason) {
+    case Reason::kNone:
+      break;
+    case Reason::kUnknownOption:
+      return "unknown option " + Quoted(u.word);
+    case Reason::kGivenTwice:
+      return u.word + " given twice";
+    case Reason::kNeedsValue:
+      return "option " + Quoted(u.word) + " needs a value";
+    case Reason::kBadBy:
+      return "--by takes day, week, month, year or node, not " + Quoted(u.word);
+    case Reason::kBadTop:
+      return "--top takes 1 to " + std::to_string(kMostTop) + ", not " + Quoted(u.word);
+    case Reason::kBadNode:
+      return "--node takes 0 to " + std::to_string(kMostNode) + ", not " + Quoted(u.word);
+    case Reason::kBadDate:
+      return u.word + " takes a date as YYYY-MM-DD, not " + Quoted(u.other);
+    case Reason::kBadDays:
+      return "--days takes 1 to " + std::to_string(kMostDays) + ", not " + Quoted(u.word);
+    case Reason::kBadWhat:
+      return "--what takes a list of calls, messages, downloads, uploads, not " + Quoted(u.word);
+    case Reason::kNoCommand:
+      return "no command given";
+    case Reason::kUnknownCommand:
+      return "unknown command " + Quoted(u.word);
+    case Reason::kNeedsOutputFile:
+      return "'" + u.word + "' needs an output file";
+    case Reason::kExtraOperand:
+      return u.word + " takes no " + Quoted(u.other);
+    case Reason::kNotTaken:
+      return u.word + " does not take " + u.other;
+    case Reason::kTogether:
+      return u.word + " and " + u.other + " together: give one";
+    case Reason::kFromAfterTo:
+      return "--from " + u.word + " is after --to " + u.other;
+    case Reason::kExportNeedsFormat:
+      return "export needs --csv or --json";
+    case Reason::kChartNeedsFile:
+      return "chart needs --png FILE or --svg FILE";
+    case Reason::kNeedsFileName:
+      return u.word + " needs a file name";
+  }
+  return "";
+}
+
+Result<ReportOptions, ReportUsage> ParseReportOptions(const std::vector<std::string>& args) {
+  ReportOptions o;
+  if (HelpOrVersion(args, &o)) return o;
   Given given;
-  std::string problem = ReadWords(args, o, &given);
-  if (problem.empty()) problem = TakeCommand(given, o);
-  if (problem.empty()) problem = CheckTogether(given, *o);
-  return problem;
+  ReportUsage usage = ReadWords(args, &o, &given);
+  if (usage.ok()) usage = TakeCommand(given, &o);
+  if (usage.ok()) usage = CheckTogether(given, o);
+  if (!usage.ok()) return usage;
+  return o;
 }
 
 }  // namespace quorvelt

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "report/chart.h"
 #include "report/formats.h"
 #include "report/rollup.h"
@@ -37,9 +38,43 @@ struct ReportOptions {
   bool help = false, version = false;
 };
 
-// Fills `options` from the arguments (without the program's name); returns
-// the one-line reason the command line is wrong, empty when it is right.
-std::string ParseReportOptions(const std::vector<std::string>& arguments, ReportOptions* options);
+// Why a command line is wrong, as a value until it is told: the reason, and
+// the words of the command line it concerns (`word`, and `other` where a
+// reason names two).
+struct ReportUsage {
+  enum class Reason : uint8_t {
+    kNone,
+    kUnknownOption,    // word: the option
+    kGivenTwice,       // word: the option
+    kNeedsValue,       // word: the option
+    kBadBy,            // word: the value
+    kBadTop,           // word: the value
+    kBadNode,          // word: the value
+    kBadDate,          // word: --from or --to, other: the value
+    kBadDays,          // word: the value
+    kBadWhat,          // word: the value
+    kNoCommand,        //
+    kUnknownCommand,   // word: the command as given
+    kNeedsOutputFile,  // word: the command
+    kExtraOperand,     // word: the command, other: the operand
+    kNotTaken,         // word: the command, other: the option
+    kTogether,         // word, other: the two options
+    kFromAfterTo,      // word: --from's value, other: --to's
+    kExportNeedsFormat,
+    kChartNeedsFile,
+    kNeedsFileName,  // word: the option
+  };
+  Reason reason = Reason::kNone;
+  std::string word, other;
+  bool ok() const { return reason == Reason::kNone; }
+};
+
+// The one line that says it, without the program's name.
+std::string ReportUsageText(const ReportUsage& usage);
+
+// The options the arguments (without the program's name) give, or why they
+// are wrong.
+Result<ReportOptions, ReportUsage> ParseReportOptions(const std::vector<std::string>& arguments);
 
 // The most days --days takes.
 constexpr long kMostDays = 100000;

@@ -662,6 +662,8 @@ TEST(Report, CommandLines) {
       {{"summary", "--from", "2026-1-05"}, 2, {"err", "not '2026-1-05'"}, {}},
       {{"summary", "--node"}, 2, {"err", "option '--node' needs a value\n"}, {}},
       {{"chart", "--days", "3"}, 2, {"err", "chart needs --png FILE or --svg FILE\n"}, {}},
+      // An empty name is no file.
+      {{"chart", "--png", ""}, 2, {"err", "chart needs --png FILE or --svg FILE\n"}, {}},
       {{"html"}, 2, {"err", "'html' needs an output file\n"}, {}},
       {{"summary", "--bogus"}, 2, {"err", "unknown option '--bogus'\n"}, {}},
       {{"html\n", "P.HTM"}, 2, {"err", "unknown command 'html\\x0a'\n"}, {}},
