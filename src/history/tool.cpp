@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "base/version.h"
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
@@ -46,49 +47,91 @@ struct Options {
   bool have_command = false;
   bool dry_run = false;
   DayStamp night = 0;
+  bool help = false, version = false;
 };
 
-std::string Parse(const std::vector<std::string>& args, Options* o, bool* help, bool* version) {
+// Why a command line is wrong, as a value until it is told: the reason and
+// the word of the command line it concerns.
+struct Usage {
+  enum class Reason : uint8_t {
+    kNone,
+    kUnknownOption,    // word: the option
+    kSecondCommand,    // word: the second command
+    kNightNeedsDate,   //
+    kNotANight,        // word: the date as given
+    kUnknownCommand,   // word: the command as given
+    kNoCommand,        //
+    kDryRunNotToLook,  //
+  };
+  Reason reason = Reason::kNone;
+  std::string word;
+  bool ok() const { return reason == Reason::kNone; }
+};
+
+// The line that says it, without the program's name.
+std::string UsageText(const Usage& u) {
+  switch (u.reason) {
+    case Usage::Reason::kNone:
+      break;
+    case Usage::Reason::kUnknownOption:
+      return "unknown option '" + u.word + "'";
+    case Usage::Reason::kSecondCommand:
+      return "one command at a time, not also '" + u.word + "'";
+    case Usage::Reason::kNightNeedsDate:
+      return "drop-night needs a date (YYYY-MM-DD or MM/DD/YY)";
+    case Usage::Reason::kNotANight:
+      return "drop-night takes a date as YYYY-MM-DD or MM/DD/YY, not '" + u.word + "'";
+    case Usage::Reason::kUnknownCommand:
+      return "unknown command '" + u.word + "'";
+    case Usage::Reason::kNoCommand:
+      return "no command given";
+    case Usage::Reason::kDryRunNotToLook:
+      return "--dry-run is for the commands that change the history";
+  }
+  return "";
+}
+
+Result<Options, Usage> Parse(const std::vector<std::string>& args) {
+  using Why = Usage::Reason;
+  Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      *help = true;
-      return "";
+      o.help = true;
+      return o;
     }
     if (a == "--version") {
-      *version = true;
-      return "";
+      o.version = true;
+      return o;
     }
     if (a == "--dry-run" || a == "-n") {
-      o->dry_run = true;
+      o.dry_run = true;
       continue;
     }
-    if (!a.empty() && a[0] == '-') return "unknown option '" + a + "'";
-    if (o->have_command) return "one command at a time, not also '" + a + "'";
-    o->have_command = true;
+    if (!a.empty() && a[0] == '-') return Usage{Why::kUnknownOption, a};
+    if (o.have_command) return Usage{Why::kSecondCommand, a};
+    o.have_command = true;
     if (a == "check") {
-      o->command = Command::kCheck;
+      o.command = Command::kCheck;
     } else if (a == "nights") {
-      o->command = Command::kNights;
+      o.command = Command::kNights;
     } else if (a == "drop-last-run") {
-      o->command = Command::kDropLastRun;
+      o.command = Command::kDropLastRun;
     } else if (a == "repair") {
-      o->command = Command::kRepair;
+      o.command = Command::kRepair;
     } else if (a == "drop-night") {
-      o->command = Command::kDropNight;
-      if (i + 1 >= args.size()) return "drop-night needs a date (YYYY-MM-DD or MM/DD/YY)";
-      if (!ParseNight(args[++i], &o->night)) {
-        return "drop-night takes a date as YYYY-MM-DD or MM/DD/YY, not '" + args[i] + "'";
-      }
+      o.command = Command::kDropNight;
+      if (i + 1 >= args.size()) return Usage{Why::kNightNeedsDate, ""};
+      if (!ParseNight(args[++i], &o.night)) return Usage{Why::kNotANight, args[i]};
     } else {
-      return "unknown command '" + a + "'";
+      return Usage{Why::kUnknownCommand, a};
     }
   }
-  if (!o->have_command) return "no command given";
-  if (o->dry_run && (o->command == Command::kCheck || o->command == Command::kNights)) {
-    return "--dry-run is for the commands that change the history";
+  if (!o.have_command) return Usage{Why::kNoCommand, ""};
+  if (o.dry_run && (o.command == Command::kCheck || o.command == Command::kNights)) {
+    return Usage{Why::kDryRunNotToLook, ""};
   }
-  return "";
+  return o;
 }
 
 std::string Reason(HostError e) { return std::string(DosErrorText(DosFiles::NumberOf(e))); }
@@ -460,19 +503,18 @@ class Tool {
 
 int RunHistoryTool(const std::vector<std::string>& arguments, Host& host, TextOutput& out,
                    TextOutput& err) {
-  Options options;
-  bool help = false, version = false;
-  std::string problem = Parse(arguments, &options, &help, &version);
-  if (help) return out.Write(kUsage).ok() ? kHistoryOk : kHistoryFound;
-  if (version) {
+  const Result<Options, Usage> options = Parse(arguments);
+  if (!options.ok()) {
+    (void)err.Write("quorvelt-history: " + UsageText(options.status()) +
+                    " (--help shows the usage)\n");
+    return kHistoryUsage;
+  }
+  if (options->help) return out.Write(kUsage).ok() ? kHistoryOk : kHistoryFound;
+  if (options->version) {
     return out.Write("quorvelt-history " + std::string(kVersion) + "\n").ok() ? kHistoryOk
                                                                               : kHistoryFound;
   }
-  if (!problem.empty()) {
-    (void)err.Write("quorvelt-history: " + problem + " (--help shows the usage)\n");
-    return kHistoryUsage;
-  }
-  return Tool(options, host, out, err).Run();
+  return Tool(*options, host, out, err).Run();
 }
 
 }  // namespace quorvelt

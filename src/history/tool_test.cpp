@@ -303,12 +303,22 @@ TEST(HistoryTool, CommandLines) {
     const char* says;
   } cases[] = {
       {{}, 2, "quorvelt-history: no command given (--help shows the usage)\n"},
-      {{"prune"}, 2, "unknown command 'prune'"},
-      {{"drop-night"}, 2, "drop-night needs a date"},
-      {{"drop-night", "20-12-1991"}, 2, "not '20-12-1991'"},
-      {{"check", "nights"}, 2, "one command at a time"},
+      {{"prune"}, 2, "quorvelt-history: unknown command 'prune' (--help shows the usage)\n"},
+      {{"drop-night"},
+       2,
+       "quorvelt-history: drop-night needs a date (YYYY-MM-DD or MM/DD/YY) (--help shows the "
+       "usage)\n"},
+      {{"drop-night", "20-12-1991"},
+       2,
+       "quorvelt-history: drop-night takes a date as YYYY-MM-DD or MM/DD/YY, not '20-12-1991' "
+       "(--help shows the usage)\n"},
+      {{"check", "nights"},
+       2,
+       "quorvelt-history: one command at a time, not also 'nights' (--help shows the usage)\n"},
       {{"--dry-run", "check"}, 2, "--dry-run is for the commands that change the history"},
-      {{"--force", "repair"}, 2, "unknown option '--force'"},
+      {{"--force", "repair"},
+       2,
+       "quorvelt-history: unknown option '--force' (--help shows the usage)\n"},
       {{"--help"}, 0, "usage: quorvelt-history [--dry-run] COMMAND"},
       {{"--version"}, 0, "quorvelt-history 1."},
   };
