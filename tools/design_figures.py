@@ -5,6 +5,7 @@ the homes of facts that should have one. tools/design_figures.sh runs it on a
 checkout or a git revision.
 
     design_figures.py TREE
+    design_figures.py BEFORE_TREE AFTER_TREE     (each figure before and after)
 
 Counts are of production code: tests (*_test.cpp), test doubles (testing/),
 benchmarks and fuzz targets are left out unless a figure says otherwise.
@@ -516,14 +517,86 @@ def print_facts(tree):
     print()
 
 
-def main():
-    tree = sys.argv[1]
+def figures(tree):
     print_idioms(tree)
     print_longest(tree)
     print_sizes(tree)
     print_edges(tree)
     print_climbing(tree)
     print_facts(tree)
+
+
+def sections(text):
+    """{section title: (table rows as lists of cells, other lines)}"""
+    found, title = {}, None
+    for line in text.splitlines():
+        if line.startswith("## "):
+            title = re.sub(r"\s*\(.*", "", line[3:])
+            found[title] = ([], [line[3:]])
+        elif title and line.startswith("|") and not re.match(r"^\|[-| ]*$", line):
+            found[title][0].append([c.strip() for c in line.strip("|").split("|")])
+        elif title and line.strip() and not line.startswith("|"):
+            found[title][1].append(line)
+    return found
+
+
+def compare(before_tree, after_tree):
+    """Each figure before and after, side by side."""
+    import contextlib
+    import io
+    texts = []
+    for tree in (before_tree, after_tree):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            figures(tree)
+        texts.append(sections(out.getvalue()))
+    before, after = texts
+    for title in after:
+        rows_b, notes_b = before.get(title, ([], []))
+        rows_a, notes_a = after[title]
+        print(f"## {title}: before | after")
+        print()
+        if title.startswith("Longest functions"):
+            print("| rank | before | lines | after | lines |")
+            print("|---|---|---|---|---|")
+            for i in range(max(len(rows_b), len(rows_a)) - 1):
+                b = rows_b[i + 1] if i + 1 < len(rows_b) else ["", "", ""]
+                a = rows_a[i + 1] if i + 1 < len(rows_a) else ["", "", ""]
+                print(f"| {i + 1} | {b[1]} ({b[2]}) | {b[0]} | {a[1]} ({a[2]}) | {a[0]} |")
+        elif rows_a or rows_b:
+            header = (rows_a or rows_b)[0]
+            keys = [r[0] for r in rows_b[1:]] + [r[0] for r in rows_a[1:] if r[0] not in
+                                                  [k[0] for k in rows_b[1:]]]
+            if title.startswith("Facts"):
+                header = header[:3]
+            cells = len(header) - 1
+            print("| " + header[0] + " | " + " | ".join(f"{h} before | {h} after" for h in header[1:cells + 1]) + " |")
+            print("|---" * (1 + 2 * cells) + "|")
+            by_b = {r[0]: r[1:] for r in rows_b[1:] if r[0]}
+            by_a = {r[0]: r[1:] for r in rows_a[1:] if r[0]}
+            for key in keys:
+                if not key:
+                    continue
+                b = by_b.get(key, ["-"] * cells)
+                a = by_a.get(key, ["-"] * cells)
+                print("| " + key + " | " + " | ".join(f"{b[i] if i < len(b) else ''} | {a[i] if i < len(a) else ''}"
+                                                     for i in range(cells)) + " |")
+        print()
+        for note_b, note_a in zip(notes_b[1:], notes_a[1:]):
+            if note_b != note_a:
+                print(f"- before: {note_b}")
+                print(f"- after: {note_a}")
+            elif (not note_b.startswith("- ") and not note_b.endswith(":")) or \
+                    title.startswith("Climbing"):
+                print(note_a)
+        print()
+
+
+def main():
+    if len(sys.argv) == 3:
+        compare(sys.argv[1], sys.argv[2])
+    else:
+        figures(sys.argv[1])
 
 
 if __name__ == "__main__":
