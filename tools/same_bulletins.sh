@@ -5,8 +5,8 @@
 # after 10 and 13 bytes, and with counters of every width and sign, these
 # three read back without an append) and two of 10^6 history records (a row
 # per five records, and a row per 400), each in the three styles, the long
-# ones with all the CPUs and with one. Prints a Markdown table; the status is
-# 1 when any of these differs. A second table compares the companions beside
+# ones with all the CPUs, with one and with two. Prints a Markdown table; the
+# status is 1 when any of these differs. A second table compares the companions beside
 # each build (quorvelt-report's outputs, quorvelt-history's listings) on the
 # sample board and the sparse one, for the record: a deliberate change there
 # shows as DIFFERENT without failing.
@@ -49,7 +49,8 @@ run() {
   rm -rf "$5"
   cp -r "$work/$2" "$5"
   local cpus=()
-  [ "$4" = all ] || cpus=(taskset -c 0)
+  [ "$4" = one ] && cpus=(taskset -c 0)
+  [ "$4" = two ] && cpus=(taskset -c 0,1)
   # A torn history is read back as it is, not first appended to (which
   # writes over the torn record).
   local update=()
@@ -65,8 +66,8 @@ differ=0
 for board in sample torn10 torn13 extremes dense sparse; do
   records=$(($(stat -c %s "$work/$board/Quorvelt.Dat") / 20))
   for style in SINGLE DOUBLE GREENBAR; do
-    for cpus in all one; do
-      [ "$records" -lt 100000 ] && [ "$cpus" = one ] && continue  # a short history starts no pool
+    for cpus in all one two; do
+      [ "$records" -lt 100000 ] && [ "$cpus" != all ] && continue  # a short history starts no pool
       run "$old" "$board" "$style" "$cpus" "$work/old"
       run "$new" "$board" "$style" "$cpus" "$work/new"
       b=$(same "$work/old/BLT/STATS.BLT" "$work/new/BLT/STATS.BLT")
