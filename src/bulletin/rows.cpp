@@ -19,17 +19,7 @@ void RowDate(DayStamp day, char out[8]) {
     std::memcpy(out, date, 8);
     return;
   }
-  // Never below zero: months 1 to 12, days 1 to 31, years 1900 to 2065.
-  const auto month = static_cast<uint32_t>(m), date_day = static_cast<uint32_t>(d);
-  const auto year = static_cast<uint32_t>(y) % 100;
-  out[0] = static_cast<char>('0' + month / 10);
-  out[1] = static_cast<char>('0' + month % 10);
-  out[2] = '/';
-  out[3] = static_cast<char>('0' + date_day / 10);
-  out[4] = static_cast<char>('0' + date_day % 10);
-  out[5] = '/';
-  out[6] = static_cast<char>('0' + year / 10);
-  out[7] = static_cast<char>('0' + year % 10);
+  PutShortDate(m, d, y, out);
 }
 
 RowFormatter::RowFormatter(const RunSettings& settings)

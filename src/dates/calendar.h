@@ -76,6 +76,20 @@ void DayStampToText(DayStamp stamp, char out[10]);
 std::string DayStampToText(DayStamp stamp);
 // The numbers DayStampToText writes; false for a stamp it writes as all "%".
 bool DayStampDate(DayStamp stamp, int32_t* month, int32_t* day, int32_t* year);
+// Writes eight characters, MM/DD/YY (the year's last two digits), the form
+// of a bulletin's rows and a stored report date; the numbers are not below 0.
+inline void PutShortDate(int32_t month, int32_t day, int32_t year, char out[8]) {
+  const auto m = static_cast<uint32_t>(month), d = static_cast<uint32_t>(day);
+  const auto y = static_cast<uint32_t>(year) % 100;
+  out[0] = static_cast<char>('0' + m / 10);
+  out[1] = static_cast<char>('0' + m % 10);
+  out[2] = '/';
+  out[3] = static_cast<char>('0' + d / 10);
+  out[4] = static_cast<char>('0' + d % 10);
+  out[5] = '/';
+  out[6] = static_cast<char>('0' + y / 10);
+  out[7] = static_cast<char>('0' + y % 10);
+}
 
 // The operating system's date as MM-DD-YYYY.
 std::string SystemDateText(const CalendarDate& today);

@@ -37,9 +37,11 @@ bool NightNumber(DayStamp day, DayNumber* number) {
 }
 
 std::string NightBulletinDate(DayStamp day) {
-  const std::string text = DayStampToText(day);
-  if (text[0] == '%') return "";
-  return text.substr(0, 2) + "/" + text.substr(3, 2) + "/" + text.substr(8, 2);
+  int32_t month, d, year;
+  if (!DayStampDate(day, &month, &d, &year)) return "";
+  char text[8];
+  PutShortDate(month, d, year, text);
+  return std::string(text, 8);
 }
 
 bool ParseNight(std::string_view text, DayStamp* day) {
@@ -56,16 +58,8 @@ bool ParseNight(std::string_view text, DayStamp* day) {
   } else {
     return false;
   }
-  char report_date[9];
-  report_date[0] = static_cast<char>('0' + month / 10);
-  report_date[1] = static_cast<char>('0' + month % 10);
-  report_date[2] = '/';
-  report_date[3] = static_cast<char>('0' + d / 10);
-  report_date[4] = static_cast<char>('0' + d % 10);
-  report_date[5] = '/';
-  report_date[6] = static_cast<char>('0' + year % 100 / 10);
-  report_date[7] = static_cast<char>('0' + year % 10);
-  report_date[8] = '\0';
+  char report_date[8];
+  PutShortDate(month, d, year, report_date);
   // Stored as quorvelt stores a report date; a day that does not exist
   // (31 April) does not come back as itself.
   const DayStamp stamp = DayStampFromText(std::string_view(report_date, 8));
