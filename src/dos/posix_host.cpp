@@ -125,6 +125,15 @@ void RemoveStaleTemporaries(const std::string& dir) {
   closedir(d);
 }
 
+// The rule FollowLinks keeps for each link on its way (posix_host.h).
+bool MayFollowLink(const std::string& link, const struct stat& link_st) {
+  struct stat folder;
+  if (stat(ParentOf(link).c_str(), &folder) != 0) return false;
+  const bool shared =
+      (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return !shared || link_st.st_uid == folder.st_uid || link_st.st_uid == geteuid();
+}
+
 }  // namespace
 
 Result<std::string> FollowLinks(std::string path) {
@@ -132,6 +141,10 @@ Result<std::string> FollowLinks(std::string path) {
   for (int hops = 0; hops <= kMostLinks; ++hops) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    // The links are read here, not by the kernel, so its rule for a folder
+    // such as /tmp is kept here: another user's link there is no way for a
+    // root run to its target.
+    if (!MayFollowLink(path, st)) return HostFailure(HostError::kAccessDenied);
     std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
     ssize_t n = readlink(path.c_str(), text.data(), text.size());
     // A link gone since, or grown past its size, ends the way here.
@@ -834,7 +847,13 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
     return out;
   }
   if (error == HostError::kAccessDenied) {
-    if (exists && S_ISDIR(st.st_mode)) {
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        FollowLinks(path).status().cause() == HostError::kAccessDenied) {
+      // The link is named, not where it leads.
+      out.path = JoinPath(Absolute(ParentOf(path)), BaseOf(path));
+      out.reason = "a link another user made in a shared sticky folder is not followed";
+    } else if (exists && S_ISDIR(st.st_mode)) {
       out.reason = strerror(EISDIR);
     } else if (exists && (st.st_mode & S_IWUSR) == 0) {
       out.reason = "the file is read-only";

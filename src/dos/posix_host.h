@@ -23,7 +23,11 @@ std::string ResolveDosName(std::string_view name);
 
 // Follows symbolic links from `path` to what they finally name, which may
 // not exist yet (a dangling link names the file to create). Fails with the
-// host's reason a link could not be read, or after too many links.
+// host's reason a link could not be read, or after too many links, and
+// "access denied" at a link it may not follow: as the kernel's protected
+// links have it, in a sticky folder that its group or everyone may write
+// (/tmp) only a link made by the folder's owner or by the user this process
+// works as is followed.
 Result<std::string> FollowLinks(std::string path);
 
 // The CPUs a process may use: `affinity` (the CPUs of its mask) lowered to

@@ -228,6 +228,63 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   EXPECT_FALSE(TempLeft());
 }
 
+// A link at an output's name is followed as the kernel's protected links
+// allow: in a sticky folder its group or everyone may write, only the
+// folder owner's link or the run's own; another user's is refused and its
+// target (here root's) stays as it was. Each hop of a chain is held to it.
+TEST_F(PosixHostTest, ALinkInAStickySharedFolderIsFollowedOnlyWhenTrusted) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root to make";
+  constexpr uid_t kRoot = 0, kOther = 65534;
+  struct Row {
+    mode_t folder_mode;
+    uid_t folder_owner, link_owner;
+    bool followed;
+  } rows[] = {
+      {01777, kRoot, kOther, false},  // /tmp, another user's link
+      {01770, kRoot, kOther, false},  // a group's sticky folder
+      {01777, kOther, kRoot, true},   // the run's own link
+      {01777, kOther, kOther, true},  // the folder owner's link
+      {01755, kRoot, kOther, true},   // sticky, written by its owner only
+      {00777, kRoot, kOther, true},   // not sticky: anyone may replace anything anyway
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << row.folder_mode << std::dec << " folder of "
+                                    << row.folder_owner << ", link of " << row.link_owner);
+    Write("secret", "root's");
+    ASSERT_EQ(chmod("secret", 0600), 0);
+    ASSERT_EQ(mkdir("shared", 0700), 0);
+    ASSERT_EQ(symlink("../secret", "shared/out"), 0);
+    ASSERT_EQ(lchown("shared/out", row.link_owner, row.link_owner), 0);
+    ASSERT_EQ(chown("shared", row.folder_owner, row.folder_owner), 0);
+    ASSERT_EQ(chmod("shared", row.folder_mode), 0);
+    {
+      Result<std::unique_ptr<HostReplacement>> begun = host_.BeginReplace("shared/out");
+      if (row.followed) {
+        ASSERT_TRUE(begun.ok());
+        EXPECT_EQ((*begun)->Write("new"), HostError::kNone);
+        EXPECT_EQ((*begun)->Commit(-1), HostError::kNone);
+        EXPECT_EQ(Read("secret"), "new");
+      } else {
+        EXPECT_EQ(begun.status().cause(), HostError::kAccessDenied);
+        EXPECT_EQ(Read("secret"), "root's");
+        EXPECT_EQ(host_.Explain("shared/out", HostError::kAccessDenied).reason,
+                  "a link another user made in a shared sticky folder is not followed");
+      }
+    }
+    ASSERT_EQ(system("rm -rf shared"), 0);
+  }
+
+  // A trusted link that leads on to another user's link in /tmp's kind of folder.
+  Write("secret", "root's");
+  ASSERT_EQ(mkdir("shared", 01777), 0);
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  ASSERT_EQ(symlink("../secret", "shared/hop"), 0);
+  ASSERT_EQ(lchown("shared/hop", kOther, kOther), 0);
+  ASSERT_EQ(symlink("shared/hop", "out"), 0);
+  EXPECT_EQ(host_.BeginReplace("out").status().cause(), HostError::kAccessDenied);
+  EXPECT_EQ(Read("secret"), "root's");
+}
+
 // A termination signal that arrives during a replacement takes effect only
 // once the new file is in place or the temporary file is gone.
 TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {

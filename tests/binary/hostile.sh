@@ -315,6 +315,28 @@ case "$case_name" in
     [ -L BLT/STATS.BLT ] || fail "the link was replaced"
     grep -q 'Quorvelt Daily Board Report' ../shown/STATS.BLT || fail "the target was not replaced"
     ;;
+  shared_folder_link)
+    # A bulletin named through a link in a sticky folder everyone may write
+    # (as /tmp): a link another user planted there is refused and its target,
+    # root's, keeps its bytes; root's own link there is followed.
+    need_root
+    board
+    mkdir -m 1777 ../shared
+    printf 'ROOT ONLY' >../root.file
+    chmod 600 ../root.file
+    ln -s ../root.file ../shared/STATS.BLT
+    chown -h 65534:65534 ../shared/STATS.BLT
+    run '/B=..\SHARED\STATS.BLT'
+    shown "The Error Message is: Access denied"
+    grep -q "/shared/STATS.BLT): a link another user made in a shared sticky folder is not followed" \
+      screen.txt || fail "no reason on standard error: $(tail -1 screen.txt)"
+    [ "$(cat ../root.file)" = 'ROOT ONLY' ] || fail "root's file was written through the link"
+    [ -L ../shared/STATS.BLT ] || fail "the planted link was replaced"
+    chown -h 0:0 ../shared/STATS.BLT
+    run '/B=..\SHARED\STATS.BLT'
+    published
+    grep -q 'Quorvelt Daily Board Report' ../root.file || fail "root's own link was not followed"
+    ;;
   owner_and_attributes)
     # The replacement keeps the old bulletin's owner, group, mode and
     # extended attributes.

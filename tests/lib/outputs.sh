@@ -120,6 +120,28 @@ kinds_case() {
   rm -f null.dev full.dev target.out link.out dangling.out made.out theirs.out new.out
 }
 
+# shared_folder_case PROGRAM ARGS...: as root, the output @OUT named through
+# a link in a sticky folder everyone may write (as /tmp): a link another user
+# planted there is refused, status 1 and "Access denied", and its target,
+# root's, keeps its bytes; root's own link there is followed.
+shared_folder_case() {
+  mkdir -m 1777 shared
+  printf 'ROOT ONLY' >root.file
+  chmod 600 root.file
+  ln -s ../root.file shared/planted.out
+  chown -h 65534:65534 shared/planted.out
+  run_output shared/planted.out "$@"
+  [ "$status" -eq 1 ] || fail "$* through another user's link: status $status"
+  grep -q ': shared/planted.out: Access denied' err.txt ||
+    fail "$* through another user's link: $(cat err.txt)"
+  [ "$(cat root.file)" = 'ROOT ONLY' ] || fail "$* wrote root's file through another user's link"
+  chown -h 0:0 shared/planted.out
+  run_output shared/planted.out "$@"
+  [ "$status" -eq 0 ] && [ "$(cat root.file)" != 'ROOT ONLY' ] ||
+    fail "$* through root's own link: status $status: $(cat err.txt)"
+  rm -rf shared root.file
+}
+
 # full_disk_case PROGRAM ARGS...: as root, a disk that fills as the output is
 # written keeps the old file whole and leaves no temporary; status 1, "Disk is full".
 full_disk_case() {

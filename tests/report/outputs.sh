@@ -43,6 +43,8 @@ case "$case_name" in
     for command in "${commands[@]}"; do
       # shellcheck disable=SC2086
       kinds_case "$report" $command
+      # shellcheck disable=SC2086
+      shared_folder_case "$report" $command
     done
     ;;
   root_in_board)

@@ -197,6 +197,8 @@ PY
       fail "another user's file became $(stat -c '%u:%g %a' theirs.png)"
     (umask 027 && "$view" --html new.html "$bulletin") || fail "a new page: status $?"
     [ "$(stat -c %a new.html)" = 640 ] || fail "a new page under umask 027 is $(stat -c %a new.html)"
+    shared_folder_case "$view" --png @OUT "$bulletin"
+    shared_folder_case "$view" --html @OUT "$bulletin"
     ;;
   root_in_board)
     # Run by root in a board another user owns, the viewer works as that user.
