@@ -62,8 +62,11 @@ BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
     return outcome;
   };
   // The work file is made anew: a link planted under its name is never
-  // followed, so no file elsewhere takes the bulletin text.
-  if (Status created = files.DosCreateEmpty(kWorkFile, Links::Refuse); !created.ok()) {
+  // followed, so no file elsewhere takes the bulletin text. It lasts only
+  // until it is published, and the next run makes it again from the
+  // history: its name is not worth a sync of the folder.
+  if (Status created = files.DosCreateEmpty(kWorkFile, Links::Refuse, Entry::Transient);
+      !created.ok()) {
     return end_run(BulletinOutcome::Failed::kWorkFile, created);
   }
   Result<DosHandle> work =

@@ -23,6 +23,10 @@ HostLinks HostLinksOf(Links links) {
   return links == Links::Refuse ? HostLinks::kRefuse : HostLinks::kFollow;
 }
 
+HostEntry HostEntryOf(Entry entry) {
+  return entry == Entry::Transient ? HostEntry::kTransient : HostEntry::kDurable;
+}
+
 // `access` is one of the three, checked by the caller.
 HostAccess HostAccessOf(int16_t access) {
   if (access == static_cast<int16_t>(Access::Read)) return HostAccess::kRead;
@@ -434,11 +438,11 @@ Status DosFiles::RefuseReadOnly(std::string_view name) {
   return CodeFailure(kCodeReadOnly);
 }
 
-Status DosFiles::DosCreateEmpty(std::string_view name, Links links) {
+Status DosFiles::DosCreateEmpty(std::string_view name, Links links, Entry entry) {
   if (Status bad = CheckName(name); !bad.ok()) return bad;
   if (Status refused = RefuseReadOnly(name); !refused.ok()) return refused;
   int fd = -1;
-  HostError error = host_.Create(name, HostLinksOf(links), &fd);
+  HostError error = host_.Create(name, HostLinksOf(links), HostEntryOf(entry), &fd);
   if (error != HostError::kNone) return CreateRefusal(name, error);
   return HostFailure(host_.Close(fd));
 }

@@ -35,6 +35,11 @@ enum class Sharing : int16_t {
 // followed through a link, and created new rather than truncated.
 enum class Links : int16_t { Follow = 0, Refuse = 1 };
 
+// Transient is for a file the run erases before it ends and the next run
+// makes again (the work file): its name, made fresh, is not made durable.
+// Every file that stays is Durable.
+enum class Entry : int16_t { Durable = 0, Transient = 1 };
+
 class DosFiles;
 
 // An open file of a DosFiles. Destroyed open, it writes out what is
@@ -105,7 +110,8 @@ class DosFiles {
   // Whether a file (not a directory) of that name exists; a missing one is
   // no failure.
   Result<bool> DosExists(std::string_view name);
-  Status DosCreateEmpty(std::string_view name, Links links = Links::Follow);
+  Status DosCreateEmpty(std::string_view name, Links links = Links::Follow,
+                        Entry entry = Entry::Durable);
   Status DosErase(std::string_view name);
   // Replaces `destination` atomically with a copy of `source`; `buffer`'s
   // length must exceed 64. The destination is unchanged on failure.

@@ -19,6 +19,11 @@ enum class HostLock : uint8_t { kNone, kShared, kExclusive };
 // kRefuse is for files the run makes afresh each time (the work file): a
 // link of that name is never followed, and a create starts a new file.
 enum class HostLinks : uint8_t { kFollow, kRefuse };
+// Whether a file made fresh keeps its name in its folder through a crash of
+// the system. kTransient is for a file the run erases before it ends and the
+// next run makes again (the work file): its content is never synced, so a
+// durable name for it would keep nothing worth having.
+enum class HostEntry : uint8_t { kDurable, kTransient };
 
 struct HostFileInfo {
   bool exists = false;
@@ -64,10 +69,11 @@ class Host {
   // A FIFO or a terminal never blocks the open or a read: it reads as empty.
   virtual HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
                          int* fd) = 0;
-  // Creates a file, or truncates an existing one, and makes its entry durable.
+  // Creates a file, or truncates an existing one; with kDurable, a file made
+  // fresh has its entry made durable (its folder synced) before this returns.
   // With kRefuse, whatever stands under the name (not a directory) is removed
   // first and the file is created exclusively.
-  virtual HostError Create(std::string_view name, HostLinks links, int* fd) = 0;
+  virtual HostError Create(std::string_view name, HostLinks links, HostEntry entry, int* fd) = 0;
   virtual HostError Close(int fd) = 0;
   virtual HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) = 0;
   virtual HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) = 0;

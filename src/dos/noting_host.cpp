@@ -45,8 +45,8 @@ HostError NotingHost::Open(std::string_view name, HostAccess access, HostLock lo
   return error;
 }
 
-HostError NotingHost::Create(std::string_view name, HostLinks links, int* fd) {
-  HostError error = Note(host_.Create(name, links, fd), name);
+HostError NotingHost::Create(std::string_view name, HostLinks links, HostEntry entry, int* fd) {
+  HostError error = Note(host_.Create(name, links, entry, fd), name);
   if (error == HostError::kNone) names_[*fd] = std::string(name);
   return error;
 }

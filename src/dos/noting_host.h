@@ -24,7 +24,7 @@ class NotingHost final : public Host {
 
   HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
                  int* fd) override;
-  HostError Create(std::string_view name, HostLinks links, int* fd) override;
+  HostError Create(std::string_view name, HostLinks links, HostEntry entry, int* fd) override;
   HostError Close(int fd) override;
   HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) override {
     return Note(host_.ReadAt(fd, offset, data, size, got), fd);

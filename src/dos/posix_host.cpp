@@ -265,7 +265,7 @@ HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock loc
   return HostError::kNone;
 }
 
-HostError PosixHost::Create(std::string_view name, HostLinks links, int* fd) {
+HostError PosixHost::Create(std::string_view name, HostLinks links, HostEntry entry, int* fd) {
   std::string path;
   if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   struct stat st;
@@ -288,7 +288,7 @@ HostError PosixHost::Create(std::string_view name, HostLinks links, int* fd) {
   if (fstat(f.get(), &st) == 0 && S_ISREG(st.st_mode) && fcntl(f.get(), F_SETFL, 0) != 0) {
     return LastError(path);
   }
-  if (!existed) SyncDirectory(ParentOf(path));
+  if (!existed && entry == HostEntry::kDurable) SyncDirectory(ParentOf(path));
   *fd = f.Release();
   return HostError::kNone;
 }

@@ -45,7 +45,7 @@ class PosixHost final : public Host {
   explicit PosixHost(DriveMap drives = {});
   HostError Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
                  int* fd) override;
-  HostError Create(std::string_view name, HostLinks links, int* fd) override;
+  HostError Create(std::string_view name, HostLinks links, HostEntry entry, int* fd) override;
   HostError Close(int fd) override;
   HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) override;
   HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) override;

@@ -268,7 +268,9 @@ HostError WindowsHost::Open(std::string_view name, HostAccess access, HostLock l
   return HostError::kNone;
 }
 
-HostError WindowsHost::Create(std::string_view name, HostLinks links, int* fd) {
+// NTFS writes a new file's entry through its own log: the host asks nothing
+// more for it, whatever `entry` says.
+HostError WindowsHost::Create(std::string_view name, HostLinks links, HostEntry, int* fd) {
   std::wstring path;
   if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
   DWORD attributes = GetFileAttributesW(path.c_str());

@@ -77,6 +77,56 @@ TEST(Run, TheTypicalRunAndTheNextDay) {
   EXPECT_LT(two.find("12/25/91"), two.find("      12/24/91"));
 }
 
+// What a run asks the host to make durable: every file that stays (the
+// history's records, and its name when the run makes it; the bulletin, by
+// its replacement), never the work file, which the next run makes again.
+TEST(Run, OnlyTheFilesThatStayAreMadeDurable) {
+  struct Case {
+    const char* name;
+    bool history_there;
+    const char* tail;
+    void (*arrange)(FakeHost&);
+    std::vector<std::string> syncs;
+  } cases[] = {
+      {"the history made",
+       false,
+       "",
+       [](FakeHost&) {},
+       {"sync entry Quorvelt.Dat", "sync Quorvelt.Dat", "committed BLT/STATS.BLT"}},
+      {"the history appended to",
+       true,
+       "",
+       [](FakeHost&) {},
+       {"sync Quorvelt.Dat", "committed BLT/STATS.BLT"}},
+      {"the history only read", true, "/U=NO", [](FakeHost&) {}, {"committed BLT/STATS.BLT"}},
+      {"a work file a failed run left",
+       true,
+       "/U=NO",
+       [](FakeHost& h) { h.AddFile("Quorvelt.Tmp", "left"); },
+       {"committed BLT/STATS.BLT"}},
+      {"no publishing: the work file stays",
+       true,
+       "/U=NO",
+       [](FakeHost& h) { h.FailOn(Op::kReplace, "BLT/STATS.BLT", HostError::kSharing, 1, 0); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    if (c.history_there) {
+      b.Run("");
+      b.host.log.clear();
+    }
+    c.arrange(b.host);
+    b.Run(c.tail);
+    std::vector<std::string> syncs;
+    for (const std::string& entry : b.host.log) {
+      if (entry.rfind("sync ", 0) == 0 || entry.rfind("committed ", 0) == 0) syncs.push_back(entry);
+    }
+    EXPECT_EQ(syncs, c.syncs) << c.name;
+    EXPECT_EQ(std::count(b.host.log.begin(), b.host.log.end(), "create Quorvelt.Tmp"), 1) << c.name;
+  }
+}
+
 TEST(Run, EveryEnd) {
   struct Case {
     const char* name;

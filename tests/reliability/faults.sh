@@ -96,6 +96,29 @@ case "$case_name" in
     shown "The Error Message is: Access denied"
     [ -d BLT/STATS.BLT ] || fail "the directory was replaced"
     ;;
+  syncs)
+    # What a power cut may take: every file that stays is synced, with the
+    # folder of each one the run makes (the history, the bulletin's
+    # replacement); the work file, which the next run makes again, is not,
+    # nor is its folder for it.
+    need strace
+    board b
+    cd b
+    rm Quorvelt.Dat
+    synced() {  # the files and folders the run syncs, in order, named from the board
+      strace -f -qq -y -e trace=fsync,fdatasync,syncfs,sync_file_range -o ../trace.txt \
+        "$@" >../screen.txt </dev/null || fail "exit status $?"
+      sed -En 's/^([0-9]+ +)?[a-z_]+\([0-9]+<([^>]*)>.*/\2/p' ../trace.txt |
+        sed -E "s|^$PWD/?||; s|^\$|.|; s|\.quorvelt-......\$|.quorvelt-*|" | tr '\n' ' '
+    }
+    fake_clock "@1991-12-25 10:00:00"
+    for step in "made:. Quorvelt.Dat BLT/.quorvelt-* BLT :" \
+      "appended:Quorvelt.Dat BLT/.quorvelt-* BLT :" "read:BLT/.quorvelt-* BLT :/U=NO"; do
+      IFS=: read -r what want tail <<<"$step"
+      got=$(synced "${fake[@]}" "$quorvelt" $tail)
+      [ "$got" = "$want" ] || fail "history $what: synced '$got', not '$want'"
+    done
+    ;;
   *)
     echo "unknown case $case_name"
     exit 2

@@ -88,7 +88,7 @@ HostError FakeHost::Open(std::string_view raw, HostAccess access, HostLock lock,
   return HostError::kNone;
 }
 
-HostError FakeHost::Create(std::string_view raw, HostLinks, int* fd) {
+HostError FakeHost::Create(std::string_view raw, HostLinks links, HostEntry entry, int* fd) {
   std::string name = Normal(raw);
   log.push_back("create " + name);
   if (HostError e = Injected(Op::kCreate, name); e != HostError::kNone) return e;
@@ -101,6 +101,9 @@ HostError FakeHost::Create(std::string_view raw, HostLinks, int* fd) {
   } else {
     it->second.bytes.clear();
   }
+  // A file refusing links is always a new one: what stood there is gone.
+  const bool fresh = it == files.end() || links == HostLinks::kRefuse;
+  if (fresh && entry == HostEntry::kDurable) log.push_back("sync entry " + name);
   *fd = next_fd++;
   open_[*fd] = {name, HostLock::kNone};
   return HostError::kNone;
