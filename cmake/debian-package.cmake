@@ -73,5 +73,11 @@ quorvelt-make-board makes a sample board to try it out.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# quorvelt-report loads cairo itself when it draws a PNG (by its soname, so
+# the package's library is the one found), so the linker's list cannot name
+# it: the oldest cairo with every function the chart calls.
+if(TARGET quorvelt-report)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2 (>= 1.2.4)")
+endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -5,6 +5,7 @@
 
 #include "dates/calendar.h"
 #include "dos/testing/fake_host.h"
+#include "dos/testing/fake_libraries.h"
 #include "dos/testing/text_sink.h"
 #include "report/report.h"
 #include "stats/testing/test_records.h"
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.AddFile("Quorvelt.Dat", history);
   host.AddFile("Quorvelt.cfg", "P\r\nB\r\nA Board\r\n@X0B\r\n@X0E\r\n@X0F\r\nSINGLE\r\n");
   TextSink out, err;
-  const int status = RunReport(args, host, out, err);
+  FakeLibraries libraries;
+  const int status = RunReport(args, host, libraries, out, err);
   if (status < 0 || status > 2) __builtin_trap();
   if (status == 2) {
     if (err.text.rfind("quorvelt-report: ", 0) != 0) __builtin_trap();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dos/testing/fake_host.h"
+#include "dos/testing/fake_libraries.h"
 #include "dos/testing/text_sink.h"
 #include "report/report.h"
 
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   for (const std::vector<std::string>& args : commands) {
     TextSink out, err;
-    const int status = RunReport(args, host, out, err);
+    FakeLibraries libraries;
+    const int status = RunReport(args, host, libraries, out, err);
     if (status == 1 && err.text.rfind("quorvelt-report: no entries", 0) != 0) __builtin_trap();
     if (status != 0 && status != 1) __builtin_trap();
     if (status == 0 && args[0] == "export") {

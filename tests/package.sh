@@ -36,6 +36,8 @@ if [ -x "$build/quorvelt-report" ]; then
   [ -x "$work/root/usr/bin/quorvelt-report" ] || { echo "FAIL: no quorvelt-report"; exit 1; }
   [ -f "$work/root/usr/share/man/man1/quorvelt-report.1.gz" ] || { echo "FAIL: no quorvelt-report(1)"; exit 1; }
   "$work/root/usr/bin/quorvelt-report" --version | grep -q '^quorvelt-report ' || { echo "FAIL: quorvelt-report"; exit 1; }
+  # It loads cairo only for a PNG, so the package must name it itself.
+  grep -qE '(^|, )libcairo2 \(>= [0-9.]+\)' <<<"$depends" || { echo "FAIL: Depends lacks libcairo2: $depends"; exit 1; }
 fi
 [ -f "$work/root/usr/share/doc/quorvelt/board/QUORVELT.DOC" ] || { echo "FAIL: no QUORVELT.DOC"; exit 1; }
 if command -v lintian >/dev/null; then

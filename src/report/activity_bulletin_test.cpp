@@ -7,6 +7,7 @@
 
 #include "bulletin/heading.h"
 #include "dos/testing/fake_host.h"
+#include "dos/testing/fake_libraries.h"
 #include "dos/testing/text_sink.h"
 #include "report/report.h"
 #include "report/testing/crafted_history.h"
@@ -154,8 +155,9 @@ TEST(ActivityBulletin, OneScreenByDefaultWithTheRecords) {
        {"\xb3 Most calls: day 12/09/26 (600), week 12/07/26 (2,500), Dec 2026 (3,850)",
         "  12/08/26  \xb1\xb1", " nights without a run"}},
   };
+  FakeLibraries libraries;
   for (const Case& c : cases) {
-    ASSERT_EQ(RunReport(c.args, host, out, err), 0) << err.text;
+    ASSERT_EQ(RunReport(c.args, host, libraries, out, err), 0) << err.text;
     const std::vector<std::string> lines = Lines(host.Bytes("B.BLT"));
     EXPECT_EQ(lines.size(), c.lines) << c.args.size();
     EXPECT_LE(lines.size(), 24u);
@@ -191,7 +193,9 @@ TEST(ActivityBulletin, TheMonthsRecordWhileItFits) {
     FakeHost host;
     host.AddFile("Quorvelt.Dat", history);
     TextSink out, err;
-    ASSERT_EQ(RunReport({"bulletin", "B.BLT", "--records"}, host, out, err), 0) << err.text;
+    FakeLibraries libraries;
+    ASSERT_EQ(RunReport({"bulletin", "B.BLT", "--records"}, host, libraries, out, err), 0)
+        << err.text;
     const std::vector<std::string> lines = Lines(host.Bytes("B.BLT"));
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[6], c.line) << c.december_7;

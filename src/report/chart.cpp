@@ -1,12 +1,11 @@
 #include "report/chart.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "report/cairo_calls.h"
 #include "report/chart_period.h"
 #include "report/date_ticks.h"
 #include "report/grouped.h"
@@ -502,53 +501,54 @@ void SvgShape(std::string& out, const ChartShape& s) {
 }
 
 // A line through `points`, for cairo to stroke or fill.
-void TracePoints(cairo_t* cr, const std::vector<std::array<double, 2>>& points) {
+void TracePoints(const CairoCalls& c, cairo_t* cr,
+                 const std::vector<std::array<double, 2>>& points) {
   for (size_t i = 0; i < points.size(); ++i) {
     if (i == 0) {
-      cairo_move_to(cr, points[i][0], points[i][1]);
+      c.move_to(cr, points[i][0], points[i][1]);
     } else {
-      cairo_line_to(cr, points[i][0], points[i][1]);
+      c.line_to(cr, points[i][0], points[i][1]);
     }
   }
 }
 
-void PaintText(cairo_t* cr, const ChartShape& s) {
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                         s.role == "title" ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, s.size);
+void PaintText(const CairoCalls& c, cairo_t* cr, const ChartShape& s) {
+  c.select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                     s.role == "title" ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  c.set_font_size(cr, s.size);
   cairo_text_extents_t e;
-  cairo_text_extents(cr, s.text.c_str(), &e);
+  c.text_extents(cr, s.text.c_str(), &e);
   double x = s.x;
   if (s.anchor == ChartShape::Anchor::kMiddle) x -= e.x_advance / 2;
   if (s.anchor == ChartShape::Anchor::kEnd) x -= e.x_advance;
-  cairo_move_to(cr, x, s.y);
-  cairo_show_text(cr, s.text.c_str());
+  c.move_to(cr, x, s.y);
+  c.show_text(cr, s.text.c_str());
 }
 
-void PaintShape(cairo_t* cr, const ChartShape& s) {
-  cairo_set_source_rgb(cr, s.colour.r, s.colour.g, s.colour.b);
+void PaintShape(const CairoCalls& c, cairo_t* cr, const ChartShape& s) {
+  c.set_source_rgb(cr, s.colour.r, s.colour.g, s.colour.b);
   switch (s.kind) {
     case ChartShape::Kind::kPath:
-      cairo_set_dash(cr, s.dashes.data(), static_cast<int>(s.dashes.size()), 0);
-      cairo_set_line_width(cr, s.size);
-      TracePoints(cr, s.points);
-      cairo_stroke(cr);
+      c.set_dash(cr, s.dashes.data(), static_cast<int>(s.dashes.size()), 0);
+      c.set_line_width(cr, s.size);
+      TracePoints(c, cr, s.points);
+      c.stroke(cr);
       break;
     case ChartShape::Kind::kBox:
-      cairo_rectangle(cr, s.x, s.y, s.w, s.h);
-      cairo_fill(cr);
+      c.rectangle(cr, s.x, s.y, s.w, s.h);
+      c.fill(cr);
       break;
     case ChartShape::Kind::kMarker:
       if (s.marker == Marker::kCircle) {
-        cairo_arc(cr, s.x, s.y, s.size, 0, 2 * M_PI);
+        c.arc(cr, s.x, s.y, s.size, 0, 2 * M_PI);
       } else {
-        TracePoints(cr, MarkerOutline(s));
-        cairo_close_path(cr);
+        TracePoints(c, cr, MarkerOutline(s));
+        c.close_path(cr);
       }
-      cairo_fill(cr);
+      c.fill(cr);
       break;
     case ChartShape::Kind::kText:
-      PaintText(cr, s);
+      PaintText(c, cr, s);
       break;
   }
 }
@@ -582,35 +582,28 @@ std::string ChartSvg(const ChartPlan& plan) {
   return out;
 }
 
-std::string ChartFailureText(ChartFailure failure) {
-  return cairo_status_to_string(static_cast<cairo_status_t>(failure.cairo));
+std::string ChartFailureText(ChartFailure failure, const CairoCalls& c) {
+  return c.status_to_string(static_cast<cairo_status_t>(failure.cairo));
 }
 
-Result<std::string, ChartFailure> ChartPng(const ChartPlan& plan) {
+Result<std::string, ChartFailure> ChartPng(const ChartPlan& plan, const CairoCalls& c) {
   std::string bytes;
-  cairo_surface_t* surface = cairo_image_surface_create(
+  cairo_surface_t* surface = c.image_surface_create(
       CAIRO_FORMAT_RGB24, static_cast<int>(plan.width), static_cast<int>(plan.height));
-  cairo_t* cr = cairo_create(surface);
+  cairo_t* cr = c.create(surface);
   const ChartColour background = ColourOf(kLightScheme.background);
-  cairo_set_source_rgb(cr, background.r, background.g, background.b);
-  cairo_paint(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (const ChartShape& s : plan.shapes) PaintShape(cr, s);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
+  c.set_source_rgb(cr, background.r, background.g, background.b);
+  c.paint(cr);
+  c.set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (const ChartShape& s : plan.shapes) PaintShape(c, cr, s);
+  cairo_status_t status = c.status(cr);
+  c.destroy(cr);
   if (status == CAIRO_STATUS_SUCCESS) {
-    status = cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
+    status = c.surface_write_to_png_stream(surface, AppendBytes, &bytes);
   }
-  cairo_surface_destroy(surface);
+  c.surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) return ChartFailure{static_cast<int>(status)};
   return bytes;
-}
-
-Result<std::string, ChartFailure> DrawChart(const std::vector<NodeDay>& days,
-                                            const ChartRequest& request, ChartFormat format) {
-  const ChartPlan plan = PlanChart(days, request);
-  if (format == ChartFormat::kSvg) return ChartSvg(plan);
-  return ChartPng(plan);
 }
 
 }  // namespace quorvelt

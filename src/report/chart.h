@@ -5,7 +5,8 @@
 // range too long to show day by day the points are weeks, months or years
 // (activity a day over each). The chart is planned once, as shapes, and the
 // plan drawn as SVG text (with a title, a description and a dark scheme
-// that follows the reader's setting) or, through cairo, as a PNG.
+// that follows the reader's setting) or, through the cairo loaded for it,
+// as a PNG.
 #pragma once
 
 #include <array>
@@ -19,10 +20,10 @@
 
 namespace quorvelt {
 
+struct CairoCalls;
+
 // Which counters to draw: calls, messages, downloads, uploads.
 using ChartCounters = std::array<bool, kCounterCount>;
-
-enum class ChartFormat : uint8_t { kPng, kSvg };
 
 struct ChartColour {
   double r = 0, g = 0, b = 0;
@@ -77,13 +78,10 @@ struct ChartFailure {
   bool ok() const { return cairo == 0; }
 };
 // cairo's words for it.
-std::string ChartFailureText(ChartFailure failure);
+std::string ChartFailureText(ChartFailure failure, const CairoCalls& cairo);
 
 std::string ChartSvg(const ChartPlan& plan);
-Result<std::string, ChartFailure> ChartPng(const ChartPlan& plan);
-
-// Plans and draws in one go: the SVG's text or the PNG's bytes.
-Result<std::string, ChartFailure> DrawChart(const std::vector<NodeDay>& days,
-                                            const ChartRequest& request, ChartFormat format);
+// Drawn through the cairo the command loaded (report/cairo_calls.h).
+Result<std::string, ChartFailure> ChartPng(const ChartPlan& plan, const CairoCalls& cairo);
 
 }  // namespace quorvelt

@@ -11,6 +11,8 @@
 #include <regex>
 #include <set>
 
+#include "dos/posix_libraries.h"
+#include "report/cairo_calls.h"
 #include "report/testing/crafted_history.h"
 #include "report/testing/png_picture.h"
 
@@ -318,11 +320,20 @@ TEST(Chart, TicksAreWholeNumbersForSmallFigures) {
   }
 }
 
+// The system's cairo, as the program loads it.
+LoadedCairo SystemCairo() {
+  PosixLibraries libraries;
+  Result<LoadedCairo, LibraryFailure> cairo = LoadCairo(libraries);
+  EXPECT_TRUE(cairo.ok()) << CairoFailureText(cairo.status());
+  return std::move(cairo).value();
+}
+
 TEST(Chart, ThePngIsDrawnWhereThePlanSays) {
   const std::vector<NodeDay> days = LoneDayBetweenGaps();
   const ChartPlan plan = Plan(days, {true, false, true, false});
-  const Result<std::string, ChartFailure> png = ChartPng(plan);
-  ASSERT_TRUE(png.ok()) << ChartFailureText(png.status());
+  const LoadedCairo cairo = SystemCairo();
+  const Result<std::string, ChartFailure> png = ChartPng(plan, cairo.calls);
+  ASSERT_TRUE(png.ok()) << ChartFailureText(png.status(), cairo.calls);
   cairo_surface_t* picture = PictureFromPng(*png);
   ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(picture), 960);
@@ -358,10 +369,12 @@ TEST(Chart, ThePngIsDrawnWhereThePlanSays) {
 TEST(Chart, APngCairoRefusesIsAFailureInCairosWords) {
   ChartPlan plan = Plan(LoneDayBetweenGaps(), {true, true, true, true});
   plan.width = 1e6;  // past the largest surface cairo makes
-  const Result<std::string, ChartFailure> png = ChartPng(plan);
+  const LoadedCairo cairo = SystemCairo();
+  const Result<std::string, ChartFailure> png = ChartPng(plan, cairo.calls);
   ASSERT_FALSE(png.ok());
   EXPECT_EQ(png.status().cairo, CAIRO_STATUS_INVALID_SIZE);
-  EXPECT_EQ(ChartFailureText(png.status()), cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE));
+  EXPECT_EQ(ChartFailureText(png.status(), cairo.calls),
+            cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE));
   EXPECT_EQ(*png, "");
 }
 

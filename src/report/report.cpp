@@ -10,6 +10,7 @@
 #include "dos/output_file.h"
 #include "report/activity_bulletin.h"
 #include "report/batch_writer.h"
+#include "report/cairo_calls.h"
 #include "report/chart.h"
 #include "report/figures.h"
 #include "report/figures_text.h"
@@ -76,8 +77,15 @@ std::string DateRange(DayNumber from, DayNumber to) {
 
 class Report {
  public:
-  Report(ReportOptions o, Host& host, TextOutput& out, TextOutput& err, Clock* clock)
-      : o_(std::move(o)), host_(host), files_(host), out_(out), err_(err), clock_(clock) {}
+  Report(ReportOptions o, Host& host, SharedLibraries& libraries, TextOutput& out, TextOutput& err,
+         Clock* clock)
+      : o_(std::move(o)),
+        host_(host),
+        libraries_(libraries),
+        files_(host),
+        out_(out),
+        err_(err),
+        clock_(clock) {}
 
   int Run() {
     switch (o_.command) {
@@ -367,14 +375,19 @@ class Report {
     const std::vector<NodeDay> days(g.last.begin(), g.last.end());
     const bool svg = !o_.svg.empty();
     const std::string target = svg ? o_.svg : o_.png;
-    const Result<std::string, ChartFailure> drawn =
-        DrawChart(days, ChartOf(), svg ? ChartFormat::kSvg : ChartFormat::kPng);
-    if (!drawn.ok()) return Fail(target, ChartFailureText(drawn.status()));
-    return Publish(target, *drawn);
+    if (svg) return Publish(target, ChartSvg(PlanChart(days, ChartOf())));
+    // cairo is loaded here, for the one command that draws with it.
+    const Result<LoadedCairo, LibraryFailure> cairo = LoadCairo(libraries_);
+    if (!cairo.ok()) return Fail(target, "cannot draw a PNG: " + CairoFailureText(cairo.status()));
+    const Result<std::string, ChartFailure> png =
+        ChartPng(PlanChart(days, ChartOf()), cairo->calls);
+    if (!png.ok()) return Fail(target, ChartFailureText(png.status(), cairo->calls));
+    return Publish(target, *png);
   }
 
   ReportOptions o_;
   Host& host_;
+  SharedLibraries& libraries_;
   DosFiles files_;
   TextOutput& out_;
   TextOutput& err_;
@@ -384,8 +397,8 @@ class Report {
 
 }  // namespace
 
-int RunReport(const std::vector<std::string>& arguments, Host& host, TextOutput& out,
-              TextOutput& err, Clock* clock) {
+int RunReport(const std::vector<std::string>& arguments, Host& host, SharedLibraries& libraries,
+              TextOutput& out, TextOutput& err, Clock* clock) {
   Result<ReportOptions, ReportUsage> options = ParseReportOptions(arguments);
   if (!options.ok()) {
     // One line; the usage is for --help.
@@ -397,7 +410,7 @@ int RunReport(const std::vector<std::string>& arguments, Host& host, TextOutput&
     return out.Write("quorvelt-report " + std::string(kVersion) + "\n").ok() ? kReportOk
                                                                              : kReportFailed;
   }
-  return Report(std::move(options).value(), host, out, err, clock).Run();
+  return Report(std::move(options).value(), host, libraries, out, err, clock).Run();
 }
 
 }  // namespace quorvelt

@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "dos/host.h"
 #include "dos/output_file.h"
+#include "dos/shared_library.h"
 
 namespace quorvelt {
 
@@ -16,8 +17,9 @@ constexpr int kReportOk = 0, kReportFailed = 1, kReportUsage = 2;
 
 // Runs one command line (without the program's name); returns the exit
 // status, kStatusBrokenPipe when standard output's reader went away.
-// `clock`, when given, dates the web page.
-int RunReport(const std::vector<std::string>& arguments, Host& host, TextOutput& out,
-              TextOutput& err, Clock* clock = nullptr);
+// `libraries` gives cairo to the one command that draws with it (chart
+// --png); `clock`, when given, dates the web page.
+int RunReport(const std::vector<std::string>& arguments, Host& host, SharedLibraries& libraries,
+              TextOutput& out, TextOutput& err, Clock* clock = nullptr);
 
 }  // namespace quorvelt

@@ -8,6 +8,7 @@
 #include "dos/broken_pipe.h"
 #include "dos/output_file.h"
 #include "dos/posix_host.h"
+#include "dos/posix_libraries.h"
 #include "dos/system_clock.h"
 #include "report/report.h"
 
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
   quorvelt::PosixHost host(quorvelt::DrivesFromEnvironment(environ));
   quorvelt::StandardStream out(host, quorvelt::HostStream::kOutput),
       err(host, quorvelt::HostStream::kError);
+  quorvelt::PosixLibraries libraries;
   quorvelt::SystemClock clock;
   // Ended as a filter ends when its reader goes: by the signal itself.
-  return quorvelt::EndAsBrokenPipe(quorvelt::RunReport(arguments, host, out, err, &clock));
+  return quorvelt::EndAsBrokenPipe(
+      quorvelt::RunReport(arguments, host, libraries, out, err, &clock));
 }

@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "base/testing/fake_clock.h"
 #include "dates/calendar.h"
 #include "dos/testing/fake_host.h"
+#include "dos/testing/fake_libraries.h"
 #include "dos/testing/text_sink.h"
 #include "report/day_text.h"
 #include "report/formats.h"
@@ -48,10 +50,15 @@ struct Ran {
   std::string out, err;
 };
 
-Ran Report(FakeHost& host, std::vector<std::string> args) {
+Ran Report(FakeHost& host, FakeLibraries& libraries, std::vector<std::string> args) {
   Captured out, err;
-  int status = RunReport(args, host, out, err);
+  int status = RunReport(args, host, libraries, out, err);
   return {status, out.text, err.text};
+}
+
+Ran Report(FakeHost& host, std::vector<std::string> args) {
+  FakeLibraries libraries;
+  return Report(host, libraries, std::move(args));
 }
 
 FakeHost Board() {
@@ -169,6 +176,66 @@ TEST(Report, TheChartIsAPictureWithItsLines) {
   EXPECT_NE(host.Bytes("CHART.SVG").find("<svg"), std::string::npos);
 }
 
+// cairo is loaded by the one command that draws with it, and only then:
+// every other command starts and ends without it.
+TEST(Report, OnlyAPngChartLoadsCairo) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"summary"},
+      {"summary", "--by", "node"},
+      {"summary", "--by", "day", "--all-nodes", "--json"},
+      {"export", "--csv"},
+      {"export", "--json"},
+      {"chart", "--svg", "C.SVG"},
+      {"html", "P.HTM"},
+      {"bulletin", "B.BLT", "--records"},
+      {"--version"},
+      {"chart", "--png", "C.PNG", "--node", "9"},  // no entries: nothing to draw
+  };
+  for (const std::vector<std::string>& args : commands) {
+    FakeHost host = Board();
+    FakeLibraries libraries;
+    libraries.missing = {"libcairo.so.2"};
+    const Ran r = Report(host, libraries, args);
+    EXPECT_EQ(r.status, args.back() == "9" ? 1 : 0) << args[0] << " " << args.back() << r.err;
+    EXPECT_EQ(libraries.opened, std::vector<std::string>{}) << args[0] << " " << args.back();
+  }
+  FakeHost host = Board();
+  FakeLibraries libraries;
+  ASSERT_EQ(Report(host, libraries, {"chart", "--png", "C.PNG"}).status, 0);
+  EXPECT_EQ(libraries.opened, std::vector<std::string>{"libcairo.so.2"});
+}
+
+// Without cairo a PNG chart fails in the program's words and leaves its file
+// as it was; with a cairo too old for it, the same, naming what it lacks.
+TEST(Report, APngWithoutCairoIsAFailureThatSaysSo) {
+  struct Case {
+    std::set<std::string> missing, hidden;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"libcairo.so.2"},
+       {},
+       "quorvelt-report: C.PNG: cannot draw a PNG: libcairo.so.2 (cairo) is not installed or "
+       "cannot be loaded (libcairo.so.2: not here)\n"},
+      {{},
+       {"cairo_surface_write_to_png_stream"},
+       "quorvelt-report: C.PNG: cannot draw a PNG: libcairo.so.2 is too old or broken: it has no "
+       "cairo_surface_write_to_png_stream\n"},
+  };
+  for (const Case& c : cases) {
+    FakeHost host = Board();
+    host.AddFile("C.PNG", "old picture");
+    FakeLibraries libraries;
+    libraries.missing = c.missing;
+    libraries.hidden = c.hidden;
+    const Ran r = Report(host, libraries, {"chart", "--png", "C.PNG"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(host.Bytes("C.PNG"), "old picture");
+  }
+}
+
 TEST(Report, TheWebPageHoldsTablesAndChart) {
   FakeHost host = Board();
   Ran r = Report(host, {"html", "ACTIVITY.HTM"});
@@ -189,8 +256,9 @@ TEST(Report, TheWebPageShowsTheFiguresOfTheSummary) {
   for (const DayTotals& e : entries) history += HistoryBytes({e});
   host.AddFile("Quorvelt.Dat", history);
   FakeClock clock({12, 24, 2026});
+  FakeLibraries libraries;
   Captured out, err;
-  ASSERT_EQ(RunReport({"html", "P.HTM"}, host, out, err, &clock), 0) << err.text;
+  ASSERT_EQ(RunReport({"html", "P.HTM"}, host, libraries, out, err, &clock), 0) << err.text;
   const std::string& page = host.Bytes("P.HTM");
   // In the order the page gives them, each as the figures' own tests have it.
   const char* in_order[] = {
@@ -460,7 +528,8 @@ TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
         out.fail_write = failing;
         const std::string what = args[0] + " " + args[1] + ", " + std::to_string(cpus) +
                                  " CPUs, write " + std::to_string(failing) + " fails";
-        EXPECT_EQ(RunReport(args, host, out, err), 1) << what;
+        FakeLibraries libraries;
+        EXPECT_EQ(RunReport(args, host, libraries, out, err), 1) << what;
         EXPECT_EQ(err.text, "quorvelt-report: standard output: No space left on device\n") << what;
         EXPECT_EQ(out.writes, failing) << what << ": written on after a failure";
       }

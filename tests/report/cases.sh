@@ -62,6 +62,23 @@ case "$case_name" in
     expect 2 frobnicate
     grep -q "unknown command 'frobnicate'" err.txt || fail "$(cat err.txt)"
     ;;
+  cairo_on_demand)
+    # cairo and the libraries it brings are loaded by a PNG chart alone: the
+    # program names none of them, and no other command maps them.
+    need readelf
+    readelf -d "$report" | grep NEEDED | grep -qiE 'cairo|pixman|png' &&
+      fail "linked to: $(readelf -d "$report" | grep NEEDED)"
+    for command in "summary --by node" "export --csv" "chart --svg c.svg" "html p.html" "bulletin b.blt"; do
+      read -ra args <<<"$command"
+      LD_DEBUG=files timeout 60 "$report" "${args[@]}" >/dev/null 2>loaded.txt </dev/null ||
+        fail "$command: $(cat loaded.txt)"
+      grep -q 'file=libcairo' loaded.txt && fail "$command loads cairo"
+    done
+    LD_DEBUG=files timeout 60 "$report" chart --png c.png >/dev/null 2>loaded.txt </dev/null ||
+      fail "chart --png: $(cat loaded.txt)"
+    grep -q 'file=libcairo\.so\.2 .*dynamically loaded' loaded.txt || fail "chart --png did not load cairo"
+    [ "$(head -c 4 c.png | od -An -c | tr -d ' ')" = '211PNG' ] || fail "no PNG"
+    ;;
   options)
     # Options after the file, a node the history does not hold, an option a
     # command does not use, an empty history.
