@@ -1,8 +1,10 @@
 // Forms the command tail, builds the host pieces and runs one job.
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,8 @@
 
 #include "console/terminal.h"
 #include "dos/board_user.h"
+#include "dos/broken_pipe.h"
+#include "dos/output_file.h"
 #include "dos/system_clock.h"
 #include "run/command_line.h"
 #include "run/run.h"
@@ -64,8 +68,13 @@ int main(int argc, char** argv) {
   HostRequest request;
   std::string tail = TailFromArguments(argc, argv, &request);
   if (request == HostRequest::kVersion) {
+    // The line is all that was asked for: an output that cannot take it is
+    // a failure, said as the companions say theirs.
     out.Write(std::string(kVersionLine) + "\n");
-    return 0;
+    if (out.error() == 0) return 0;
+    if (out.error() == EPIPE) return EndAsBrokenPipe(kStatusBrokenPipe);
+    std::fprintf(stderr, "quorvelt: standard output: %s\n", std::strerror(out.error()));
+    return 1;
   }
   // Before any of the board's files is opened, and for the whole run.
   if (BoardUser user = WorkAsBoardUser("."); user.failed) {

@@ -13,7 +13,10 @@ void FdOutput::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) {
+      if (error_ == 0) error_ = n < 0 ? errno : ENOSPC;
+      return;
+    }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
 }

@@ -22,9 +22,14 @@ class FdOutput final : public TerminalOutput {
  public:
   explicit FdOutput(int fd) : fd_(fd) {}
   void Write(std::string_view bytes) override;
+  // The errno of the first write that failed (ENOSPC for one that took
+  // nothing), 0 while every write went: for a text that was all the program
+  // was asked for, where a failure is the program's.
+  int error() const { return error_; }
 
  private:
   int fd_;
+  int error_ = 0;
 };
 
 // Rows 1 to 25 as UTF-8, trailing blanks removed, empty rows at the end

@@ -1,6 +1,11 @@
 #include "console/terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "base/testing/fake_clock.h"
 #include "console/cp437.h"
@@ -108,6 +113,24 @@ TEST(LiveRenderer, SendsOnlyChangedCellsAtMostOnceAFrame) {
   EXPECT_LT(out.bytes.size() - before, 24u);
   live.Finish(s);
   EXPECT_NE(out.bytes.rfind("\x1b[0m\x1b[8;1H"), std::string::npos);
+}
+
+// A write the descriptor refuses is kept as its errno.
+TEST(FdOutput, KeepsTheFirstFailedWrite) {
+  const std::string name = ::testing::TempDir() + "fd_output_test.txt";
+  const int writer = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(writer, 0);
+  FdOutput good(writer);
+  good.Write("taken");
+  EXPECT_EQ(good.error(), 0);
+  close(writer);
+  const int reader = open(name.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  FdOutput refused(reader);  // open for reading only: it takes no bytes
+  refused.Write("lost");
+  EXPECT_EQ(refused.error(), EBADF);
+  close(reader);
+  remove(name.c_str());
 }
 
 TEST(SmartTerminal, ATerminalThatTakesColours) {

@@ -509,11 +509,18 @@ int RunHistoryTool(const std::vector<std::string>& arguments, Host& host, TextOu
                     " (--help shows the usage)\n");
     return kHistoryUsage;
   }
-  if (options->help) return out.Write(kUsage).ok() ? kHistoryOk : kHistoryFound;
-  if (options->version) {
-    return out.Write("quorvelt-history " + std::string(kVersion) + "\n").ok() ? kHistoryOk
-                                                                              : kHistoryFound;
-  }
+  // The usage or version is all that was asked for: a standard output that
+  // cannot take it fails, said as any other failed output is.
+  auto tell = [&out, &err](std::string_view text) {
+    const Status written = out.Write(text);
+    if (written.ok()) return kHistoryOk;
+    if (ReaderGone(written)) return kStatusBrokenPipe;
+    (void)err.Write("quorvelt-history: standard output: " + OutputFailureText(written, true) +
+                    "\n");
+    return kHistoryFound;
+  };
+  if (options->help) return tell(kUsage);
+  if (options->version) return tell("quorvelt-history " + std::string(kVersion) + "\n");
   return Tool(*options, host, out, err).Run();
 }
 

@@ -349,14 +349,17 @@ TEST(HistoryTool, AFailedStandardOutputSaysWhy) {
       {HostError::kIo, 1, "quorvelt-history: standard output: Input/output error\n"},
       {HostError::kBrokenPipe, kStatusBrokenPipe, ""},
   };
-  for (const Case& c : cases) {
-    FakeHost host;
-    host.AddFile("Quorvelt.Dat", kNight19);
-    Captured out, err;
-    out.fail = true;
-    out.error = c.error;
-    EXPECT_EQ(RunHistoryTool({"nights"}, host, out, err), c.status) << c.err;
-    EXPECT_EQ(err.text, c.err);
+  // The usage and the version are all those two ask for: theirs fail alike.
+  for (const char* command : {"nights", "--version", "--help"}) {
+    for (const Case& c : cases) {
+      FakeHost host;
+      host.AddFile("Quorvelt.Dat", kNight19);
+      Captured out, err;
+      out.fail = true;
+      out.error = c.error;
+      EXPECT_EQ(RunHistoryTool({command}, host, out, err), c.status) << command << c.err;
+      EXPECT_EQ(err.text, c.err) << command;
+    }
   }
   // A change that is made is not told as one failed: status 1 says the
   // history is as it was, and a script would try again and drop one more.

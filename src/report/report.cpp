@@ -405,11 +405,17 @@ int RunReport(const std::vector<std::string>& arguments, Host& host, SharedLibra
     (void)err.Write("quorvelt-report: " + ReportUsageText(options.status()) + "\n");
     return kReportUsage;
   }
-  if (options->help) return out.Write(kUsage).ok() ? kReportOk : kReportFailed;
-  if (options->version) {
-    return out.Write("quorvelt-report " + std::string(kVersion) + "\n").ok() ? kReportOk
-                                                                             : kReportFailed;
-  }
+  // The usage or version is all that was asked for: a standard output that
+  // cannot take it fails, said as any other failed output is.
+  auto tell = [&out, &err](std::string_view text) {
+    const Status written = out.Write(text);
+    if (written.ok()) return kReportOk;
+    if (ReaderGone(written)) return kStatusBrokenPipe;
+    (void)err.Write("quorvelt-report: standard output: " + OutputFailureText(written, true) + "\n");
+    return kReportFailed;
+  };
+  if (options->help) return tell(kUsage);
+  if (options->version) return tell("quorvelt-report " + std::string(kVersion) + "\n");
   return Report(std::move(options).value(), host, libraries, out, err, clock).Run();
 }
 

@@ -537,6 +537,32 @@ TEST(Report, AFailedWriteToStandardOutputIsAFailure) {
   }
 }
 
+// The usage or the version is all those two ask for: a standard output that
+// cannot take it fails as any other text does; a reader that went away ends
+// the report quietly.
+TEST(Report, AnUnwrittenUsageOrVersionIsAFailure) {
+  const struct {
+    HostError error;
+    int status;
+    std::string err;
+  } cases[] = {
+      {HostError::kNoSpace, 1, "quorvelt-report: standard output: No space left on device\n"},
+      {HostError::kIo, 1, "quorvelt-report: standard output: Input/output error\n"},
+      {HostError::kBrokenPipe, kStatusBrokenPipe, ""},
+  };
+  for (const char* option : {"--help", "--version"}) {
+    for (const auto& c : cases) {
+      FakeHost host = Board();
+      FakeLibraries libraries;
+      Captured out, err;
+      out.fail = true;
+      out.error = c.error;
+      EXPECT_EQ(RunReport({option}, host, libraries, out, err), c.status) << option;
+      EXPECT_EQ(err.text, c.err) << option;
+    }
+  }
+}
+
 TEST(Report, LongTextsAreTheSameOnAnyNumberOfCpus) {
   // The rows of several batches, in order: the header once, JSON's first
   // row without its comma, the end. The whole exports are checked against

@@ -343,17 +343,22 @@ class Viewer {
 int RunView(const std::vector<std::string>& arguments, Host& host, bool colour,
             PictureDrawer draw) {
   Result<Options, ViewFailure> options = Parse(arguments);
-  auto say = [&host](HostStream stream, std::string_view text) {
-    return host.WriteStandard(stream, text) == HostError::kNone ? 0 : 1;
-  };
   if (!options.ok()) {
-    (void)say(HostStream::kError, ViewFailureText(options.status(), draw));
+    (void)host.WriteStandard(HostStream::kError, ViewFailureText(options.status(), draw));
     return 2;
   }
-  if (options->help) return say(HostStream::kOutput, kUsage);
-  if (options->version) {
-    return say(HostStream::kOutput, "quorvelt-view " + std::string(kVersion) + "\n");
-  }
+  // The usage or version is all that was asked for: a standard output that
+  // cannot take it fails, said as any other failed output is.
+  auto tell = [&host, &draw](std::string_view text) {
+    const Status written = HostFailure(host.WriteStandard(HostStream::kOutput, text));
+    if (written.ok()) return 0;
+    if (ReaderGone(written)) return kStatusBrokenPipe;
+    (void)host.WriteStandard(HostStream::kError,
+                             ViewFailureText({ViewReason::kStandardOutput, "", written, {}}, draw));
+    return 1;
+  };
+  if (options->help) return tell(kUsage);
+  if (options->version) return tell("quorvelt-view " + std::string(kVersion) + "\n");
   return Viewer(std::move(options).value(), host, colour, draw).Run();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/output_file.h"
 #include "dos/testing/fake_host.h"
 
 namespace quorvelt {
@@ -152,6 +153,29 @@ TEST(View, EachFailureIsToldInItsWordsWithItsStatus) {
     const PictureDrawer drawer{c.picture_fails ? NotDrawn : Drawn, Words};
     EXPECT_EQ(RunView(c.args, host, false, drawer), c.status) << c.what;
     EXPECT_EQ(host.standard_error, c.told) << c.what;
+  }
+}
+
+// The usage or the version is all those two ask for: a standard output that
+// cannot take it fails with the system's reason; a reader that went away
+// ends the viewer quietly, as for a display.
+TEST(View, AnUnwrittenUsageOrVersionIsAFailure) {
+  const struct {
+    HostError error;
+    int status;
+    std::string told;
+  } cases[] = {
+      {HostError::kNoSpace, 1, "quorvelt-view: standard output: No space left on device\n"},
+      {HostError::kIo, 1, "quorvelt-view: standard output: Input/output error\n"},
+      {HostError::kBrokenPipe, kStatusBrokenPipe, ""},
+  };
+  for (const char* option : {"--help", "--version"}) {
+    for (const auto& c : cases) {
+      FakeHost host;
+      host.FailOn(Op::kStandard, "stdout", c.error);
+      EXPECT_EQ(RunView({option}, host, false, {Drawn, Words}), c.status) << option;
+      EXPECT_EQ(host.standard_error, c.told) << option;
+    }
   }
 }
 

@@ -244,6 +244,16 @@ stderr.txt" ] || fail "files were created: $(ls -A)"
     done
     "$quorvelt" --version >version.txt || fail "--version exit status"
     [ "$(cat version.txt)" = "Quorvelt Version $QUORVELT_VERSION" ] || fail "--version printed $(cat version.txt)"
+    # The version line is all it asks for: an output that cannot take it fails.
+    if [ "$(id -u)" -eq 0 ] && [ -z "${QUORVELT_UNDER_WINE:-}" ]; then
+      mknod full.dev c 1 7
+      "$quorvelt" --version >full.dev 2>err.txt </dev/null
+      status=$?
+      [ "$status" -eq 1 ] || fail "--version onto a full device: status $status"
+      grep -qx 'quorvelt: standard output: No space left on device' err.txt ||
+        fail "--version onto a full device: $(cat err.txt)"
+      rm full.dev err.txt
+    fi
     ;;
   closed_output)
     linux_only "closed descriptors and a broken pipe"
