@@ -397,10 +397,12 @@ HostError PosixHost::LockBoard() {
   // A directory the run may write but not read (mode 0300) cannot be opened
   // to be locked: a lock file stands for it, as on Windows, removed by the
   // run that holds it. A file its holder removed between this open and this
-  // lock is no longer the lock: the open is made again.
+  // lock is no longer the lock: the open is made again. It is made as the
+  // board's own files are (0666 under the umask), so on a board its group
+  // shares, another member's run can take it, and one a killed run left.
   for (int tries = 0; tries < 64; ++tries) {
     Descriptor file(open(kBoardLockFile,
-                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
+                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
     if (!file) return LastError(kBoardLockFile);
     struct stat held, named;
     if (fstat(file.get(), &held) != 0) return LastError();

@@ -3,7 +3,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,6 +285,73 @@ TEST_F(PosixHostTest, ALinkInAStickySharedFolderIsFollowedOnlyWhenTrusted) {
   ASSERT_EQ(symlink("shared/hop", "out"), 0);
   EXPECT_EQ(host_.BeginReplace("out").status().cause(), HostError::kAccessDenied);
   EXPECT_EQ(Read("secret"), "root's");
+}
+
+// Runs `then` in a child process working as `uid` with the board's group
+// `gid` alone, in `folder`, under the umask a group-shared board is run with;
+// the child's exit status is what `then` returns. `ready` (when given) is
+// written once `then` has begun its part, which `then` tells by calling it.
+pid_t AsMemberOfTheGroup(uid_t uid, gid_t gid, const char* folder, int ready,
+                         int (*then)(PosixHost&, int)) {
+  pid_t child = fork();
+  if (child != 0) return child;
+  if (setgroups(1, &gid) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0 ||
+      chdir(folder) != 0) {
+    _exit(100);
+  }
+  umask(002);
+  int status;
+  {
+    PosixHost host;
+    status = then(host, ready);
+  }
+  _exit(status);
+}
+
+int ExitStatusOf(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// In a board its group shares but none may list (0330), the board lock is a
+// lock file: another member's run, alive or killed, must not lock the next
+// member out with it, so it has the mode the board's own files are made with.
+TEST_F(PosixHostTest, TheBoardLockFileOfAGroupSharedBoardIsTheGroups) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users of one group need root to be";
+  constexpr uid_t kFirst = 65533, kSecond = 65532;
+  constexpr gid_t kBoardGroup = 65534;
+  ASSERT_EQ(mkdir("board", 0700), 0);
+  ASSERT_EQ(chown("board", kFirst, kBoardGroup), 0);
+  ASSERT_EQ(chmod("board", 0330), 0);
+  ASSERT_EQ(chmod(".", 0755), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  // The first member's run takes the board and is killed while it holds it.
+  pid_t first =
+      AsMemberOfTheGroup(kFirst, kBoardGroup, "board", ready[1], [](PosixHost& host, int fd) {
+        if (host.LockBoard() != HostError::kNone) return 1;
+        char c = 1;
+        if (write(fd, &c, 1) != 1) return 2;
+        pause();
+        return 0;
+      });
+  close(ready[1]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  struct stat lock;
+  ASSERT_EQ(stat("board/.quorvelt-board.lock", &lock), 0);
+  EXPECT_EQ(lock.st_mode & 0777, 0664u);
+  auto take = [](PosixHost& host, int) { return static_cast<int>(host.LockBoard()); };
+  // Held: the second member's run is told to wait its turn, not refused.
+  EXPECT_EQ(ExitStatusOf(AsMemberOfTheGroup(kSecond, kBoardGroup, "board", -1, take)),
+            static_cast<int>(HostError::kSharing));
+  kill(first, SIGKILL);
+  EXPECT_EQ(ExitStatusOf(first), -SIGKILL);
+  // Left by the killed run: the next member's run takes it.
+  EXPECT_EQ(ExitStatusOf(AsMemberOfTheGroup(kSecond, kBoardGroup, "board", -1, take)),
+            static_cast<int>(HostError::kNone));
 }
 
 // A termination signal that arrives during a replacement takes effect only
