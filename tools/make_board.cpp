@@ -187,8 +187,9 @@ std::optional<int> ParseRequest(int argc, char** argv, BoardRequest* request) {
 }
 
 // Run by root, the board is made as the owner of the nearest folder that
-// exists on the way to it; false when that cannot be.
-bool WorkAsOwnerOnTheWay(const std::string& dir) {
+// exists on the way to it, which becomes the current directory; the way on
+// from there to the board, or nothing when that cannot be.
+std::optional<std::string> EnterAsOwnerOnTheWay(const std::string& dir) {
   std::error_code ignored;
   std::filesystem::path folder = dir;
   while (!std::filesystem::exists(folder, ignored) && folder.has_parent_path() &&
@@ -208,19 +209,25 @@ bool WorkAsOwnerOnTheWay(const std::string& dir) {
     if (on_way.parent_path() == on_way) break;
   }
 #endif
-  if (BoardUser user = WorkAsBoardUser(folder.string()); user.failed) {
+  // Entered, so the board is made inside the very folder whose owner was
+  // taken, whatever is renamed on the way to it meanwhile.
+  if (BoardUser user = EnterAsBoardUser(folder.string()); user.failed) {
     std::fprintf(stderr, "quorvelt-make-board: cannot work as the owner of %s (%s)\n",
                  folder.string().c_str(), user.problem.c_str());
-    return false;
+    return std::nullopt;
   }
-  return true;
+  const std::filesystem::path rest = std::filesystem::path(dir).lexically_relative(folder);
+  return rest.empty() ? std::string(".") : rest.string();
 }
 
 // An existing board's files stay unless `force`, and a link among them is
 // never written through; false, told, when one is in the way.
-bool RoomForTheBoard(const std::string& dir, const std::string (&board_files)[3], bool force) {
+// `dir` is where the board is, as the sysop named it; `way` how it is reached
+// from the current directory.
+bool RoomForTheBoard(const std::string& dir, const std::string& way,
+                     const std::string (&board_files)[3], bool force) {
   for (const std::string& name : board_files) {
-    const std::string found = FindIgnoringCase(dir, name);
+    const std::string found = FindIgnoringCase(way, name);
     if (found.empty()) continue;
     if (!force) {
       std::fprintf(stderr,
@@ -231,7 +238,7 @@ bool RoomForTheBoard(const std::string& dir, const std::string (&board_files)[3]
     }
     // The board's files are made afresh: a link among them is not written through.
     std::error_code ignored;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir + "/" + found, ignored))) {
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(way + "/" + found, ignored))) {
       std::fprintf(stderr, "quorvelt-make-board: %s/%s: a link, not replaced\n", dir.c_str(),
                    found.c_str());
       return false;
@@ -341,9 +348,15 @@ std::string ConfigText(const std::string& style) {
          "\r\n";
 }
 
-int Failed(const OutputFile& out, Status result) {
-  std::fprintf(stderr, "quorvelt-make-board: %s: %s\n", out.name().c_str(),
-               OutputFailureText(result, out.ToStandardOutput()).c_str());
+// A board file's output and the name the sysop knows it by.
+struct BoardOutput {
+  std::string shown;
+  std::unique_ptr<OutputFile> file;
+};
+
+int Failed(const BoardOutput& out, Status result) {
+  std::fprintf(stderr, "quorvelt-make-board: %s: %s\n", out.shown.c_str(),
+               OutputFailureText(result, out.file->ToStandardOutput()).c_str());
   return 1;
 }
 
@@ -353,12 +366,13 @@ int main(int argc, char** argv) {
   BoardRequest request;
   if (std::optional<int> status = ParseRequest(argc, argv, &request)) return *status;
   const std::string& dir = request.dir;
-  if (!WorkAsOwnerOnTheWay(dir)) return 1;
+  const std::optional<std::string> way = EnterAsOwnerOnTheWay(dir);
+  if (!way) return 1;
   const std::string board_files[] = {std::string(kStatsFile), std::string(kConfigFile),
                                      std::string(kHistoryFile)};
-  if (!RoomForTheBoard(dir, board_files, request.force)) return 1;
+  if (!RoomForTheBoard(dir, *way, board_files, request.force)) return 1;
   std::error_code ignored;  // a directory that cannot be made fails the files below
-  std::filesystem::create_directories(std::filesystem::path(dir) / "BLT", ignored);
+  std::filesystem::create_directories(std::filesystem::path(*way) / "BLT", ignored);
 
 #ifdef _WIN32
   WindowsHost host;
@@ -367,37 +381,37 @@ int main(int argc, char** argv) {
 #endif
   // Each file is refused or begun before any is written; each is put in
   // place whole, or the old one stays.
-  std::vector<std::unique_ptr<OutputFile>> outputs;
+  std::vector<BoardOutput> outputs;
   for (const std::string& name : board_files) {
     if (!request.history && name == kHistoryFile) continue;
-    outputs.push_back(std::make_unique<OutputFile>(host, dir + "/" + name));
+    outputs.push_back({dir + "/" + name, std::make_unique<OutputFile>(host, *way + "/" + name)});
   }
   for (auto& out : outputs) {
-    if (Status result = out->Begin({}); !result.ok()) return Failed(*out, result);
+    if (Status result = out.file->Begin({}); !result.ok()) return Failed(out, result);
   }
-  OutputFile& stats_file = *outputs[0];
-  OutputFile& config_file = *outputs[1];
+  BoardOutput& stats_file = outputs[0];
+  BoardOutput& config_file = outputs[1];
 
   Board board(request.nodes, request.seed);
   if (request.history) {
     const std::vector<DayStamp> stamps = DayStamps(request.days, request.end);
-    OutputFile& history_file = *outputs[2];
+    BoardOutput& history_file = outputs[2];
     std::string block;
     for (DayStamp stamp : stamps) {
       board.Night(stamp, &block);
-      if (Status result = history_file.Write(block); !result.ok()) {
+      if (Status result = history_file.file->Write(block); !result.ok()) {
         return Failed(history_file, result);
       }
     }
   }
-  if (Status result = stats_file.Write(board.Stats()); !result.ok()) {
+  if (Status result = stats_file.file->Write(board.Stats()); !result.ok()) {
     return Failed(stats_file, result);
   }
-  if (Status result = config_file.Write(ConfigText(request.style)); !result.ok()) {
+  if (Status result = config_file.file->Write(ConfigText(request.style)); !result.ok()) {
     return Failed(config_file, result);
   }
   for (auto& out : outputs) {
-    if (Status result = out->Commit(); !result.ok()) return Failed(*out, result);
+    if (Status result = out.file->Commit(); !result.ok()) return Failed(out, result);
   }
   return 0;
 }

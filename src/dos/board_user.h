@@ -22,4 +22,12 @@ struct [[nodiscard]] BoardUser {
 // any of the board's files is opened.
 BoardUser WorkAsBoardUser(std::string_view folder);
 
+// As WorkAsBoardUser, for a folder named by a path that others may change
+// while the program runs (the board maker's): the folder is opened once, its
+// owner taken from what was opened, and it becomes the current directory,
+// so every name the caller then gives relative to it stays in the folder
+// that was checked. A name that was no link when looked at is refused if it
+// has become one.
+BoardUser EnterAsBoardUser(std::string_view folder);
+
 }  // namespace quorvelt

@@ -688,21 +688,12 @@ Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplace(std::string_vie
   return replacement;
 }
 
-BoardUser WorkAsBoardUser(std::string_view folder) {
+namespace {
+
+// Takes on `uid`'s groups and then the user for good; a user without an
+// account gets `gid` alone.
+BoardUser BecomeUser(uid_t uid, gid_t gid) {
   BoardUser result;
-  if (geteuid() != 0) return result;
-  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
-  struct stat st;
-  // A link that a user other than root made is that user's, wherever it leads.
-  const bool users_link = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != 0;
-  if (!users_link && stat(path.c_str(), &st) != 0) {
-    result.failed = true;
-    result.problem = "cannot see who owns " + path + ": " + strerror(errno);
-    return result;
-  }
-  if (st.st_uid == 0) return result;
-  const uid_t uid = st.st_uid;
-  gid_t gid = st.st_gid;
   std::vector<gid_t> groups;
   std::vector<char> text(16384);
   struct passwd entry, *account = nullptr;
@@ -745,6 +736,51 @@ BoardUser WorkAsBoardUser(std::string_view folder) {
   }
   result.problem.clear();
   return result;
+}
+
+BoardUser Failure(std::string problem) {
+  BoardUser result;
+  result.failed = true;
+  result.problem = std::move(problem);
+  return result;
+}
+
+}  // namespace
+
+BoardUser WorkAsBoardUser(std::string_view folder) {
+  if (geteuid() != 0) return {};
+  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+  struct stat st;
+  // A link that a user other than root made is that user's, wherever it leads.
+  const bool users_link = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != 0;
+  if (!users_link && stat(path.c_str(), &st) != 0) {
+    return Failure("cannot see who owns " + path + ": " + strerror(errno));
+  }
+  if (st.st_uid == 0) return {};
+  return BecomeUser(st.st_uid, st.st_gid);
+}
+
+BoardUser EnterAsBoardUser(std::string_view folder) {
+  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+  struct stat st;
+  const bool link = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  // A link that a user other than root made is that user's: it is followed
+  // as that user, so it leads only where that user could go anyway.
+  if (link && st.st_uid != 0 && geteuid() == 0) {
+    if (BoardUser user = BecomeUser(st.st_uid, st.st_gid); user.failed) return user;
+  }
+  // The folder is opened once, and what was opened is asked for its owner
+  // and entered: a name looked at and then used again could be swapped for
+  // a link in between. What was no link then is not followed as one now.
+  Descriptor fd(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW)));
+  if (!fd) return Failure("cannot open " + path + ": " + strerror(errno));
+  if (fstat(fd.get(), &st) != 0)
+    return Failure("cannot see who owns " + path + ": " + strerror(errno));
+  if (geteuid() == 0 && st.st_uid != 0) {
+    if (BoardUser user = BecomeUser(st.st_uid, st.st_gid); user.failed) return user;
+  }
+  if (fchdir(fd.get()) != 0) return Failure("cannot enter " + path + ": " + strerror(errno));
+  return {};
 }
 
 namespace {

@@ -508,6 +508,16 @@ void WindowsHost::ReleaseSignals() {
 // the account it was given.
 BoardUser WorkAsBoardUser(std::string_view) { return {}; }
 
+BoardUser EnterAsBoardUser(std::string_view folder) {
+  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+  if (SetCurrentDirectoryA(path.c_str())) return {};
+  BoardUser result;
+  result.failed = true;
+  result.problem =
+      "cannot enter " + path + " (Windows error " + std::to_string(GetLastError()) + ")";
+  return result;
+}
+
 // A closed pipe is already a failed write here, and there is no signal to
 // end by: the status says it.
 void TakeBrokenPipeAsFailure() {}

@@ -126,6 +126,37 @@ case "$case_name" in
     published
     [ "$(stat -c %u Quorvelt.Dat)" = 0 ] || fail "root's own board: $(state Quorvelt.Dat)"
     ;;
+  board_maker_swapped_folder)
+    # Run by root on a board of root's in a folder another user owns, the
+    # board maker makes the board in the folder it looked at, even when that
+    # user renames it away mid-run and plants a link to a root-only folder
+    # under its name (strace stops the maker at its first listing of the
+    # folder, after it was entered, while the name is swapped).
+    need_root
+    need strace
+    strace -qq -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
+    root_only_beside
+    chown 65534:65534 .
+    mkdir -m 755 board.dir
+    "$make_board" board.dir --days 2 >/dev/null || fail "the board maker failed"
+    secret_before=$(state ../secret ../secret/*)
+    strace -f -qq -o ../trace.txt -e trace=getdents64 -e inject=getdents64:signal=STOP:when=1 \
+      "$make_board" board.dir --days 3 --force >/dev/null 2>&1 &
+    traced=$!
+    for _ in $(seq 600); do
+      grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
+      sleep 0.1
+    done
+    stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
+    [ -n "$stopped" ] || fail "the board maker never stopped"
+    setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'mv board.dir old.dir && ln -s ../secret board.dir'
+    kill -CONT "$stopped"
+    wait "$traced" || fail "the board maker failed: status $?"
+    [ "$(state ../secret ../secret/*)" = "$secret_before" ] ||
+      fail "the board was made through the planted link: $(state ../secret ../secret/*)"
+    [ "$(stat -c '%s %u' old.dir/Quorvelt.Dat)" = "180 0" ] ||
+      fail "the board was not made where it was looked at: $(state old.dir/Quorvelt.Dat)"
+    ;;
   root_cannot_step_down)
     # Where the groups cannot be set (a user namespace that denies it), the
     # run says so and ends, touching nothing: it never goes on as root.
