@@ -292,6 +292,66 @@ CounterLayout::CounterLayout(const NumberMask& mask) : width_(mask.valid ? mask.
       }
     }
   }
+  LayInWords();
+}
+
+// Where every field's digits fit the two moves of a WordField, the fields
+// are laid out in words too.
+void CounterLayout::LayInWords() {
+  if (width_ > kWordWidth) return;
+  // The units' place is the same in every field: the layout ends with them
+  // and what follows them.
+  const int units = fields_[0][1].at[0];
+  for (int count = 1; count <= kMostDigits; ++count) {
+    for (int negative = 0; negative < 2; ++negative) {
+      const Field& field = fields_[negative][count];
+      WordField& word = words_[negative][count];
+      word = {};
+      for (int at = 0; at < width_; ++at) {
+        const char c = field.text[at];
+        if (c < 1 || c > kMostDigits) {
+          word.text |= static_cast<uint64_t>(static_cast<uint8_t>(c)) << (8 * at);
+        }
+      }
+      // Digit i (the units 0) stands i bytes left of the units, or one
+      // more past a comma.
+      for (int i = 0; i < field.shown; ++i) {
+        const int left = units - field.at[i];
+        if (left == i) {
+          word.kept |= uint64_t{0xFF} << (8 * field.at[i]);
+        } else if (left == i + 1) {
+          word.moved |= uint64_t{0xFF} << (8 * field.at[i]);
+        } else {
+          return;
+        }
+      }
+    }
+  }
+  align_ = static_cast<uint8_t>(8 * (kWordWidth - 1 - units));
+  in_word_ = true;
+}
+
+int CounterLayout::FormatWide(uint32_t magnitude, bool negative, char* out) const {
+  // The digits two at a time, the units first: a pair's two characters
+  // stored in that order.
+  static constexpr char kUnitsFirst[] =
+      "00102030405060708090011121314151617181910212223242526272829203132333435363738393"
+      "04142434445464748494051525354555657585950616263646566676869607172737475767778797"
+      "0818283848586878889809192939495969798999";
+  char digits[kMostDigits + 2];
+  int count = 0;
+  for (; magnitude >= 100; count += 2) {
+    const uint32_t pair = magnitude % 100;
+    magnitude /= 100;
+    std::memcpy(digits + count, kUnitsFirst + 2 * pair, 2);
+  }
+  std::memcpy(digits + count, kUnitsFirst + 2 * magnitude, 2);
+  count += magnitude >= 10 ? 2 : 1;
+  const Field& field = fields_[negative ? 1 : 0][count];
+  std::memcpy(out, field.text, static_cast<size_t>(width_));
+  // An overflowed field shows only the digits nearest the units.
+  for (int i = 0; i < field.shown; ++i) out[field.at[i]] = digits[i];
+  return width_;
 }
 
 std::string FormatByMask(std::string_view number_text, std::string_view mask_text) {

@@ -3,6 +3,7 @@
 // prefixes "+", "$$", "**" and "**$". The number comes as decimal text.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -46,84 +47,96 @@ class CounterLayout {
   explicit CounterLayout(const NumberMask& mask);
   // Inline: a row formats four.
   int Format(int32_t value, char* out) const;
+  // Whether each field is made whole in one 64-bit word: so for every
+  // valid mask of up to eight characters.
+  bool InWords() const { return in_word_; }
 
  private:
   static constexpr int kMostDigits = 10;  // 2,147,483,648
+  // A field of up to this many bytes is made whole in a 64-bit word.
+  static constexpr int kWordWidth = 8;
   struct Field {
     char text[NumberMask::kMaxWidth];
     uint8_t shown = 0;             // the digits the field shows, the units first
     uint8_t at[kMostDigits] = {};  // where each of them goes
   };
+  // A field in a word, byte i its i-th character: the field with no
+  // digits, and where the digits go. The lowest eight digits come as a word,
+  // the units in byte 7, moved right by `align_` bytes to the units' place
+  // in the field; the digits of that place's group keep there (`kept`) and
+  // those of the group before move one byte right past its comma (`moved`).
+  // A mask whose fields need more moves than these is laid out wide.
+  struct WordField {
+    uint64_t text = 0, kept = 0, moved = 0;
+  };
+  void LayInWords();
+  int FormatWide(uint32_t magnitude, bool negative, char* out) const;
+
   int width_;
-  Field fields_[2][kMostDigits + 1];  // [negative][digits]
+  bool in_word_ = false;  // a field of at most kWordWidth that moves its digits as above
+  uint8_t align_ = 0;     // bits
+  Field fields_[2][kMostDigits + 1];     // [negative][digits]
+  WordField words_[2][kMostDigits + 1];  // the same, for a field of at most kWordWidth
 };
+
+namespace number_word {
+
+// The bytes of a word in the order of their significance, the lowest first,
+// whatever the machine's order.
+inline void Store(uint64_t word, char* out, int bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (bytes == 8) {
+      std::memcpy(out, &word, 8);
+      return;
+    }
+    if (bytes >= 4) {
+      // Two moves that overlap: the field's first four bytes and its last.
+      const auto first = static_cast<uint32_t>(word);
+      const auto last = static_cast<uint32_t>(word >> (8 * (bytes - 4)));
+      std::memcpy(out, &first, 4);
+      std::memcpy(out + bytes - 4, &last, 4);
+      return;
+    }
+  }
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<char>(word >> (8 * i));
+}
+
+// The eight decimal digits of a number below 100,000,000, as the values 0
+// to 9, the most significant in byte 0: a few multiplies for all of them,
+// each step splitting every lane of the word in two at once.
+inline uint64_t Digits(uint32_t value) {
+  // Two lanes of 32 bits: the upper four digits and the lower four.
+  uint64_t x = value / 10000 | static_cast<uint64_t>(value % 10000) << 32;
+  // Four lanes of 16 bits, two digits each: x / 100 as x * 5243 >> 19,
+  // exact below 43,699.
+  uint64_t hundreds = (x * 5243 >> 19) & 0x0000007F0000007Full;
+  x = hundreds | (x - 100 * hundreds) << 16;
+  // Eight lanes of 8 bits: x / 10 as x * 103 >> 10, exact below 179.
+  const uint64_t tens = (x * 103 >> 10) & 0x000F000F000F000Full;
+  return tens | (x - 10 * tens) << 8;
+}
+
+}  // namespace number_word
 
 inline int CounterLayout::Format(int32_t value, char* out) const {
   if (width_ == 0) return 0;
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  // The digits two at a time, the units first: a pair's two characters
-  // stored in that order.
-  static constexpr char kUnitsFirst[] =
-      "00102030405060708090011121314151617181910212223242526272829203132333435363738393"
-      "04142434445464748494051525354555657585950616263646566676869607172737475767778797"
-      "0818283848586878889809192939495969798999";
-  char digits[kMostDigits + 2];
-  int count = 0;
-  for (; magnitude >= 100; count += 2) {
-    const uint32_t pair = magnitude % 100;
-    magnitude /= 100;
-    std::memcpy(digits + count, kUnitsFirst + 2 * pair, 2);
-  }
-  std::memcpy(digits + count, kUnitsFirst + 2 * magnitude, 2);
-  count += magnitude >= 10 ? 2 : 1;
-  const Field& field = fields_[value < 0 ? 1 : 0][count];
-  // A field of 4 to 16 bytes, the usual, in two overlapping moves.
-  const int width = width_;
-  if (width >= 8 && width <= 16) {
-    std::memcpy(out, field.text, 8);
-    std::memcpy(out + width - 8, field.text + width - 8, 8);
-  } else if (width >= 4 && width < 8) {
-    std::memcpy(out, field.text, 4);
-    std::memcpy(out + width - 4, field.text + width - 4, 4);
-  } else {
-    std::memcpy(out, field.text, static_cast<size_t>(width));
-  }
-  // An overflowed field shows only the digits nearest the units.
-  const uint8_t* at = field.at;
-  switch (field.shown) {
-    case 10:
-      out[at[9]] = digits[9];
-      [[fallthrough]];
-    case 9:
-      out[at[8]] = digits[8];
-      [[fallthrough]];
-    case 8:
-      out[at[7]] = digits[7];
-      [[fallthrough]];
-    case 7:
-      out[at[6]] = digits[6];
-      [[fallthrough]];
-    case 6:
-      out[at[5]] = digits[5];
-      [[fallthrough]];
-    case 5:
-      out[at[4]] = digits[4];
-      [[fallthrough]];
-    case 4:
-      out[at[3]] = digits[3];
-      [[fallthrough]];
-    case 3:
-      out[at[2]] = digits[2];
-      [[fallthrough]];
-    case 2:
-      out[at[1]] = digits[1];
-      [[fallthrough]];
-    case 1:
-      out[at[0]] = digits[0];
-      [[fallthrough]];
-    default:
-      break;
-  }
+  const uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  if (!in_word_) return FormatWide(magnitude, value < 0, out);
+  // A field this narrow shows at most its lowest eight digits.
+  const uint32_t low = magnitude < 100000000 ? magnitude : magnitude % 100000000;
+  const uint64_t digits = number_word::Digits(low);
+  // The leading zeros are the low bytes that are 0; the units count as a
+  // digit even when 0.
+  int count =
+      kWordWidth -
+      static_cast<int>(static_cast<unsigned>(std::countr_zero(digits | uint64_t{1} << 56)) / 8);
+  // A field this narrow overflows alike with nine digits and with ten.
+  if (magnitude >= 100000000) count = 9;
+  const uint64_t text = (digits + 0x3030303030303030ull) >> align_;  // each digit + '0'
+  const WordField& field = words_[value < 0 ? 1 : 0][count];
+  const uint64_t word = field.text | (text & field.kept) | (text >> 8 & field.moved);
+  number_word::Store(word, out, width_);
   return width_;
 }
 

@@ -123,5 +123,46 @@ TEST(NumberMask, CountersFormatLikeTheirDecimalText) {
   }
 }
 
+// Every mask of up to nine characters from digits, commas and a point,
+// behind each prefix: the fields made in one word (up to eight) and the
+// widest that is not, against the general routine, for counters of every
+// count of digits and both signs.
+TEST(NumberMask, LaidOutCountersMatchForEveryShortMask) {
+  std::vector<int32_t> values = {0, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  for (int32_t power = 1, k = 0; k < 10; ++k, power = power < 1000000000 ? power * 10 : power) {
+    for (int32_t v : {power - 1, power, power + 1, power * 7 / 3}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  for (const char* prefix : {"", "+", "$$", "**", "**$", "+$$", "+**$"}) {
+    const int room = 9 - static_cast<int>(std::strlen(prefix));
+    for (int length = 0; length <= room; ++length) {
+      int combinations = 1;
+      for (int i = 0; i < length; ++i) combinations *= 3;
+      for (int c = 0; c < combinations; ++c) {
+        std::string text = prefix;
+        for (int i = 0, rest = c; i < length; ++i, rest /= 3) text += "#,."[rest % 3];
+        const NumberMask mask = CompileNumberMask(text);
+        if (!mask.valid) continue;
+        const CounterLayout layout(mask);
+        ASSERT_EQ(layout.InWords(), mask.width <= 8) << text;
+        for (int32_t v : values) {
+          char number[12], general[16], ahead[17];
+          const int n = CounterText(v, number);
+          const int width =
+              FormatNumber(mask, std::string_view(number, static_cast<size_t>(n)), general);
+          std::memset(ahead, '~', sizeof ahead);
+          ASSERT_EQ(layout.Format(v, ahead), width) << text;
+          ASSERT_EQ(std::string(ahead, static_cast<size_t>(width)),
+                    std::string(general, static_cast<size_t>(width)))
+              << text << " " << v;
+          ASSERT_EQ(ahead[width], '~') << text << " " << v;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -10,46 +10,47 @@
 
 namespace quorvelt {
 
-// The stamp's text's month, day and last two digits of the year, made
-// straight from the numbers.
+// The stamp's text's month, day and last two digits of the year.
 void RowDate(DayStamp day, char out[8]) {
-  int32_t m, d, y;
-  if (!DayStampDate(day, &m, &d, &y)) {
+  if (!StampShortDate(day, out)) {
     const char date[8] = {'%', '%', '/', '%', '%', '/', '%', '%'};
     std::memcpy(out, date, 8);
-    return;
   }
-  PutShortDate(m, d, y, out);
 }
 
 RowFormatter::RowFormatter(const RunSettings& settings)
-    : style_(settings.Style), mask_(CompileNumberMask(settings.NumberMask)), counters_(mask_) {
-  const std::string colour =
-      style_ == BulletinStyle::kGreenbar ? std::string(kGreenbarOdd) : settings.RowColor;
+    : mask_(CompileNumberMask(settings.NumberMask)), counters_(mask_) {
+  const bool greenbar = settings.Style == BulletinStyle::kGreenbar;
+  const std::string colour = greenbar ? std::string(kGreenbarOdd) : settings.RowColor;
   const size_t width = static_cast<size_t>(mask_.width);
-  row_ = colour + std::string(6, ' ');
-  date_at_ = row_.size();
-  row_ += std::string(8 + 5, ' ');
+  std::string row = colour + std::string(6, ' ');
+  date_at_ = row.size();
+  row += std::string(8 + 5, ' ');
   for (size_t& at : counters_at_) {
-    at = row_.size();
-    row_ += std::string(width + 8, ' ');
+    at = row.size();
+    row += std::string(width + 8, ' ');
   }
-  row_ += std::string(kColourReset) + settings.LineEnd;
-  if (style_ == BulletinStyle::kDouble) {
-    row_ += settings.SeparatorColor + std::string(79, box::kHorizontal) +
-            std::string(kColourReset) + settings.LineEnd;
+  row += std::string(kColourReset) + settings.LineEnd;
+  if (settings.Style == BulletinStyle::kDouble) {
+    row += settings.SeparatorColor + std::string(79, box::kHorizontal) + std::string(kColourReset) +
+           settings.LineEnd;
   }
+  rows_[0] = rows_[1] = row;
+  if (greenbar) rows_[0][2] = kGreenbarEvenBackground;
 }
 
 void RowFormatter::Format(const DayTotals& record, bool odd, char* row) const {
-  std::memcpy(row, row_.data(), row_.size());
-  if (style_ == BulletinStyle::kGreenbar) {
-    row[2] = odd ? kGreenbarOdd[2] : kGreenbarEvenBackground;
-  }
+  // The template in 16-byte moves, the last overlapping the one before: a
+  // row is longer than 16 bytes, and no call is made for its few moves.
+  const std::string& blank = rows_[odd ? 1 : 0];
+  const size_t bytes = blank.size();
+  for (size_t at = 0; at + 16 < bytes; at += 16) std::memcpy(row + at, blank.data() + at, 16);
+  std::memcpy(row + bytes - 16, blank.data() + bytes - 16, 16);
   RowDate(record.day, row + date_at_);
-  for (int i = 0; i < kCounterCount; ++i) {
-    counters_.Format(CounterValue(record.counts, i), row + counters_at_[i]);
-  }
+  counters_.Format(record.counts.calls, row + counters_at_[0]);
+  counters_.Format(record.counts.messages, row + counters_at_[1]);
+  counters_.Format(record.counts.downloads, row + counters_at_[2]);
+  counters_.Format(record.counts.uploads, row + counters_at_[3]);
 }
 
 BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,

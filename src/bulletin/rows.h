@@ -30,13 +30,14 @@ class RowFormatter {
   // Lays the row out in the RowBytes() bytes at `row`.
   void Format(const DayTotals& record, bool odd, char* row) const;
   // The bytes of a row.
-  size_t RowBytes() const { return row_.size(); }
+  size_t RowBytes() const { return rows_[0].size(); }
 
  private:
-  BulletinStyle style_;
   NumberMask mask_;
   CounterLayout counters_;  // the mask laid out ahead for the rows' counters
-  std::string row_;         // the row with blanks where the date and counters go
+  // The row with blanks where the date and counters go, for an even and an
+  // odd record (they differ only in GREENBAR's colour).
+  std::string rows_[2];
   size_t date_at_ = 0;
   size_t counters_at_[4] = {};  // calls, messages, downloads, uploads
   std::string separator_;       // the whole DOUBLE separator line

@@ -1,6 +1,8 @@
 #include "dates/calendar.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace quorvelt {
 
@@ -206,8 +208,18 @@ constexpr MonthTable kMonthOfDay = [] {
 
 }  // namespace
 
-bool DayStampDate(DayStamp stamp, int32_t* month_out, int32_t* day_out, int32_t* year_out) {
-  if (stamp < -29219 || stamp > 31368) return false;
+namespace {
+
+// The days a stamp's text holds: 1 January 1900 to 17 November 2065.
+constexpr DayStamp kFirstStamp = -29219, kLastStamp = 31368;
+
+struct StampDate {
+  bool ok = false;
+  int32_t month = 0, day = 0, year = 0;
+};
+
+constexpr StampDate DateOfStamp(DayStamp stamp) {
+  if (stamp < kFirstStamp || stamp > kLastStamp) return {};
   int32_t s = stamp >= 0 ? 1 : -1;
   int32_t y = (stamp - s - (stamp + 1401) / 1461) / 365 + (stamp > 0 ? 80 : 79);
   int32_t k = stamp > 0 ? 77 : 80;
@@ -224,9 +236,56 @@ bool DayStampDate(DayStamp stamp, int32_t* month_out, int32_t* day_out, int32_t*
     month = d < kYearDays ? kMonthOfDay[leap ? 1 : 0][d] : MonthOfDay(d, leap);
     day = d - kMonthStarts[month - 1] - (leap && month >= 3 ? 1 : 0);
   }
-  *month_out = month;
-  *day_out = day;
-  *year_out = 1900 + y;
+  return {true, month, day, 1900 + y};
+}
+
+// The stamps' calendar repeats every four years of 1,461 days, as every
+// fourth year is a leap year, 1900 too: the first four years' "MM/DD/" and
+// year serve them all.
+constexpr int32_t kCycleDays = 1461;
+struct CycleDay {
+  char text[6];  // MM/DD/
+  uint8_t year;  // less 1900: 0 to 3
+};
+constexpr std::array<CycleDay, kCycleDays> kCycle = [] {
+  std::array<CycleDay, kCycleDays> cycle{};
+  for (int32_t n = 0; n < kCycleDays; ++n) {
+    const StampDate date = DateOfStamp(static_cast<DayStamp>(kFirstStamp + n));
+    const char text[6] = {
+        static_cast<char>('0' + date.month / 10), static_cast<char>('0' + date.month % 10), '/',
+        static_cast<char>('0' + date.day / 10),   static_cast<char>('0' + date.day % 10),   '/'};
+    for (int i = 0; i < 6; ++i) cycle[n].text[i] = text[i];
+    cycle[n].year = static_cast<uint8_t>(date.year - 1900);
+  }
+  return cycle;
+}();
+
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
+bool DayStampDate(DayStamp stamp, int32_t* month_out, int32_t* day_out, int32_t* year_out) {
+  const StampDate date = DateOfStamp(stamp);
+  if (!date.ok) return false;
+  *month_out = date.month;
+  *day_out = date.day;
+  *year_out = date.year;
+  return true;
+}
+
+bool StampShortDate(DayStamp stamp, char out[8]) {
+  if (stamp < kFirstStamp || stamp > kLastStamp) return false;
+  const auto n = static_cast<uint32_t>(stamp - kFirstStamp);
+  const uint32_t cycles = n / kCycleDays;
+  const CycleDay& day = kCycle[n - cycles * kCycleDays];
+  // 2065 at most, so one step back brings the year into 0 to 99.
+  uint32_t year = day.year + 4 * cycles;
+  if (year >= 100) year -= 100;
+  std::memcpy(out, day.text, 6);
+  std::memcpy(out + 6, kTwoDigits + 2 * year, 2);
   return true;
 }
 

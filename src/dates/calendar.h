@@ -91,6 +91,10 @@ inline void PutShortDate(int32_t month, int32_t day, int32_t year, char out[8]) 
   out[7] = static_cast<char>('0' + y % 10);
 }
 
+// PutShortDate's eight characters for the stamp's DayStampDate; false,
+// writing nothing, for a stamp it refuses. A bulletin writes one a row.
+bool StampShortDate(DayStamp stamp, char out[8]);
+
 // The operating system's date as MM-DD-YYYY.
 std::string SystemDateText(const CalendarDate& today);
 

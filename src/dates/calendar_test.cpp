@@ -122,6 +122,20 @@ TEST(Calendar, DayStampToTextInvertsTheFourDigitText) {
   }
 }
 
+// The rows' short date comes from a table of four years; every stamp gives
+// what the numbers give, and a stamp they refuse leaves the text alone.
+TEST(Calendar, StampShortDateIsTheStampsNumbersShort) {
+  for (int stamp = -32768; stamp <= 32767; ++stamp) {
+    int32_t month, day, year;
+    const bool known = DayStampDate(static_cast<DayStamp>(stamp), &month, &day, &year);
+    char expected[8] = {'~', '~', '~', '~', '~', '~', '~', '~'};
+    if (known) PutShortDate(month, day, year, expected);
+    char text[9] = {'~', '~', '~', '~', '~', '~', '~', '~', '!'};
+    ASSERT_EQ(StampShortDate(static_cast<DayStamp>(stamp), text), known) << stamp;
+    ASSERT_EQ(std::string(text, 9), std::string(expected, 8) + "!") << stamp;
+  }
+}
+
 TEST(Calendar, SignsAreNoDigits) {
   for (const char* text : {"12/-5/91", "-1/05/91", "+1/05/91", "12/ 5/91"}) {
     EXPECT_EQ(DayStampFromText(text), -32768) << text;
