@@ -78,6 +78,40 @@ void BM_WholeRow(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeRow);
 
+// Rows one after another into one text, as a run writes them: days newest
+// first, counters of one to seven digits that vary from row to row, so
+// neither the branches nor the digits repeat.
+void BM_RowsOneAfterAnother(benchmark::State& state) {
+  RunSettings settings;
+  settings.RowColor = "@X0F";
+  settings.Style = BulletinStyle::kGreenbar;
+  RowFormatter formatter(settings);
+  std::vector<DayTotals> records(4096);
+  uint32_t x = 12345;
+  auto next = [&x](int digits) {
+    x = x * 1103515245u + 12345u;
+    static constexpr int32_t kTop[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    return static_cast<int32_t>((x >> 4) % static_cast<uint32_t>(kTop[digits]));
+  };
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].day = static_cast<DayStamp>(16000 - static_cast<int>(i));
+    records[i].counts = {
+        .calls = next(7), .messages = next(5), .downloads = next(6), .uploads = next(4)};
+  }
+  std::vector<char> text(records.size() * formatter.RowBytes());
+  for (auto _ : state) {
+    char* at = text.data();
+    for (size_t i = 0; i < records.size(); ++i) {
+      formatter.Format(records[i], i % 2 != 0, at);
+      at += formatter.RowBytes();
+    }
+    benchmark::DoNotOptimize(text.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(records.size()));
+}
+BENCHMARK(BM_RowsOneAfterAnother);
+
 std::string ScratchFile(const std::string& name) {
   return std::string("/tmp/quorvelt-bench-") + std::to_string(getpid()) + "-" + name;
 }

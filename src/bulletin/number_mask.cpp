@@ -298,14 +298,14 @@ CounterLayout::CounterLayout(const NumberMask& mask) : width_(mask.valid ? mask.
 // Where every field's digits fit the two moves of a WordField, the fields
 // are laid out in words too.
 void CounterLayout::LayInWords() {
-  if (width_ > kWordWidth) return;
+  if (width_ < kLeastWordWidth || width_ > kWordWidth) return;
   // The units' place is the same in every field: the layout ends with them
   // and what follows them.
   const int units = fields_[0][1].at[0];
   for (int count = 1; count <= kMostDigits; ++count) {
     for (int negative = 0; negative < 2; ++negative) {
       const Field& field = fields_[negative][count];
-      WordField& word = words_[negative][count];
+      WordField& word = words_[count + (negative != 0 ? kMostDigits + 1 : 0)];
       word = {};
       for (int at = 0; at < width_; ++at) {
         const char c = field.text[at];
@@ -328,6 +328,7 @@ void CounterLayout::LayInWords() {
     }
   }
   align_ = static_cast<uint8_t>(8 * (kWordWidth - 1 - units));
+  last_four_ = static_cast<uint8_t>(8 * (width_ - 4));
   in_word_ = true;
 }
 

@@ -48,13 +48,14 @@ class CounterLayout {
   // Inline: a row formats four.
   int Format(int32_t value, char* out) const;
   // Whether each field is made whole in one 64-bit word: so for every
-  // valid mask of up to eight characters.
+  // valid mask of four to eight characters.
   bool InWords() const { return in_word_; }
 
  private:
   static constexpr int kMostDigits = 10;  // 2,147,483,648
-  // A field of up to this many bytes is made whole in a 64-bit word.
-  static constexpr int kWordWidth = 8;
+  // A field of this many bytes is made whole in a 64-bit word and stored
+  // in two moves of four.
+  static constexpr int kLeastWordWidth = 4, kWordWidth = 8;
   struct Field {
     char text[NumberMask::kMaxWidth];
     uint8_t shown = 0;             // the digits the field shows, the units first
@@ -73,70 +74,93 @@ class CounterLayout {
   int FormatWide(uint32_t magnitude, bool negative, char* out) const;
 
   int width_;
-  bool in_word_ = false;  // a field of at most kWordWidth that moves its digits as above
+  bool in_word_ = false;  // a field of kLeastWordWidth to kWordWidth that moves its digits as above
   uint8_t align_ = 0;     // bits
-  Field fields_[2][kMostDigits + 1];     // [negative][digits]
-  WordField words_[2][kMostDigits + 1];  // the same, for a field of at most kWordWidth
+  uint8_t last_four_ = 0;             // the bits before the field's last four bytes
+  Field fields_[2][kMostDigits + 1];  // [negative][digits]
+  // The same, for a field made in a word: [digits], then [digits] of a
+  // negative counter.
+  WordField words_[2 * (kMostDigits + 1)];
 };
 
 namespace number_word {
 
-// The bytes of a word in the order of their significance, the lowest first,
-// whatever the machine's order.
-inline void Store(uint64_t word, char* out, int bytes) {
+// Four bytes of a word, the lowest first, whatever the machine's order.
+inline void PutFour(uint64_t word, char* out) {
+  const auto four = static_cast<uint32_t>(word);
   if constexpr (std::endian::native == std::endian::little) {
-    if (bytes == 8) {
-      std::memcpy(out, &word, 8);
-      return;
-    }
-    if (bytes >= 4) {
-      // Two moves that overlap: the field's first four bytes and its last.
-      const auto first = static_cast<uint32_t>(word);
-      const auto last = static_cast<uint32_t>(word >> (8 * (bytes - 4)));
-      std::memcpy(out, &first, 4);
-      std::memcpy(out + bytes - 4, &last, 4);
-      return;
-    }
+    std::memcpy(out, &four, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(four >> (8 * i));
   }
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<char>(word >> (8 * i));
 }
 
-// The eight decimal digits of a number below 100,000,000, as the values 0
-// to 9, the most significant in byte 0: a few multiplies for all of them,
-// each step splitting every lane of the word in two at once.
+// The characters of the numbers 0 to 99 in two digits and of 0 to 999 in
+// three, the first in the lowest byte: a number's digits are a few of these
+// put side by side.
+struct DigitTables {
+  uint16_t pair[100];
+  uint32_t triple[1000];
+};
+inline constexpr DigitTables kDigitTables = [] {
+  DigitTables t{};
+  for (uint32_t k = 0; k < 100; ++k)
+    t.pair[k] = static_cast<uint16_t>((48 + k / 10) | (48 + k % 10) << 8);
+  for (uint32_t k = 0; k < 1000; ++k) {
+    t.triple[k] = (48 + k / 100) | (48 + k / 10 % 10) << 8 | (48 + k % 10) << 16;
+  }
+  return t;
+}();
+
+// The eight decimal digits of a number below 100,000,000 as characters, the
+// most significant in byte 0: two splits at the thousands, three looked up.
 inline uint64_t Digits(uint32_t value) {
-  // Two lanes of 32 bits: the upper four digits and the lower four.
-  uint64_t x = value / 10000 | static_cast<uint64_t>(value % 10000) << 32;
-  // Four lanes of 16 bits, two digits each: x / 100 as x * 5243 >> 19,
-  // exact below 43,699.
-  uint64_t hundreds = (x * 5243 >> 19) & 0x0000007F0000007Full;
-  x = hundreds | (x - 100 * hundreds) << 16;
-  // Eight lanes of 8 bits: x / 10 as x * 103 >> 10, exact below 179.
-  const uint64_t tens = (x * 103 >> 10) & 0x000F000F000F000Full;
-  return tens | (x - 10 * tens) << 8;
+  const uint32_t thousands = value / 1000, units = value - thousands * 1000;
+  const uint32_t millions = thousands / 1000, rest = thousands - millions * 1000;
+  return kDigitTables.pair[millions] | uint64_t{kDigitTables.triple[rest]} << 16 |
+         uint64_t{kDigitTables.triple[units]} << 40;
+}
+
+// The count of decimal digits of a number, 1 for 0, by its count of bits:
+// the numbers of one count of bits have the digits of the least of them,
+// or one more from the power of ten among them, if there is one.
+struct DigitsOfBits {
+  uint32_t digits[33];
+  uint32_t more_from[33];
+};
+inline constexpr DigitsOfBits kDigitsOfBits = [] {
+  DigitsOfBits t{};
+  for (int bits = 1; bits <= 32; ++bits) {
+    const uint64_t least = uint64_t{1} << (bits - 1), most = (uint64_t{1} << bits) - 1;
+    uint32_t digits = 1;
+    uint64_t power = 10;
+    for (; power <= least; power *= 10) ++digits;
+    t.digits[bits] = digits;
+    t.more_from[bits] = power <= most ? static_cast<uint32_t>(power) : UINT32_MAX;
+  }
+  return t;
+}();
+inline int DigitCount(uint32_t value) {
+  const int bits = std::bit_width(value | 1);
+  return static_cast<int>(kDigitsOfBits.digits[bits] +
+                          (value >= kDigitsOfBits.more_from[bits] ? 1 : 0));
 }
 
 }  // namespace number_word
 
 inline int CounterLayout::Format(int32_t value, char* out) const {
-  if (width_ == 0) return 0;
   const uint32_t magnitude =
       value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  if (!in_word_) return FormatWide(magnitude, value < 0, out);
+  if (!in_word_) return width_ == 0 ? 0 : FormatWide(magnitude, value < 0, out);
   // A field this narrow shows at most its lowest eight digits.
   const uint32_t low = magnitude < 100000000 ? magnitude : magnitude % 100000000;
-  const uint64_t digits = number_word::Digits(low);
-  // The leading zeros are the low bytes that are 0; the units count as a
-  // digit even when 0.
-  int count =
-      kWordWidth -
-      static_cast<int>(static_cast<unsigned>(std::countr_zero(digits | uint64_t{1} << 56)) / 8);
-  // A field this narrow overflows alike with nine digits and with ten.
-  if (magnitude >= 100000000) count = 9;
-  const uint64_t text = (digits + 0x3030303030303030ull) >> align_;  // each digit + '0'
-  const WordField& field = words_[value < 0 ? 1 : 0][count];
+  const int count = number_word::DigitCount(magnitude);
+  const uint64_t text = number_word::Digits(low) >> align_;
+  const WordField& field = words_[count + (value < 0 ? kMostDigits + 1 : 0)];
   const uint64_t word = field.text | (text & field.kept) | (text >> 8 & field.moved);
-  number_word::Store(word, out, width_);
+  // Two moves that overlap: the field's first four bytes and its last.
+  number_word::PutFour(word, out);
+  number_word::PutFour(word >> last_four_, out + width_ - 4);
   return width_;
 }
 

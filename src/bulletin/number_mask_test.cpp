@@ -146,7 +146,7 @@ TEST(NumberMask, LaidOutCountersMatchForEveryShortMask) {
         const NumberMask mask = CompileNumberMask(text);
         if (!mask.valid) continue;
         const CounterLayout layout(mask);
-        ASSERT_EQ(layout.InWords(), mask.width <= 8) << text;
+        ASSERT_EQ(layout.InWords(), mask.width >= 4 && mask.width <= 8) << text;
         for (int32_t v : values) {
           char number[12], general[16], ahead[17];
           const int n = CounterText(v, number);
