@@ -11,6 +11,7 @@
 # average is printed before and after: the machine may be shared.
 #
 #   bench/report_targets.sh OLD_REPORT NEW_REPORT [ROUNDS] [BUILD_DIR]
+#   (the boards in $QUORVELT_BENCH_DIR, by default /dev/shm)
 #   (ROUNDS by default 7; BUILD_DIR, with quorvelt-make-board and
 #   bench/quorvelt_report_floor, by default build)
 set -euo pipefail
@@ -19,7 +20,7 @@ old=$(realpath "$1") new=$(realpath "$2")
 rounds=${3:-7}
 build=$(realpath "${4:-$top/build}")
 floor=$build/bench/quorvelt_report_floor
-work=$(mktemp -d /dev/shm/quorvelt-report-targets-XXXXXX)
+work=$(mktemp -d "${QUORVELT_BENCH_DIR:-/dev/shm}/quorvelt-report-targets-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/quorvelt-make-board" "$work/dense" --days 2000000 --nodes 4 --seed 1 >/dev/null
 "$build/quorvelt-make-board" "$work/sparse" --days 100000 --nodes 100 --seed 2 >/dev/null

@@ -20,17 +20,17 @@ void Figures::Add(const NodeDay& day) { AddNight(std::span<const NodeDay>(&day, 
 
 void Figures::AddNight(std::span<const NodeDay> days) {
   nodes_.AddNight(days);
-  for (const NodeDay& day : days) {
-    if (day.node != request_.node) continue;
-    continuity_.Add(day);  // the range the nodes' table tells
-    if (request_.nodes_only) continue;
-    // The records are the history's up to the range's end.
-    if (day.day.number <= request_.range.to) records_.Add(day);
-    milestones_.Add(day);
-    top_.Add(day);
-    weekdays_.Add(day);
-    trends_.Add(day);
-  }
+  const NodeDay* found = NodeDayOf(days, request_.node);
+  if (found == nullptr) return;
+  const NodeDay& day = *found;
+  continuity_.Add(day);  // the range the nodes' table tells
+  if (request_.nodes_only) return;
+  // The records are the history's up to the range's end.
+  if (day.day.number <= request_.range.to) records_.Add(day);
+  milestones_.Add(day);
+  top_.Add(day);
+  weekdays_.Add(day);
+  trends_.Add(day);
 }
 
 void Figures::Finish() {

@@ -308,18 +308,18 @@ class Report {
                        });
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
       if (html || (bulletin && o_.records)) figures.AddNight(days);
-      for (const NodeDay& day : days) {
-        if (day.node != o_.node) continue;
-        g.as_of = std::max(g.as_of, day.day.number);
-        if (html || bulletin) {
-          month_rollup.Add(day);
-          week_rollup.Add(day);
-        }
-        if (html) year_rollup.Add(day);
-        if (!InRange(day)) continue;
-        g.last.push_back(day);
-        if (g.last.size() > keep) g.last.pop_front();
+      const NodeDay* found = NodeDayOf(days, o_.node);
+      if (found == nullptr) return;
+      const NodeDay& day = *found;
+      g.as_of = std::max(g.as_of, day.day.number);
+      if (html || bulletin) {
+        month_rollup.Add(day);
+        week_rollup.Add(day);
       }
+      if (html) year_rollup.Add(day);
+      if (!InRange(day)) return;
+      g.last.push_back(day);
+      if (g.last.size() > keep) g.last.pop_front();
     }));
     if (!html) reducer.FollowOnly(o_.node);
     if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {

@@ -35,24 +35,50 @@ bool SeriesReducer::Night(DayStamp stamp) {
   return cached_valid_;
 }
 
+[[gnu::always_inline]] inline void SeriesReducer::Reduce(const NodeState& state, NodeDay& day,
+                                                         int node, const Counters& totals) const {
+  day.day = cached_day_;
+  day.node = node;
+  day.totals = totals;
+  day.first = !state.has_previous;
+  day.reset = false;
+  if (state.has_previous) {
+    const Counters& before = state.previous;
+    day.span_days = day.day.number - state.previous_number;
+    day.activity = {.calls = Activity(totals.calls, before.calls, &day.reset),
+                    .messages = Activity(totals.messages, before.messages, &day.reset),
+                    .downloads = Activity(totals.downloads, before.downloads, &day.reset),
+                    .uploads = Activity(totals.uploads, before.uploads, &day.reset)};
+  } else {
+    day.span_days = 0;
+    day.activity = {};
+  }
+}
+
 // Inline: every entry a long history hands on comes through here.
-inline void SeriesReducer::Hold(size_t node, const Counters& totals) {
+[[gnu::always_inline]] inline void SeriesReducer::Hold(size_t node, const Counters& totals) {
   if (node >= nodes_.size()) [[unlikely]] {
     nodes_.resize(node + 1);
+    waiting_.resize(node + 1);
     pending_nodes_.resize(node + 1);  // a node waits at most once a night
   }
   NodeState& state = nodes_[node];
-  state.totals = totals;
+  const int n = static_cast<int>(node);
+  // The previous day stays the one before this night until the night is
+  // handed on, so a later run of the same night is reduced as the first was.
+  Reduce(state, waiting_[node], n, totals);
   if (state.pending) {  // the same night again: the later run counts
     ++skips_.replaced;
     return;
   }
   state.pending = true;
-  state.day = cached_day_;
-  if (pending_count_ != 0 && pending_nodes_[pending_count_ - 1] <= static_cast<int>(node)) {
-    pending_descending_ = false;
+  if (pending_count_ == 0) {
+    lowest_pending_ = highest_pending_ = n;
+  } else {
+    lowest_pending_ = std::min(lowest_pending_, n);
+    highest_pending_ = std::max(highest_pending_, n);
   }
-  pending_nodes_[pending_count_++] = static_cast<int>(node);
+  pending_nodes_[pending_count_++] = n;
 }
 
 void SeriesReducer::AddRecords(const char* records, int32_t count) {
@@ -81,7 +107,11 @@ void SeriesReducer::AddEveryNode(const char* records, const char* end) {
       known = true;
     }
     if (!usable) {
-      ++(cached_valid_ ? behind : bad);
+      // The rest of the night shares its stamp, and is passed over with it.
+      const char* next = r + DayTotals::kSize;
+      while (next < end && GetLe16(next + 2) == stamp) next += DayTotals::kSize;
+      (cached_valid_ ? behind : bad) += (next - r) / DayTotals::kSize;
+      r = next - DayTotals::kSize;
       continue;
     }
     // Stored as messages, calls, uploads, downloads.
@@ -134,43 +164,29 @@ void SeriesReducer::AddFollowed(const DayTotals& entry) {
 
 void SeriesReducer::FlushPending() {
   if (pending_count_ == 0) return;
-  // The night's entries, node by node.
-  const auto waiting = pending_nodes_.begin();
-  if (pending_descending_) {
-    std::reverse(waiting, waiting + static_cast<ptrdiff_t>(pending_count_));
+  // The night's days, node by node: where they are when no node between the
+  // lowest and the highest is missing, else gathered.
+  std::span<const NodeDay> days;
+  const size_t lowest = static_cast<size_t>(lowest_pending_);
+  if (static_cast<size_t>(highest_pending_) - lowest + 1 == pending_count_) {
+    days = std::span<const NodeDay>(waiting_.data() + lowest, pending_count_);
   } else {
-    std::sort(waiting, waiting + static_cast<ptrdiff_t>(pending_count_));
-  }
-  night_.resize(pending_count_);
-  size_t n = 0;
-  for (size_t i = 0; i < pending_count_; ++i) {
-    const int node = pending_nodes_[i];
-    NodeState& state = nodes_[static_cast<size_t>(node)];
-    NodeDay& day = night_[n++];
-    day.day = state.day;
-    day.node = node;
-    day.totals = state.totals;
-    day.first = !state.has_previous;
-    day.reset = false;
-    if (state.has_previous) {
-      const Counters& before = state.previous;
-      day.span_days = day.day.number - state.previous_number;
-      day.activity = {.calls = Activity(day.totals.calls, before.calls, &day.reset),
-                      .messages = Activity(day.totals.messages, before.messages, &day.reset),
-                      .downloads = Activity(day.totals.downloads, before.downloads, &day.reset),
-                      .uploads = Activity(day.totals.uploads, before.uploads, &day.reset)};
-    } else {
-      day.span_days = 0;
-      day.activity = {};
+    const auto nodes = pending_nodes_.begin();
+    std::sort(nodes, nodes + static_cast<ptrdiff_t>(pending_count_));
+    night_.resize(pending_count_);
+    for (size_t i = 0; i < pending_count_; ++i) {
+      night_[i] = waiting_[static_cast<size_t>(pending_nodes_[i])];
     }
+    days = night_;
+  }
+  for (const NodeDay& day : days) {
+    NodeState& state = nodes_[static_cast<size_t>(day.node)];
     state.previous = day.totals;
     state.previous_number = day.day.number;
     state.has_previous = true;
     state.pending = false;
   }
   pending_count_ = 0;
-  pending_descending_ = true;
-  const std::span<const NodeDay> days(night_.data(), n);
   if (night_sink_) {
     night_sink_(days);
   } else {

@@ -15,6 +15,7 @@
 //   them, and its span in days says how many.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -37,6 +38,17 @@ struct NodeDay {
   int64_t span_days = 0;
   bool reset = false;
 };
+
+// `node`'s day among a night's `days` (in node order, a node at most once),
+// or null: where a board's nights put it, else by halves.
+inline const NodeDay* NodeDayOf(std::span<const NodeDay> days, int node) {
+  if (days.empty() || node < days.front().node || node > days.back().node) return nullptr;
+  const size_t guess = static_cast<size_t>(node - days.front().node);
+  if (guess < days.size() && days[guess].node == node) return &days[guess];
+  const auto at = std::lower_bound(days.begin(), days.end(), node,
+                                   [](const NodeDay& d, int n) { return d.node < n; });
+  return at != days.end() && at->node == node ? &*at : nullptr;
+}
 
 struct SeriesSkips {
   int64_t replaced = 0;      // same day as the node's previous entry: the later one counts
@@ -75,12 +87,12 @@ class SeriesReducer {
   struct NodeState {
     bool pending = false;  // an entry of the frontier's night waits: a later one may replace it
     bool has_previous = false;
-    Counters totals;  // the waiting entry's
-    CivilDay day;
     Counters previous;
     DayNumber previous_number = 0;
   };
   void FlushPending();
+  // The waiting entry's day, reduced against the node's previous one.
+  void Reduce(const NodeState& state, NodeDay& day, int node, const Counters& totals) const;
   // The night of `stamp`, worked out once a block; false when out of range.
   bool Night(DayStamp stamp);
   void AddFollowed(const DayTotals& entry);
@@ -91,11 +103,15 @@ class SeriesReducer {
 
   Sink sink_;
   NightSink night_sink_;
-  std::vector<NodeState> nodes_;    // by node number
+  std::vector<NodeState> nodes_;  // by node number
+  // Each waiting entry's day, reduced as it comes, by node number: when the
+  // night's nodes run without a hole (as a board's do) they are handed on
+  // from here as they lie, in node order, with no copy.
+  std::vector<NodeDay> waiting_;
   std::vector<int> pending_nodes_;  // the first pending_count_ wait, as many places as nodes
   size_t pending_count_ = 0;
-  std::vector<NodeDay> night_;      // the night being handed on
-  bool pending_descending_ = true;  // as a night's block lists them: no sort needed
+  int lowest_pending_ = 0, highest_pending_ = 0;
+  std::vector<NodeDay> night_;  // a night with holes between its nodes, gathered in node order
   int only_node_ = -1;
   DayNumber frontier_ = kBeforeEveryDay;  // the latest night the file has reached
   DayStamp cached_stamp_ = 0;

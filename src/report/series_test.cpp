@@ -106,6 +106,16 @@ TEST(Series, WhatSmallHistoriesGive) {
        "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-02,0,110,111,112,113,10,10,10,10,1,0|"
        "2026-12-03,0,120,121,122,123,10,10,10,10,1,0|",
        {0, 1, 0, 0}},
+      {"nodes missing from a night leave no day of theirs in it",
+       HistoryBytes({At(2, "12/01/26", 1), At(1, "12/01/26", 10), At(0, "12/01/26", 100),
+                     At(2, "12/02/26", 3), At(0, "12/02/26", 108), At(3, "12/03/26", 7),
+                     At(0, "12/03/26", 110), At(1, "12/04/26", 15), At(0, "12/04/26", 111)}),
+       "2026-12-01,0,100,101,102,103,,,,,,0|2026-12-01,1,10,11,12,13,,,,,,0|"
+       "2026-12-01,2,1,2,3,4,,,,,,0|2026-12-02,0,108,109,110,111,8,8,8,8,1,0|"
+       "2026-12-02,2,3,4,5,6,2,2,2,2,1,0|2026-12-03,0,110,111,112,113,2,2,2,2,1,0|"
+       "2026-12-03,3,7,8,9,10,,,,,,0|2026-12-04,0,111,112,113,114,1,1,1,1,1,0|"
+       "2026-12-04,1,15,16,17,18,5,5,5,5,3,0|",
+       {}},
       {"nothing at all", "", "", {}},
   };
   for (const Case& c : cases) {
@@ -377,6 +387,36 @@ TEST(Series, BlockPathsGiveWhatEachRecordGives) {
         EXPECT_GT(a.replaced * a.out_of_order * a.bad_day, 0) << what;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace quorvelt
+
+namespace quorvelt {
+namespace {
+
+TEST(Series, ANodesDayIsFoundInItsNight) {
+  auto night = [](std::initializer_list<int> nodes) {
+    std::vector<NodeDay> days;
+    for (int n : nodes) days.push_back(NodeDay{.node = n});
+    return days;
+  };
+  struct Case {
+    std::vector<NodeDay> days;
+    int node;
+    int at;  // its place, -1 when not there
+  };
+  const Case cases[] = {
+      {night({0, 1, 2, 3}), 0, 0}, {night({0, 1, 2, 3}), 3, 3},  {night({0, 1, 2, 3}), 4, -1},
+      {night({2, 3, 4}), 3, 1},    {night({2, 3, 4}), 1, -1},    {night({0, 2, 5, 9}), 5, 2},
+      {night({0, 2, 5, 9}), 9, 3}, {night({0, 2, 5, 9}), 4, -1}, {night({0, 2, 5, 9}), 2, 1},
+      {night({1, 40, 41}), 41, 2}, {night({}), 0, -1},           {night({7}), 7, 0},
+  };
+  for (const Case& c : cases) {
+    const NodeDay* found = NodeDayOf(c.days, c.node);
+    EXPECT_EQ(found == nullptr ? -1 : static_cast<int>(found - c.days.data()), c.at)
+        << "node " << c.node << " of " << c.days.size();
   }
 }
 
