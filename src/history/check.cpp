@@ -46,6 +46,13 @@ void HistoryChecker::Add(const RunBlock& block) {
     first_of_day_[slot] = block.first;
     last_of_day_[slot] = block.last();
   }
+  // Node 0 is the whole board: its record is the night's row in the
+  // bulletin and the board's day in the report. A block without it (a run cut
+  // short, the end of its block lost) leaves that night out of both.
+  if (block.low_node != 0) {
+    Found(span + ": " + NightName(block.day) +
+          " lacks node 0's record (the whole board): the bulletin has no row for that night");
+  }
   DayNumber number = 0;
   if (!NightNumber(block.day, &number)) {
     Found(span + ": day " + std::to_string(block.day) + " is out of range (no date)");

@@ -16,8 +16,9 @@ namespace quorvelt {
 
 using LineSink = std::function<void(std::string_view)>;
 
-// Finds, in file order: doubled nights, days that go backwards, days out of
-// range, nights missing between runs, and a torn tail.
+// Finds, in file order: doubled nights, nights without node 0's record (no
+// bulletin row), days that go backwards, days out of range, nights missing
+// between runs, and a torn tail.
 class HistoryChecker {
  public:
   explicit HistoryChecker(LineSink line);

@@ -117,6 +117,17 @@ TEST(HistoryChecker, SaysWhatItFoundAndWhere) {
        1,
        "records 4-6: 1991-12-19 again, first recorded by records 1-3: a doubled night\n"
        "H: 9 records, 3 runs, 2 nights, 1991-12-19 to 1991-12-20\n1 finding\n"},
+      // A run cut short before node 0's record, then run again that night;
+      // and a last run that wrote one node's record only.
+      {{{1, 3, d19, 2, 0}, {4, 2, d20, 2, 1}, {6, 3, d20, 2, 0}, {9, 1, d24 - 3, 2, 2}},
+       {180, 9, 0},
+       3,
+       "records 4-5: 1991-12-20 lacks node 0's record (the whole board): the bulletin has no "
+       "row for that night\n"
+       "records 6-8: 1991-12-20 again, first recorded by records 4-5: a doubled night\n"
+       "record 9: 1991-12-21 lacks node 0's record (the whole board): the bulletin has no row "
+       "for that night\n"
+       "H: 9 records, 4 runs, 3 nights, 1991-12-19 to 1991-12-21\n3 findings\n"},
       {{{1, 1, d20, 0, 0}, {2, 1, d19, 0, 0}},
        {40, 2, 0},
        1,
