@@ -307,8 +307,8 @@ void CounterLayout::LayInWords() {
       const Field& field = fields_[negative][count];
       WordField& word = words_[count + (negative != 0 ? kMostDigits + 1 : 0)];
       word = {};
-      for (int at = 0; at < width_; ++at) {
-        const char c = field.text[at];
+      for (int at = 0; at < kWordWidth; ++at) {
+        const char c = at < width_ ? field.text[at] : ' ';
         if (c < 1 || c > kMostDigits) {
           word.text |= static_cast<uint64_t>(static_cast<uint8_t>(c)) << (8 * at);
         }

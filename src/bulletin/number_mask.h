@@ -47,6 +47,9 @@ class CounterLayout {
   explicit CounterLayout(const NumberMask& mask);
   // Inline: a row formats four.
   int Format(int32_t value, char* out) const;
+  // The same, then blanks up to eight bytes in all: for a field that blanks
+  // follow, which may then be written in one move.
+  void FormatBeforeBlanks(int32_t value, char* out) const;
   // Whether each field is made whole in one 64-bit word: so for every
   // valid mask of four to eight characters.
   bool InWords() const { return in_word_; }
@@ -56,6 +59,7 @@ class CounterLayout {
   // A field of this many bytes is made whole in a 64-bit word and stored
   // in two moves of four.
   static constexpr int kLeastWordWidth = 4, kWordWidth = 8;
+  uint64_t Word(int32_t value, uint32_t magnitude) const;
   struct Field {
     char text[NumberMask::kMaxWidth];
     uint8_t shown = 0;             // the digits the field shows, the units first
@@ -112,6 +116,14 @@ inline constexpr DigitTables kDigitTables = [] {
   return t;
 }();
 
+inline void PutEight(uint64_t word, char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
+  }
+}
+
 // The eight decimal digits of a number below 100,000,000 as characters, the
 // most significant in byte 0: two splits at the thousands, three looked up.
 inline uint64_t Digits(uint32_t value) {
@@ -148,20 +160,36 @@ inline int DigitCount(uint32_t value) {
 
 }  // namespace number_word
 
-inline int CounterLayout::Format(int32_t value, char* out) const {
-  const uint32_t magnitude =
-      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  if (!in_word_) return width_ == 0 ? 0 : FormatWide(magnitude, value < 0, out);
+// A field made in a word: its bytes past the field's width are blanks.
+inline uint64_t CounterLayout::Word(int32_t value, uint32_t magnitude) const {
   // A field this narrow shows at most its lowest eight digits.
   const uint32_t low = magnitude < 100000000 ? magnitude : magnitude % 100000000;
   const int count = number_word::DigitCount(magnitude);
   const uint64_t text = number_word::Digits(low) >> align_;
   const WordField& field = words_[count + (value < 0 ? kMostDigits + 1 : 0)];
-  const uint64_t word = field.text | (text & field.kept) | (text >> 8 & field.moved);
+  return field.text | (text & field.kept) | (text >> 8 & field.moved);
+}
+
+inline int CounterLayout::Format(int32_t value, char* out) const {
+  const uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  if (!in_word_) return width_ == 0 ? 0 : FormatWide(magnitude, value < 0, out);
+  const uint64_t word = Word(value, magnitude);
   // Two moves that overlap: the field's first four bytes and its last.
   number_word::PutFour(word, out);
   number_word::PutFour(word >> last_four_, out + width_ - 4);
   return width_;
+}
+
+inline void CounterLayout::FormatBeforeBlanks(int32_t value, char* out) const {
+  const uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  if (!in_word_) {
+    if (width_ != 0) FormatWide(magnitude, value < 0, out);
+    return;
+  }
+  const uint64_t word = Word(value, magnitude);
+  number_word::PutEight(word, out);
 }
 
 // Convenience: the formatted text, empty for an invalid mask.

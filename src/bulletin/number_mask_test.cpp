@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvelt {
@@ -158,6 +159,16 @@ TEST(NumberMask, LaidOutCountersMatchForEveryShortMask) {
                     std::string(general, static_cast<size_t>(width)))
               << text << " " << v;
           ASSERT_EQ(ahead[width], '~') << text << " " << v;
+          // Before blanks: the same field, then blanks to eight bytes.
+          const auto padded = static_cast<size_t>(std::max(width, 8));
+          std::memset(ahead, '~', sizeof ahead);
+          std::memset(ahead + width, ' ', padded - static_cast<size_t>(width));
+          layout.FormatBeforeBlanks(v, ahead);
+          ASSERT_EQ(std::string(ahead, padded),
+                    std::string(general, static_cast<size_t>(width)) +
+                        std::string(padded - static_cast<size_t>(width), ' '))
+              << text << " " << v;
+          ASSERT_EQ(ahead[padded], '~') << text << " " << v;
         }
       }
     }

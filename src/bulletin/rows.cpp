@@ -47,10 +47,11 @@ void RowFormatter::Format(const DayTotals& record, bool odd, char* row) const {
   for (size_t at = 0; at + 16 < bytes; at += 16) std::memcpy(row + at, blank.data() + at, 16);
   std::memcpy(row + bytes - 16, blank.data() + bytes - 16, 16);
   RowDate(record.day, row + date_at_);
-  counters_.Format(record.counts.calls, row + counters_at_[0]);
-  counters_.Format(record.counts.messages, row + counters_at_[1]);
-  counters_.Format(record.counts.downloads, row + counters_at_[2]);
-  counters_.Format(record.counts.uploads, row + counters_at_[3]);
+  // Eight blanks follow every counter's field.
+  counters_.FormatBeforeBlanks(record.counts.calls, row + counters_at_[0]);
+  counters_.FormatBeforeBlanks(record.counts.messages, row + counters_at_[1]);
+  counters_.FormatBeforeBlanks(record.counts.downloads, row + counters_at_[2]);
+  counters_.FormatBeforeBlanks(record.counts.uploads, row + counters_at_[3]);
 }
 
 BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
