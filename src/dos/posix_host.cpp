@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -523,6 +526,74 @@ bool LockedElsewhere(const std::string& target) {
 
 namespace {
 
+// Sends a file's pages to the disk a piece behind the copy that fills it, on
+// a thread of its own, so the copy goes on while the disk takes what it has
+// put and the sync at the commit finds little left to write. Only a hint:
+// the sync is what makes the bytes durable. Where no thread can be had, the
+// copy's own thread sends them.
+class WriteBehind {
+ public:
+  explicit WriteBehind(int fd) : fd_(fd) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // Sent inline instead, below.
+    }
+  }
+  ~WriteBehind() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ready_.notify_one();
+    thread_.join();
+  }
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // The file holds the copy's bytes up to `end`.
+  void Filled(off_t end) {
+    if (!thread_.joinable()) {
+      Send(sent_, end);
+      sent_ = end;
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      filled_ = end;
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  void Send(off_t from, off_t to) const {
+    (void)!sync_file_range(fd_, from, to - from, SYNC_FILE_RANGE_WRITE);
+  }
+  // Once the copy is done, what it filled last is sent too: its sync would
+  // have to send it all the same.
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [this] { return done_ || filled_ > sent_; });
+      if (filled_ == sent_) return;
+      const off_t from = sent_, to = filled_;
+      lock.unlock();
+      Send(from, to);
+      lock.lock();
+      sent_ = to;
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  off_t filled_ = 0;  // guarded by mutex_, as is done_
+  off_t sent_ = 0;    // the thread's own, or the copy's where there is none
+  bool done_ = false;
+  std::thread thread_;
+};
+
 // A replacement on this host: a locked temporary beside the target (or the
 // target itself, for a device), with the termination signals held.
 class PosixReplacement final : public HostReplacement {
@@ -568,17 +639,30 @@ class PosixReplacement final : public HostReplacement {
 };
 
 HostError PosixReplacement::CopyFrom(int from) {
+  // In pieces: once a whole piece is in, the disk is given the file's pages
+  // a piece behind the copy (only where there is more than a piece to copy,
+  // and never for a device, which has no pages).
+  constexpr size_t kPiece = 1 << 20;
+  std::optional<WriteBehind> behind;
+  auto filled = [&](off_t end, size_t piece) {
+    if (piece < kPiece || stream()) return;
+    if (!behind) behind.emplace(fd_.get());
+    behind->Filled(end);
+  };
   off_t in = 0, out = 0;
   for (;;) {
-    ssize_t n = copy_file_range(from, &in, fd_.get(), &out, 1 << 30, 0);
+    ssize_t n = copy_file_range(from, &in, fd_.get(), &out, kPiece, 0);
     if (n == 0) return HostError::kNone;
-    if (n > 0) continue;
+    if (n > 0) {
+      filled(out, static_cast<size_t>(n));
+      continue;
+    }
     if (errno == EINTR) continue;
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
     return LastError();
   }
   // Where the kernel cannot copy between these files, copy through memory.
-  std::vector<char> block(1 << 20);
+  std::vector<char> block(kPiece);
   for (;;) {
     size_t got = 0;
     HostError error = host_.ReadAt(from, in, block.data(), block.size(), &got);
@@ -589,6 +673,7 @@ HostError PosixReplacement::CopyFrom(int from) {
     if (error != HostError::kNone) return error;
     in += static_cast<off_t>(got);
     out += static_cast<off_t>(got);
+    filled(out, got);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -443,6 +444,36 @@ TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(Read("STATS.BLT"), commit ? "new bulletin" : "old bulletin");
     EXPECT_FALSE(TempLeft());
+  }
+}
+
+// A bulletin of many pieces comes whole, piece boundaries and all, copied by
+// the kernel from a file or through memory from what it cannot copy (a
+// memory file: another file system).
+TEST_F(PosixHostTest, ALargeCopyComesWholeEitherWay) {
+  constexpr size_t kMiB = 1 << 20;
+  for (size_t size : {size_t{0}, kMiB - 1, kMiB, kMiB + 1, 3 * kMiB + 123}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919) >> 9);
+    Write("SRC", bytes);
+    int memory = memfd_create("bulletin", MFD_CLOEXEC);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(write(memory, bytes.data(), size), static_cast<ssize_t>(size));
+    int file = open("SRC", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    for (int from : {file, memory}) {
+      Write("STATS.BLT", "old bulletin");
+      Result<std::unique_ptr<HostReplacement>> begun = host_.BeginReplace("STATS.BLT");
+      ASSERT_TRUE(begun.ok());
+      std::unique_ptr<HostReplacement> replacement = std::move(begun).value();
+      EXPECT_EQ(replacement->CopyFrom(from), HostError::kNone);
+      EXPECT_EQ(replacement->Commit(from), HostError::kNone);
+      replacement.reset();
+      EXPECT_TRUE(Read("STATS.BLT") == bytes) << size << (from == memory ? " through memory" : "");
+      EXPECT_FALSE(TempLeft());
+    }
+    close(file);
+    close(memory);
   }
 }
 

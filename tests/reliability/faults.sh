@@ -100,23 +100,28 @@ case "$case_name" in
     # What a power cut may take: every file that stays is synced, with the
     # folder of each one the run makes (the history, the bulletin's
     # replacement); the work file, which the next run makes again, is not,
-    # nor is its folder for it.
+    # nor is its folder for it. A bulletin of megabytes is handed to the disk
+    # while it is copied, before its sync.
     need strace
     board b
+    "$make_board" large --days 40000 --nodes 1 --seed 11 >/dev/null
     cd b
     rm Quorvelt.Dat
-    synced() {  # the files and folders the run syncs, in order, named from the board
+    synced() {  # each call and the file or folder it syncs, named from the board
       strace -f -qq -y -e trace=fsync,fdatasync,syncfs,sync_file_range -o ../trace.txt \
         "$@" >../screen.txt </dev/null || fail "exit status $?"
-      sed -En 's/^([0-9]+ +)?[a-z_]+\([0-9]+<([^>]*)>.*/\2/p' ../trace.txt |
-        sed -E "s|^$PWD/?||; s|^\$|.|; s|\.quorvelt-......\$|.quorvelt-*|" | tr '\n' ' '
+      sed -En 's/^([0-9]+ +)?([a-z_]+)\([0-9]+<([^>]*)>.*/\2:\3/p' ../trace.txt |
+        sed -E "s|:$PWD/?|:|; s|:\$|:.|; s|\.quorvelt-......\$|.quorvelt-*|" | uniq | tr '\n' ' '
     }
     fake_clock "@1991-12-25 10:00:00"
-    for step in "made:. Quorvelt.Dat BLT/.quorvelt-* BLT :" \
-      "appended:Quorvelt.Dat BLT/.quorvelt-* BLT :" "read:BLT/.quorvelt-* BLT :/U=NO"; do
-      IFS=: read -r what want tail <<<"$step"
+    for step in "history made:fsync:. fsync:Quorvelt.Dat fsync:BLT/.quorvelt-* fsync:BLT :" \
+      "history appended:fsync:Quorvelt.Dat fsync:BLT/.quorvelt-* fsync:BLT :" \
+      "history read:fsync:BLT/.quorvelt-* fsync:BLT :/U=NO" \
+      "large bulletin:sync_file_range:BLT/.quorvelt-* fsync:BLT/.quorvelt-* fsync:BLT :/U=NO"; do
+      want=${step#*:} want=${want%:*} tail=${step##*:} what=${step%%:*}
+      [ "$what" = "large bulletin" ] && cd ../large
       got=$(synced "${fake[@]}" "$quorvelt" $tail)
-      [ "$got" = "$want" ] || fail "history $what: synced '$got', not '$want'"
+      [ "$got" = "$want" ] || fail "$what: synced '$got', not '$want'"
     done
     ;;
   *)
