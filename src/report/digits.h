@@ -3,6 +3,7 @@
 // string append a field costs more than the digits.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -20,6 +21,50 @@ inline char* PutPair(char* at, unsigned n) {
   return at + 2;
 }
 
+// The digits of `v`, at least 1: from its bit width, corrected by one
+// compare (log10 2 is about 1233 / 4096).
+inline int DigitCount(uint64_t v) {
+  static constexpr uint64_t kPowers[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000,
+                                         10000000000000000000u};
+  const int below = (std::bit_width(v) * 1233) >> 12;  // digits - 1 or digits - 2
+  return below + (v >= kPowers[below] ? 1 : 0);
+}
+
+// `v` as `length` digits ending at `end`, two at a time from the last, in
+// 32-bit steps once it fits (a counter always does).
+template <typename Unsigned>
+inline void PutDigitsBack(char* end, Unsigned v) {
+  char* p = end;
+  while (v >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    std::memcpy(p - 2, kDigitPairs + 2 * v, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + v);
+  }
+}
+
 // `n` in decimal as std::to_chars writes it (a minus, no leading zeros), at
 // most 20 bytes at `at`; returns the end.
 inline char* PutNumber(char* at, int64_t n) {
@@ -32,20 +77,11 @@ inline char* PutNumber(char* at, int64_t n) {
     *at = static_cast<char>('0' + v);
     return at + 1;
   }
-  // Counted first, then written from the last digit back in place.
-  int length = 2;
-  for (uint64_t rest = v / 100; rest != 0; rest /= 10) ++length;
-  char* const end = at + length;
-  char* p = end;
-  while (v >= 100) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    std::memcpy(p - 2, kDigitPairs + 2 * v, 2);
+  char* const end = at + DigitCount(v);
+  if (v <= UINT32_MAX) {
+    PutDigitsBack(end, static_cast<uint32_t>(v));
   } else {
-    p[-1] = static_cast<char>('0' + v);
+    PutDigitsBack(end, v);
   }
   return end;
 }

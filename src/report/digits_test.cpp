@@ -28,6 +28,15 @@ TEST(Digits, NumbersAsToCharsWritesThem) {
   for (int64_t p = 10; p <= INT64_MAX / 10; p *= 10) {
     for (int64_t n : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) EXPECT_EQ(Put(n), ToChars(n)) << n;
   }
+  // Where the digits go from 32-bit steps to 64-bit ones, and each power of two's edges.
+  for (int64_t n : {int64_t{UINT32_MAX} - 1, int64_t{UINT32_MAX}, int64_t{UINT32_MAX} + 1}) {
+    EXPECT_EQ(Put(n), ToChars(n)) << n;
+    EXPECT_EQ(Put(-n), ToChars(-n)) << -n;
+  }
+  for (int bit = 1; bit < 63; ++bit) {
+    const int64_t p = int64_t{1} << bit;
+    for (int64_t n : {p - 1, p, p + 1, -p}) EXPECT_EQ(Put(n), ToChars(n)) << n;
+  }
   for (int64_t n : {INT64_MAX, INT64_MAX - 1, INT64_MIN, INT64_MIN + 1}) {
     EXPECT_EQ(Put(n), ToChars(n)) << n;
   }

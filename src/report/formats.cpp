@@ -1,5 +1,6 @@
 #include "report/formats.h"
 
+#include <array>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -281,37 +282,66 @@ void AppendExportCsv(std::string& out, const NodeDay& day) {
   out.append(text, static_cast<size_t>(at - text));
 }
 
+namespace {
+
+// A key of the export's JSON (`, "calls": `), made from the counters' names
+// at compile time and copied as one fixed block of its room: no length is
+// looked up and no call made a field.
+struct JsonKey {
+  static constexpr size_t kRoom = 32;
+  char text[kRoom] = {};
+  size_t size = 0;
+};
+constexpr JsonKey MakeJsonKey(std::string_view name, std::string_view suffix) {
+  JsonKey key;
+  for (std::string_view part : {std::string_view(", \""), name, suffix, std::string_view("\": ")}) {
+    for (char c : part) key.text[key.size++] = c;
+  }
+  return key;
+}
+constexpr std::array<JsonKey, kCounterCount> JsonKeys(std::string_view suffix) {
+  std::array<JsonKey, kCounterCount> keys;
+  for (int i = 0; i < kCounterCount; ++i)
+    keys[static_cast<size_t>(i)] = MakeJsonKey(kCounterPlural[i], suffix);
+  return keys;
+}
+constexpr std::array<JsonKey, kCounterCount> kTotalKeys = JsonKeys(""), kDayKeys = JsonKeys("_day");
+constexpr JsonKey kSpanKey = MakeJsonKey("span_days", "");
+static_assert(kDayKeys[2].size + 1 < JsonKey::kRoom);  // the longest, ", \"downloads_day\": "
+
+char* PutKey(char* at, const JsonKey& key) {
+  std::memcpy(at, key.text, JsonKey::kRoom);
+  return at + key.size;
+}
+template <size_t N>
+char* PutText(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+}  // namespace
+
 void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
-  Row row(out);
-  row.Put(first ? std::string_view("\n  {") : std::string_view(",\n  {"));
-  row.Put("\"date\": \"");
-  row.Date(day.day);
-  row.Put("\", \"node\": ");
-  row.Number(day.node);
+  // Its keys, the date and eleven numbers of at most 20 bytes always fit,
+  // with a key's full room past the last: no room is checked a field.
+  char text[640];
+  static_assert(sizeof text >= 24 + 10 + 11 * (JsonKey::kRoom + 20) + 24);
+  char* at = first ? PutText(text, "\n  {\"date\": \"") : PutText(text, ",\n  {\"date\": \"");
+  at = PutIsoDate(at, day.day);
+  at = PutText(at, "\", \"node\": ");
+  at = PutNumber(at, day.node);
   for (int i = 0; i < kCounterCount; ++i) {
-    row.Put(", \"");
-    row.Put(kCounterNames[i]);
-    row.Put("\": ");
-    row.Number(CounterValue(day.totals, i));
+    at = PutKey(at, kTotalKeys[static_cast<size_t>(i)]);
+    at = PutNumber(at, CounterValue(day.totals, i));
   }
   for (int i = 0; i < kCounterCount; ++i) {
-    row.Put(", \"");
-    row.Put(kCounterNames[i]);
-    row.Put("_day\": ");
-    if (day.first) {
-      row.Put("null");
-    } else {
-      row.Number(CounterValue(day.activity, i));
-    }
+    at = PutKey(at, kDayKeys[static_cast<size_t>(i)]);
+    at = day.first ? PutText(at, "null") : PutNumber(at, CounterValue(day.activity, i));
   }
-  row.Put(", \"span_days\": ");
-  if (day.first) {
-    row.Put("null");
-  } else {
-    row.Number(day.span_days);
-  }
-  row.Put(day.reset ? std::string_view(", \"reset\": true}")
-                    : std::string_view(", \"reset\": false}"));
+  at = PutKey(at, kSpanKey);
+  at = day.first ? PutText(at, "null") : PutNumber(at, day.span_days);
+  at = day.reset ? PutText(at, ", \"reset\": true}") : PutText(at, ", \"reset\": false}");
+  out.append(text, static_cast<size_t>(at - text));
 }
 
 SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, TextFormat format)
