@@ -21,8 +21,8 @@ inline char* PutPair(char* at, unsigned n) {
   return at + 2;
 }
 
-// The digits of `v`, at least 1: from its bit width, corrected by one
-// compare (log10 2 is about 1233 / 4096).
+// The digits of `v`, which is at least 1: from its bit width, corrected by
+// one compare (log10 2 is about 1233 / 4096).
 inline int DigitCount(uint64_t v) {
   static constexpr uint64_t kPowers[] = {1,
                                          10,
@@ -84,6 +84,17 @@ inline char* PutNumber(char* at, int64_t n) {
     PutDigitsBack(end, v);
   }
   return end;
+}
+
+// As printf's "%*lld": `n` right-aligned in `width` columns (at most 16), a
+// wider number as it is; writes up to 16 bytes past `at` whatever it
+// returns (the blanks go down as one block), and at most 20 bytes of number.
+inline char* PutRight(char* at, int64_t n, size_t width) {
+  std::memset(at, ' ', 16);
+  const uint64_t magnitude = n < 0 ? ~static_cast<uint64_t>(n) + 1 : static_cast<uint64_t>(n);
+  // Setting the lowest bit makes 0 one digit and moves no number past a power of ten.
+  const size_t length = static_cast<size_t>(DigitCount(magnitude | 1)) + (n < 0 ? 1 : 0);
+  return PutNumber(length < width ? at + (width - length) : at, n);
 }
 
 }  // namespace quorvelt

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "report/day_text.h"
@@ -39,6 +40,20 @@ TEST(Digits, NumbersAsToCharsWritesThem) {
   }
   for (int64_t n : {INT64_MAX, INT64_MAX - 1, INT64_MIN, INT64_MIN + 1}) {
     EXPECT_EQ(Put(n), ToChars(n)) << n;
+  }
+}
+
+TEST(Digits, RightAlignedAsPrintfWritesThem) {
+  for (int64_t n : {int64_t{0}, int64_t{7}, int64_t{-7}, int64_t{99999}, int64_t{-9999},
+                    int64_t{123456789}, int64_t{-123456789}, INT64_MAX, INT64_MIN}) {
+    for (int width : {1, 5, 9, 10, 16}) {
+      char expected[32], text[64];
+      const int length =
+          std::snprintf(expected, sizeof expected, "%*lld", width, static_cast<long long>(n));
+      EXPECT_EQ(std::string(text, PutRight(text, n, static_cast<size_t>(width))),
+                std::string(expected, static_cast<size_t>(length)))
+          << n << " in " << width;
+    }
   }
 }
 

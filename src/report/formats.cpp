@@ -55,9 +55,13 @@ class Row {
   }
   // As printf's %Nd: right-aligned in `width` columns, a wider number as it is.
   void Right(int64_t n, size_t width) {
-    char digits[kNumber];
-    const char* end = PutNumber(digits, n);
-    Right(std::string_view(digits, static_cast<size_t>(end - digits)), width);
+    if (width > 16) {
+      char digits[kNumber];
+      const char* end = PutNumber(digits, n);
+      return Right(std::string_view(digits, static_cast<size_t>(end - digits)), width);
+    }
+    Room(16 + kNumber);
+    at_ = PutRight(at_, n, width);
   }
   void Right(std::string_view s, size_t width) {
     if (s.size() < width) Spaces(width - s.size());
