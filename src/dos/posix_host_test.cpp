@@ -405,7 +405,9 @@ TEST_F(PosixHostTest, AFolderIsEnteredAsTheOwnerOfWhatWasOpened) {
     char c = 1;
     ASSERT_EQ(write(swapped[1], &c, 1), 1);
     EXPECT_EQ(ExitStatusOf(child), row.status);
-    if (row.made != nullptr) EXPECT_EQ(access(row.made, F_OK), 0);
+    if (row.made != nullptr) {
+      EXPECT_EQ(access(row.made, F_OK), 0);
+    }
     EXPECT_NE(access("secret/made", F_OK), 0);
     for (int fd : {entered[0], entered[1], swapped[0], swapped[1]}) close(fd);
     ASSERT_EQ(unlink(row.folder), 0);

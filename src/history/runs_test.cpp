@@ -119,7 +119,7 @@ TEST(HistoryChecker, SaysWhatItFoundAndWhere) {
        "H: 9 records, 3 runs, 2 nights, 1991-12-19 to 1991-12-20\n1 finding\n"},
       // A run cut short before node 0's record, then run again that night;
       // and a last run that wrote one node's record only.
-      {{{1, 3, d19, 2, 0}, {4, 2, d20, 2, 1}, {6, 3, d20, 2, 0}, {9, 1, d24 - 3, 2, 2}},
+      {{{1, 3, d19, 2, 0}, {4, 2, d20, 2, 1}, {6, 3, d20, 2, 0}, {9, 1, Day("12/21/91"), 2, 2}},
        {180, 9, 0},
        3,
        "records 4-5: 1991-12-20 lacks node 0's record (the whole board): the bulletin has no "
