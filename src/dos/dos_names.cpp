@@ -145,4 +145,17 @@ HostError MapDosName(std::string_view name, const DriveMap& drives, std::string_
   return HostError::kNone;
 }
 
+std::string UnmappedReason(std::string_view name, HostError error) {
+  if (error == HostError::kNetworkName) {
+    return "a network name, which reaches no folder here (map the folder to a drive letter with "
+           "QUORVELT_DRIVE_x)";
+  }
+  if (error == HostError::kInvalidDrive && !name.empty()) {
+    const char letter = ToUpperAscii(name[0]);
+    return std::string("no folder is mapped to drive ") + letter + ": (QUORVELT_DRIVE_" + letter +
+           " is not set)";
+  }
+  return "";
+}
+
 }  // namespace quorvelt

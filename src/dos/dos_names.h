@@ -39,4 +39,9 @@ enum class HostNames : uint8_t { kPosix, kWindows };
 HostError MapDosName(std::string_view name, const DriveMap& drives, std::string_view current_dir,
                      HostNames host, std::string* path);
 
+// The sysop's words for why MapDosName placed `name` nowhere (`error`, its
+// failure): the drive letter that has no folder, or a network name; empty
+// where the DOS message says all there is.
+std::string UnmappedReason(std::string_view name, HostError error);
+
 }  // namespace quorvelt

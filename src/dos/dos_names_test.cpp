@@ -79,6 +79,27 @@ TEST(DosNames, DosNamesNeverLeaveTheirDrive) {
   EXPECT_EQ(path, "\\X12.BLT");
 }
 
+// Why a name is on no drive, in the sysop's words, from the name as given.
+TEST(DosNames, ANameOnNoDriveSaysWhy) {
+  const std::string network =
+      "a network name, which reaches no folder here (map the folder to a drive letter with "
+      "QUORVELT_DRIVE_x)";
+  const struct {
+    const char* name;
+    HostError error;
+    std::string reason;
+  } cases[] = {
+      {"E:\\X", HostError::kInvalidDrive,
+       "no folder is mapped to drive E: (QUORVELT_DRIVE_E is not set)"},
+      {"q:x.blt", HostError::kInvalidDrive,
+       "no folder is mapped to drive Q: (QUORVELT_DRIVE_Q is not set)"},
+      {"\\\\server\\share\\X.BLT", HostError::kNetworkName, network},
+      {"//server/share/X", HostError::kNetworkName, network},
+      {"\\X12.BLT", HostError::kPathNotFound, ""},  // the DOS message says it
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnmappedReason(c.name, c.error), c.reason) << c.name;
+}
+
 TEST(DosNames, DrivesComeFromTheEnvironment) {
   char* environment[] = {const_cast<char*>("QUORVELT_DRIVE_c=/srv/bbs"),
                          const_cast<char*>("QUORVELT_DRIVE_=x"),

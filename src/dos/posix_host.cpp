@@ -928,11 +928,9 @@ std::string Absolute(const std::string& path) {
 HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
   HostExplanation out;
   std::string path;
-  if (Resolve(name, &path) != HostError::kNone) {
-    const char letter = ToUpperAscii(name[0]);
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) {
     out.path = std::string(name);
-    out.reason = std::string("no folder is mapped to drive ") + letter + ": (QUORVELT_DRIVE_" +
-                 letter + " is not set)";
+    out.reason = UnmappedReason(name, e);
     return out;
   }
   out.path = Absolute(path);

@@ -9,6 +9,7 @@
 
 #include "dos/board_user.h"
 #include "dos/broken_pipe.h"
+#include "dos/error_table.h"
 
 namespace quorvelt {
 
@@ -487,6 +488,33 @@ HostError WindowsHost::LockBoard() {
   }
   board_lock_ = std::move(h);
   return HostError::kNone;
+}
+
+HostExplanation WindowsHost::Explain(std::string_view name, HostError error) {
+  HostExplanation out{std::string(name), ""};
+  std::wstring path;
+  if (HostError e = Resolve(name, &path); e != HostError::kNone) {
+    out.reason = UnmappedReason(name, e);
+    return out;
+  }
+  wchar_t full[MAX_PATH * 2];
+  DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
+  if (n == 0 || n >= MAX_PATH * 2) return out;
+  out.path = Narrow(full);
+  if (error != HostError::kNotFound && error != HostError::kPathNotFound) return out;
+  // The first folder on the way that is not there, as the POSIX host says it.
+  std::wstring folder = ParentOf(full), missing;
+  while (!folder.empty() && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    missing = folder;
+    const std::wstring up = ParentOf(folder);
+    if (up == folder) break;
+    folder = up;
+  }
+  if (!missing.empty()) {
+    out.reason = std::string(DosErrorText(HostFailure(error).number())) + " (no folder " +
+                 Narrow(missing) + ")";
+  }
+  return out;
 }
 
 unsigned WindowsHost::UsableCpus() {

@@ -43,6 +43,10 @@ class WindowsHost final : public Host {
   HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   HostError LockBoard() override;
   unsigned UsableCpus() override;
+  // The full name the failure was met on, and for a file or folder not
+  // found the first folder on its way that is missing; a name on no drive
+  // says why.
+  HostExplanation Explain(std::string_view name, HostError error) override;
   void HoldSignals() override;
   void ReleaseSignals() override;
 

@@ -175,5 +175,27 @@ TEST_F(WindowsHostTest, DriveLettersAreMappedFoldersThatNamesNeverLeave) {
   RemoveDirectoryW(L"srv\\PCB");
 }
 
+// A failure is explained with the full name it was met on and, for a file
+// not found, the first folder on its way that is missing; a name on no drive
+// says why.
+TEST_F(WindowsHostTest, ExplainsAFailureWithItsFullName) {
+  CreateDirectoryW(L"srv", nullptr);
+  CreateDirectoryW(L"srv\\PCB", nullptr);
+  DriveMap drives;
+  drives.roots['Q' - 'A'] = "srv";
+  WindowsHost host(drives);
+  const std::string here(dir_.begin(), dir_.end());  // the scratch folder's name is ASCII
+  HostExplanation explained = host.Explain("Q:\\PCB\\MAIN\\X.DAT", HostError::kPathNotFound);
+  EXPECT_EQ(explained.path, here + "\\srv\\PCB\\MAIN\\X.DAT");
+  EXPECT_EQ(explained.reason, "Path not found (no folder " + here + "\\srv\\PCB\\MAIN)");
+  explained = host.Explain("q:pcb\\x.dat", HostError::kNotFound);
+  EXPECT_EQ(explained.path, here + "\\srv\\pcb\\x.dat");
+  EXPECT_EQ(explained.reason, "");  // its folder is there: the DOS message says all
+  explained = host.Explain("\\\\server\\share\\X.DAT", HostError::kNetworkName);
+  EXPECT_EQ(explained.path, "\\\\server\\share\\X.DAT");
+  EXPECT_EQ(explained.reason.rfind("a network name", 0), 0u) << explained.reason;
+  RemoveDirectoryW(L"srv\\PCB");
+}
+
 }  // namespace
 }  // namespace quorvelt

@@ -36,6 +36,9 @@ case "$case_name" in
     grep -q 'Path not found' screen.txt || fail "the screen changed: $(cat screen.txt)"
     run
     reason "quorvelt: cannot read the statistics file C:\\PCB\\MAIN\\PCBSTATS.DAT: no folder is mapped to drive C: (QUORVELT_DRIVE_C is not set)"
+    config '\\SERVER\SHARE\PCBSTATS.DAT' 'STATS.BLT'
+    run
+    reason "quorvelt: cannot read the statistics file \\\\SERVER\\SHARE\\PCBSTATS.DAT: a network name, which reaches no folder here (map the folder to a drive letter with QUORVELT_DRIVE_x)"
     "$make_board" board --days 3 --no-history >/dev/null
     cd board
     run -- /U=NO
