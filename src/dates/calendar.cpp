@@ -243,27 +243,43 @@ constexpr StampDate DateOfStamp(DayStamp stamp) {
 // fourth year is a leap year, 1900 too: the first four years' "MM/DD/" and
 // year serve them all.
 constexpr int32_t kCycleDays = 1461;
+constexpr int32_t kCycles = (kLastStamp - kFirstStamp) / kCycleDays + 1;
+// A day of the four years: "MM/DD/", then its year in the four (0 to 3)
+// where the year's two digits go, so that a row's date is one move of eight
+// and one of two.
 struct CycleDay {
-  char text[6];  // MM/DD/
-  uint8_t year;  // less 1900: 0 to 3
+  char text[8];
 };
 constexpr std::array<CycleDay, kCycleDays> kCycle = [] {
   std::array<CycleDay, kCycleDays> cycle{};
   for (int32_t n = 0; n < kCycleDays; ++n) {
     const StampDate date = DateOfStamp(static_cast<DayStamp>(kFirstStamp + n));
-    const char text[6] = {
-        static_cast<char>('0' + date.month / 10), static_cast<char>('0' + date.month % 10), '/',
-        static_cast<char>('0' + date.day / 10),   static_cast<char>('0' + date.day % 10),   '/'};
-    for (int i = 0; i < 6; ++i) cycle[n].text[i] = text[i];
-    cycle[n].year = static_cast<uint8_t>(date.year - 1900);
+    const char text[8] = {static_cast<char>('0' + date.month / 10),
+                          static_cast<char>('0' + date.month % 10),
+                          '/',
+                          static_cast<char>('0' + date.day / 10),
+                          static_cast<char>('0' + date.day % 10),
+                          '/',
+                          static_cast<char>(date.year - 1900),
+                          0};
+    for (int i = 0; i < 8; ++i) cycle[n].text[i] = text[i];
   }
   return cycle;
 }();
 
-constexpr char kTwoDigits[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The two digits of each year a stamp can name, by its four years and its
+// year in them.
+struct YearDigits {
+  char text[4 * kCycles][2];
+};
+constexpr YearDigits kYearDigits = [] {
+  YearDigits years{};
+  for (int32_t y = 0; y < 4 * kCycles; ++y) {
+    years.text[y][0] = static_cast<char>('0' + y % 100 / 10);
+    years.text[y][1] = static_cast<char>('0' + y % 10);
+  }
+  return years;
+}();
 
 }  // namespace
 
@@ -281,11 +297,8 @@ bool StampShortDate(DayStamp stamp, char out[8]) {
   const auto n = static_cast<uint32_t>(stamp - kFirstStamp);
   const uint32_t cycles = n / kCycleDays;
   const CycleDay& day = kCycle[n - cycles * kCycleDays];
-  // 2065 at most, so one step back brings the year into 0 to 99.
-  uint32_t year = day.year + 4 * cycles;
-  if (year >= 100) year -= 100;
-  std::memcpy(out, day.text, 6);
-  std::memcpy(out + 6, kTwoDigits + 2 * year, 2);
+  std::memcpy(out, day.text, 8);
+  std::memcpy(out + 6, kYearDigits.text[4 * cycles + static_cast<uint8_t>(day.text[6])], 2);
   return true;
 }
 
