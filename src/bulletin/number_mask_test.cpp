@@ -131,7 +131,7 @@ TEST(NumberMask, CountersFormatLikeTheirDecimalText) {
 TEST(NumberMask, LaidOutCountersMatchForEveryShortMask) {
   std::vector<int32_t> values = {0, INT32_MAX, INT32_MIN, INT32_MIN + 1};
   for (int32_t power = 1, k = 0; k < 10; ++k, power = power < 1000000000 ? power * 10 : power) {
-    for (int32_t v : {power - 1, power, power + 1, power * 7 / 3}) {
+    for (int32_t v : {power - 1, power, power + 1, power + power / 3}) {
       values.push_back(v);
       values.push_back(-v);
     }
