@@ -3,6 +3,17 @@
 //   quorvelt_report_floor write BYTES FILE
 //       Writes BYTES bytes to FILE, made afresh, in blocks of 128 KiB: the
 //       least an export of that many bytes costs.
+//   quorvelt_report_floor read-write HISTORY BYTES FILE
+//       Reads HISTORY in blocks of 128 KiB and writes BYTES bytes to FILE,
+//       made afresh, in blocks of 128 KiB as the reading goes, in one
+//       process: the least an export to a file costs, since it reads the
+//       history as well as writing (one start, one read, one write).
+//   quorvelt_report_floor read-make HISTORY BYTES
+//       Reads HISTORY as above and makes BYTES bytes of text on the way,
+//       each byte stored once into a 128 KiB block, each block written to
+//       standard output: the least a command that reads the history and
+//       writes that much text costs (summary --by day --all-nodes writes
+//       several times the history's bytes).
 //   quorvelt_report_floor rounds N LIST
 //       N rounds of every command of LIST, one after another in each round,
 //       so a load that comes and goes falls on all of them alike. A line of
@@ -12,9 +23,11 @@
 //       label, wall ms, processor ms (user and system).
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +57,43 @@ int Write(long long bytes, const std::string& path) {
     left -= done;
   }
   if (close(out) != 0) Die(path);
+  return 0;
+}
+
+// Reads `history` in 128 KiB blocks while writing `bytes` bytes to `out`,
+// each block of them stored afresh first when `make` (text made, not only
+// copied), spread over the reading so both go on to the end.
+int ReadAndWrite(const std::string& history, long long bytes, int out, bool make) {
+  constexpr size_t kBlock = size_t{128} * 1024;
+  std::vector<char> in_block(kBlock), out_block(kBlock, 'x');
+  const int in = open(history.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) Die(history);
+  struct stat st = {};
+  if (fstat(in, &st) != 0) Die(history);
+  const long long reads = std::max<long long>(1, (st.st_size + kBlock - 1) / kBlock);
+  long long left = bytes, done_reads = 0;
+  char fill = 'a';
+  auto write_some = [&](long long up_to) {
+    while (left > 0 && bytes - left < up_to) {
+      const size_t n = static_cast<size_t>(std::min<long long>(left, kBlock));
+      if (make) {
+        std::memset(out_block.data(), fill, n);  // a store a byte, as text made
+        fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1);
+      }
+      const ssize_t put = write(out, out_block.data(), n);
+      if (put <= 0) Die("write");
+      left -= put;
+    }
+  };
+  for (;;) {
+    const ssize_t got = read(in, in_block.data(), kBlock);
+    if (got < 0) Die(history);
+    if (got == 0) break;
+    ++done_reads;
+    write_some(bytes * std::min(done_reads, reads) / reads);
+  }
+  write_some(bytes);
+  close(in);
   return 0;
 }
 
@@ -114,10 +164,22 @@ int Rounds(int n, const std::string& list) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "write") return Write(std::atoll(args[1].c_str()), args[2]);
+  if (args.size() == 4 && args[0] == "read-write") {
+    const int out = open(args[3].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) Die(args[3]);
+    ReadAndWrite(args[1], std::atoll(args[2].c_str()), out, false);
+    if (close(out) != 0) Die(args[3]);
+    return 0;
+  }
+  if (args.size() == 3 && args[0] == "read-make") {
+    return ReadAndWrite(args[1], std::atoll(args[2].c_str()), STDOUT_FILENO, true);
+  }
   if (args.size() == 3 && args[0] == "rounds")
     return Rounds(std::max(1, std::atoi(args[1].c_str())), args[2]);
   std::fprintf(stderr,
                "usage: quorvelt_report_floor write BYTES FILE\n"
+               "       quorvelt_report_floor read-write HISTORY BYTES FILE\n"
+               "       quorvelt_report_floor read-make HISTORY BYTES\n"
                "       quorvelt_report_floor rounds N LIST\n");
   return 2;
 }

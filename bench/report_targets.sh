@@ -10,6 +10,11 @@
 # write the same bytes, messages and status for every command. The load
 # average is printed before and after: the machine may be shared.
 #
+# Fair floors beside them: an export to a file against reading the history
+# and writing its bytes in one process, `summary --by day --all-nodes`
+# against reading the history and making its bytes (quorvelt_report_floor
+# read-write and read-make).
+#
 #   bench/report_targets.sh OLD_REPORT NEW_REPORT [ROUNDS] [BUILD_DIR]
 #   (the boards in $QUORVELT_BENCH_DIR, by default /dev/shm)
 #   (ROUNDS by default 7; BUILD_DIR, with quorvelt-make-board and
@@ -42,8 +47,15 @@ for shape in dense sparse board; do
     printf 'old %s\t-\t%s %s\n' "$command" "$old" "$command" >>"$list"
     printf 'new %s\t-\t%s %s\n' "$command" "$new" "$command" >>"$list"
   done
+  # The fair floor of a command that writes several times the history: the
+  # history read and its bytes made and written, in one process.
+  day_bytes=$("$new" summary --by day --all-nodes | wc -c)
+  printf 'make summary --by day --all-nodes\t-\t%s read-make %s/Quorvelt.Dat %s\n' "$floor" "$PWD" "$day_bytes" >>"$list"
+  echo "summary --by day --all-nodes $day_bytes" >>"$work/$shape.bytes"
   for command in "${exports[@]}"; do
     bytes=$("$new" $command | wc -c)
+    # An export's fair floor: the history read and its bytes written, in one process.
+    printf 'readwrite %s\t%s/out.zero\t%s read-write %s/Quorvelt.Dat %s %s/out.zero\n' "$command" "$PWD" "$floor" "$PWD" "$bytes" "$PWD" >>"$list"
     # Its file removed before each run, as the exports' are: no run frees the last one's pages.
     printf 'write %s\t%s/out.zero\t%s write %s %s/out.zero\n' "$command" "$PWD" "$floor" "$bytes" "$PWD" >>"$list"
     printf 'old %s > file\t%s/out.txt\t%s %s\n' "$command" "$PWD" "$old" "$command" >>"$list"
@@ -75,7 +87,13 @@ for shape in dense sparse board; do
       }
       return v[int((n + 1) / 2)]
     }
-    BEGIN { while ((getline line < bytes_file) > 0) { split(line, p, " "); bytes[p[1] " " p[2]] = p[3] } }
+    BEGIN {
+      while ((getline line < bytes_file) > 0) {
+        n = split(line, p, " "); key = p[1]
+        for (i = 2; i < n; i++) key = key " " p[i]
+        bytes[key] = p[n]
+      }
+    }
     { wall[$1, $2] = $3; cpu[$1, $2] = $4; rounds[$1] = 1; if (!($2 in seen)) { seen[$2] = 1; order[++labels] = $2 } }
     END {
       for (i = 1; i <= labels; i++) {
@@ -103,6 +121,26 @@ for shape in dense sparse board; do
         }
         printf "| %s | `%s` | `cat` and writing its bytes | %.1f | %.1f | %.1f | %.2f | %.2f | | |\n", shape,
           command, median(ws), median(wo), median(wn), median(ro), median(rn)
+        fair = "readwrite " base
+        ws = ""; ro = ""; rn = ""
+        for (r in rounds) {
+          ws = ws " " wall[r, fair]; ro = ro " " wall[r, "old " command] / wall[r, fair]
+          rn = rn " " wall[r, label] / wall[r, fair]
+        }
+        printf "| %s | `%s` | reading the history and writing its bytes, one process | %.1f | %.1f | %.1f | %.2f | %.2f | | |\n",
+          shape, command, median(ws), median(wo), median(wn), median(ro), median(rn)
+      }
+      # Against the fair floor of a command that makes more text than it reads.
+      command = "summary --by day --all-nodes"
+      if (("make " command) in seen) {
+        ws = ""; wo = ""; wn = ""; ro = ""; rn = ""
+        for (r in rounds) {
+          ws = ws " " wall[r, "make " command]; wo = wo " " wall[r, "old " command]; wn = wn " " wall[r, "new " command]
+          ro = ro " " wall[r, "old " command] / wall[r, "make " command]
+          rn = rn " " wall[r, "new " command] / wall[r, "make " command]
+        }
+        printf "| %s | `%s` | reading the history and making its %s bytes, one process | %.1f | %.1f | %.1f | %.2f | %.2f | | |\n",
+          shape, command, bytes[command], median(ws), median(wo), median(wn), median(ro), median(rn)
       }
     }' "$work/$shape.tsv"
 done
