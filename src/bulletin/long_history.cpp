@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -21,6 +22,14 @@ namespace {
 constexpr int32_t kRowsPerWorker = 1024;
 constexpr unsigned kMostWorkers = 8;
 constexpr unsigned kSlicesPerWorker = 4;
+// Reading apart: past four readers the reads meet the memory's bandwidth.
+constexpr unsigned kMostReaders = 4;
+// A reader's pieces of text: enough to run a chunk or two ahead of the one
+// being written where rows are sparse.
+constexpr unsigned kPieces = 4;
+// A piece is handed over once it holds a block of the file layer, so it
+// goes to the file uncopied; its room is twice that.
+constexpr size_t kPieceRoom = 2 * DosFiles::kBlockSize;
 
 }  // namespace
 
@@ -66,6 +75,16 @@ class SharedSlices {
     busy_ = false;
   }
 
+  // Starts `workers` workers, worker i on slice i, with no slice left for
+  // this thread to take: it has a share of its own until Finish.
+  void StartEach(unsigned workers) {
+    parts_ = 0;
+    if (!pool_) pool_.emplace();
+    next_.store(0, std::memory_order_relaxed);
+    busy_ = true;
+    pool_->Start(each_, workers);
+  }
+
   unsigned Started() const { return pool_ ? pool_->Threads() : 0; }
 
  private:
@@ -79,6 +98,42 @@ class SharedSlices {
   std::optional<TaskPool> pool_;   // started when a job first needs a worker
   std::atomic<unsigned> next_{0};  // the next slice of the job
   const std::function<void(unsigned)> take_ = [this](unsigned) { Take(); };
+  const std::function<void(unsigned)> each_ = [this](unsigned i) { slice_(i); };
+};
+
+// A history read apart. Its blocks from the newest down go in chunks to the
+// readers in turn, this thread the first: each reads its chunks into a block
+// of its own, so the history's bytes come into the cache of the core that
+// looks at them (a block read on one core and scanned on another costs the
+// reads more than the scan), and formats their rows into pieces of text that
+// it hands to this thread, which writes them in the history's order and
+// tells the progress. A worker whose pieces all wait to be written sleeps
+// until this thread writes one; this thread sleeps only when its own all
+// wait, or at the end, until a piece it can write is handed over.
+struct HistoryRows::ReadApart {
+  struct Piece {
+    std::unique_ptr<char[]> bytes;  // left unset: only what the rows fill is touched
+    size_t used = 0;
+    int32_t blocks = 0;  // the blocks whose rows end in this piece
+    bool last = false;   // its chunk's last
+  };
+  struct Reader {
+    Block block;
+    Piece pieces[kPieces];
+    unsigned handed = 0;   // the pieces handed over
+    unsigned written = 0;  // the pieces written
+    bool sleeps = false;   // waits for a piece written
+    bool any_read = false;
+    std::condition_variable wake;
+  };
+  std::mutex mutex;
+  std::condition_variable writer_wake;
+  bool writer_sleeps = false;  // this thread waits for a piece handed over
+  int32_t high = 0, blocks = 0, chunk_blocks = 1, chunks = 0;
+  unsigned readers = 1;
+  std::vector<std::unique_ptr<Reader>> reader;  // reader 0 is this thread
+  int32_t current = 0;                          // the chunk being written
+  int32_t counted = 0;                          // the blocks told to the progress
 };
 
 HistoryRows::HistoryRows(DosFiles& files, const RowFormatter& formatter, const RowThreads& threads)
@@ -101,7 +156,7 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
                                       const DosHandle& work, RecordProgress& progress) {
   outcome_ = {};
   cpus_ = 0;
-  shared_ = dense_ = batches_on_ = false;
+  shared_ = dense_ = batches_on_ = apart_ = false;
   filling_ = 0;
   pending_ = -1;
   if (count < 1) return outcome_;
@@ -130,6 +185,8 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
     block_ = static_cast<int32_t>(
         std::min<int64_t>(int64_t{records} * std::max(threads_.shared_blocks, 1), next));
     ShareBlocks(next, static_cast<int32_t>(rows * block_ / span), progress);
+  } else if (shared_ && threads_.apart_rows_per > 0 && rows * threads_.apart_rows_per <= span) {
+    ReadRowsApart(next, progress);
   } else if (shared_) {
     GatherRows(next, progress);
   } else {
@@ -240,7 +297,161 @@ void HistoryRows::HandBatch() {
   batches_[filling_].rows.clear();
 }
 
+// Blocks from `high` down, read apart: this thread's chunks are read and
+// their rows formatted here as every worker does its own, and between its
+// blocks this thread writes the pieces that are next in the history's order.
+void HistoryRows::ReadRowsApart(int32_t high, RecordProgress& progress) {
+  if (!readers_) readers_ = std::make_unique<ReadApart>();
+  ReadApart& a = *readers_;
+  a.readers = threads_.threads > 1 ? threads_.threads : std::min(cpus_, kMostReaders);
+  a.high = high;
+  a.blocks = (high + block_ - 1) / block_;
+  a.chunk_blocks = std::max(threads_.chunk_blocks, 1);
+  a.chunks = (a.blocks + a.chunk_blocks - 1) / a.chunk_blocks;
+  a.current = a.counted = 0;
+  a.writer_sleeps = false;
+  // Made here, so no worker allocates.
+  while (a.reader.size() < a.readers) a.reader.push_back(std::make_unique<ReadApart::Reader>());
+  const size_t raw = static_cast<size_t>(block_) * DayTotals::kSize;
+  for (unsigned r = 0; r < a.readers; ++r) {
+    ReadApart::Reader& reader = *a.reader[r];
+    reader.handed = reader.written = 0;
+    reader.sleeps = reader.any_read = false;
+    if (reader.block.raw_bytes < raw) {
+      reader.block.raw.reset(new char[raw]);
+      reader.block.raw_bytes = raw;
+    }
+    for (ReadApart::Piece& p : reader.pieces) {
+      if (!p.bytes) p.bytes.reset(new char[kPieceRoom]);
+    }
+  }
+  apart_ = true;
+  slices_->StartEach(a.readers - 1);
+  ReadChunks(0, &progress);
+  {
+    std::unique_lock<std::mutex> hold(a.mutex);
+    for (;;) {
+      WriteApart(hold, progress);
+      if (a.current == a.chunks) break;
+      a.writer_sleeps = true;
+      a.writer_wake.wait(hold);
+      a.writer_sleeps = false;
+    }
+  }
+  slices_->Finish();
+  apart_ = false;
+  for (unsigned r = 0; r < a.readers; ++r) {
+    if (a.reader[r]->any_read) outcome_.any_record_read = true;
+  }
+}
+
+// Reader `reader`'s chunks, one in every so many from its own on, their
+// rows in pieces. On this thread (`progress` given) the pieces next in order
+// are written after each block, its own among them.
+void HistoryRows::ReadChunks(unsigned reader, RecordProgress* progress) {
+  ReadApart& a = *readers_;
+  ReadApart::Reader& me = *a.reader[reader];
+  std::unique_lock<std::mutex> hold(a.mutex, std::defer_lock);
+  // The next piece to fill, once one is free.
+  auto take = [&]() {
+    hold.lock();
+    while (me.handed - me.written >= kPieces) {
+      if (progress != nullptr) {
+        WriteApart(hold, *progress);
+        if (me.handed - me.written < kPieces) break;
+        a.writer_sleeps = true;
+        a.writer_wake.wait(hold);
+        a.writer_sleeps = false;
+      } else {
+        me.sleeps = true;
+        me.wake.wait(hold);
+      }
+    }
+    hold.unlock();
+    ReadApart::Piece& p = me.pieces[me.handed % kPieces];
+    p.used = 0;
+    p.blocks = 0;
+    p.last = false;
+    return &p;
+  };
+  auto hand = [&](ReadApart::Piece* p, bool last) {
+    p->last = last;
+    hold.lock();
+    ++me.handed;
+    if (a.writer_sleeps) {
+      a.writer_sleeps = false;
+      a.writer_wake.notify_one();
+    }
+    hold.unlock();
+  };
+  for (auto chunk = static_cast<int32_t>(reader); chunk < a.chunks;
+       chunk += static_cast<int32_t>(a.readers)) {
+    ReadApart::Piece* piece = take();
+    const int32_t first = chunk * a.chunk_blocks;
+    const int32_t end = std::min(first + a.chunk_blocks, a.blocks);
+    for (int32_t b = first; b < end; ++b) {
+      Block& block = me.block;
+      Fetch(block, a.high - b * block_, true, &me.any_read);
+      // A stretch at a time that the piece has room for, whatever the rows.
+      for (int32_t top = block.high; top >= block.low;) {
+        const auto fit = static_cast<int32_t>((kPieceRoom - piece->used) / row_bytes_);
+        const int32_t bottom = std::max(block.low, top - fit + 1);
+        char* at = piece->bytes.get() + piece->used;
+        FindRows(block, top, bottom,
+                 [&](const DayTotals& record, int32_t n) { at = FormatRow(record, n, at); });
+        piece->used = static_cast<size_t>(at - piece->bytes.get());
+        top = bottom - 1;
+        if (top < block.low) ++piece->blocks;
+        if (piece->used >= DosFiles::kBlockSize) {
+          hand(piece, false);
+          piece = take();
+        }
+      }
+      if (progress != nullptr) {
+        hold.lock();
+        WriteApart(hold, *progress);
+        hold.unlock();
+      }
+    }
+    hand(piece, true);
+  }
+}
+
+// The pieces next in the history's order that are handed over, written, and
+// their blocks told to the progress; on this thread, `hold` held.
+void HistoryRows::WriteApart(std::unique_lock<std::mutex>& hold, RecordProgress& progress) {
+  ReadApart& a = *readers_;
+  while (a.current < a.chunks) {
+    ReadApart::Reader& owner = *a.reader[static_cast<unsigned>(a.current) % a.readers];
+    if (owner.handed == owner.written) return;
+    const ReadApart::Piece& p = owner.pieces[owner.written % kPieces];
+    hold.unlock();
+    if (p.used > 0) {
+      outcome_.written = outcome_.written.Then(
+          files_.DosWriteText(*work_, std::string_view(p.bytes.get(), p.used)));
+    }
+    for (int32_t k = 0; k < p.blocks; ++k, ++a.counted) {
+      progress.Count(std::min(a.high - a.counted * block_, block_));
+    }
+    const bool last = p.last;
+    hold.lock();
+    ++owner.written;
+    if (owner.sleeps) {
+      owner.sleeps = false;
+      owner.wake.notify_one();
+    }
+    if (last) ++a.current;
+  }
+}
+
 void HistoryRows::Read(Block& b, int32_t high, RecordProgress& progress) {
+  Fetch(b, high, false, &outcome_.any_record_read);
+  progress.Count(b.high - b.low + 1);
+}
+
+// Reads the block of records `high` down. Read apart, the handle is read
+// without its block or position, as every reader may at once.
+void HistoryRows::Fetch(Block& b, int32_t high, bool apart, bool* any_read) const {
   const size_t bytes = static_cast<size_t>(block_) * DayTotals::kSize;
   if (b.raw_bytes < bytes) {
     b.raw.reset(new char[bytes]);
@@ -249,20 +460,24 @@ void HistoryRows::Read(Block& b, int32_t high, RecordProgress& progress) {
   b.high = high;
   b.low = std::max<int32_t>(1, high - block_ + 1);
   const int32_t span = b.high - b.low + 1;
-  const int32_t whole =
-      files_.DosGetRecords(*history_, b.raw.get(), b.low, span, DayTotals::kSize).value_or(0);
-  progress.Count(span);
-  if (whole > 0) outcome_.any_record_read = true;
+  constexpr auto kSize = static_cast<int16_t>(DayTotals::kSize);
+  const int32_t whole = (apart ? files_.DosReadRecordsAt(*history_, b.raw.get(), b.low, span, kSize)
+                               : files_.DosGetRecords(*history_, b.raw.get(), b.low, span, kSize))
+                            .value_or(0);
+  if (whole > 0) *any_read = true;
   // What did not come whole is read again a record at a time, so a failed
   // read costs only the records it cannot reach; such a record yields no
   // row (its node made other than record 1's), but still counts for the
   // progress and for the GREENBAR colours.
   for (int32_t n = b.low + whole; n <= b.high; ++n) {
     char* record = b.raw.get() + static_cast<size_t>(n - b.low) * DayTotals::kSize;
-    if (!files_.DosGetRecord(*history_, record, n, DayTotals::kSize).ok()) {
+    const bool got = apart
+                         ? files_.DosReadRecordsAt(*history_, record, n, 1, kSize).value_or(0) == 1
+                         : files_.DosGetRecord(*history_, record, n, kSize).ok();
+    if (!got) {
       PutLe16(record, 1);
     } else {
-      outcome_.any_record_read = true;
+      *any_read = true;
     }
   }
 }
@@ -323,6 +538,10 @@ void HistoryRows::Prepare(Block& b, unsigned workers) {
 }
 
 void HistoryRows::RunSlice(unsigned p) {
+  if (apart_) {
+    ReadChunks(p + 1, nullptr);
+    return;
+  }
   if (!batches_on_) {
     FormatSlice(p);
     return;

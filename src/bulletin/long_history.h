@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/progress.h"
@@ -30,7 +31,12 @@ class SharedSlices;
 // thread, which gathers the records that make rows into batches of at least
 // `batch_rows` rows for the workers to format. `threads` 1 keeps every
 // history on this thread, N > 1 gives every job N workers, 0 sizes each
-// job's workers by its rows (RowWorkers). The bytes are the same every way.
+// job's workers by its rows (RowWorkers). A history whose newest block holds
+// a row per `apart_rows_per` records or fewer rows (0: none is) is read
+// apart instead: chunks of `chunk_blocks` blocks go to the readers in turn,
+// this thread and its workers, each reading, finding and formatting its own
+// while this thread writes their rows in order. The bytes are the same every
+// way.
 struct RowThreads {
   int32_t share_rows = 1 << 15;
   int32_t block_records =
@@ -39,6 +45,8 @@ struct RowThreads {
   int32_t shared_blocks = 5;
   int32_t batch_rows = 1 << 12;
   int32_t dense_rows_per = 16;
+  int32_t apart_rows_per = 32;
+  int32_t chunk_blocks = 8;
 };
 
 // The worker threads for a block that yielded `rows` rows, on `cpus` CPUs:
@@ -96,7 +104,10 @@ class HistoryRows {
     size_t room = 0;
   };
 
+  struct ReadApart;
+
   void Read(Block& b, int32_t high, RecordProgress& progress);
+  void Fetch(Block& b, int32_t high, bool apart, bool* any_read) const;
   template <typename Found>
   void FindRows(const Block& b, int32_t top, int32_t bottom, Found found) const;
   char* FormatRow(const DayTotals& record, int32_t number, char* at) const;
@@ -111,6 +122,9 @@ class HistoryRows {
   void WriteAlone(int32_t high, RecordProgress& progress);
   void GatherRows(int32_t high, RecordProgress& progress);
   void HandBatch();
+  void ReadRowsApart(int32_t high, RecordProgress& progress);
+  void ReadChunks(unsigned reader, RecordProgress* progress);
+  void WriteApart(std::unique_lock<std::mutex>& hold, RecordProgress& progress);
 
   DosFiles& files_;
   const RowFormatter& formatter_;  // only read, so every thread shares it
@@ -120,6 +134,7 @@ class HistoryRows {
   unsigned cpus_ = 0;
   bool shared_ = false;  // the rows go to workers where the CPUs allow
   bool dense_ = false;   // a row per `dense_rows_per` records or fewer
+  bool apart_ = false;   // the workers read chunks of their own
   Block blocks_[2];
   int formatting_ = 0;       // the block whose slices are being formatted
   bool batches_on_ = false;  // the workers format batches, not blocks
@@ -130,6 +145,7 @@ class HistoryRows {
   const DosHandle* work_ = nullptr;
   HistoryRowsOutcome outcome_;
   std::unique_ptr<SharedSlices> slices_;
+  std::unique_ptr<ReadApart> readers_;  // made when a history is first read apart
 };
 
 }  // namespace quorvelt

@@ -122,17 +122,19 @@ TEST(LongHistory, TheCpusAreAskedForOnlyByALongHistorySizedByThem) {
     EXPECT_EQ(build({1, 5000, 0}, cpus, &lookups), one) << cpus << " CPUs";
     EXPECT_EQ(lookups, 1) << cpus << " CPUs";
   }
-  // Rows found by the workers in blocks of one file block and of several, or
+  // Rows found by the workers in blocks of one file block and of several,
   // gathered by this thread into batches that end inside a block, of one row
-  // and more; the workers sized by the CPUs, given, or none.
+  // and more, or read apart in chunks of one block and more; the workers
+  // sized by the CPUs, given, or none.
   for (int32_t dense : {0, 16, INT32_MAX}) {
     for (int32_t shared : {1, 5}) {
       for (int32_t batch : {1, 7, 1000}) {
+        const int32_t apart = batch == 1000 ? 32 : 0, chunk = batch == 7 ? 1 : 3;
         const auto with = [&](unsigned threads) {
-          return RowThreads{1, 333, threads, shared, batch, dense};
+          return RowThreads{1, 333, threads, shared, batch, dense, apart, chunk};
         };
-        const std::string at =
-            std::to_string(dense) + " " + std::to_string(shared) + " " + std::to_string(batch);
+        const std::string at = std::to_string(dense) + " " + std::to_string(shared) + " " +
+                               std::to_string(batch) + " " + std::to_string(apart);
         EXPECT_EQ(build(with(0), 15, &lookups), one) << at;
         EXPECT_EQ(build(with(3), 15, &lookups), one) << at;
         EXPECT_EQ(build(with(0), 1, &lookups), one) << at;
@@ -186,6 +188,7 @@ TEST(LongHistory, EveryRecordOneMakesARowAndNoOtherDoes) {
 TEST(LongHistory, TheWorkersStartedGoByTheCpusAndTheRows) {
   const std::string every_record = HistoryOf(30000, [](int32_t) { return 0; });
   const std::string one_in_101 = HistoryOf(30000, [](int32_t i) { return i % 101; });
+  const std::string one_in_20 = HistoryOf(30000, [](int32_t i) { return i % 20; });
   const struct {
     const char* name;
     const std::string& history;
@@ -197,7 +200,12 @@ TEST(LongHistory, TheWorkersStartedGoByTheCpusAndTheRows) {
       {"two CPUs", every_record, 2, 1000, 1},
       {"four CPUs", every_record, 4, 1000, 3},
       {"fifteen CPUs", every_record, 15, 1000, 8},
-      {"rows too few for more than one", one_in_101, 15, 1, 1},
+      // Read apart, by the CPUs: as many readers, at most four.
+      {"read apart on fifteen CPUs", one_in_101, 15, 1, 3},
+      {"read apart on three CPUs", one_in_101, 3, 1, 2},
+      {"read apart on two CPUs", one_in_101, 2, 1, 1},
+      {"read apart on one CPU", one_in_101, 1, 1, 0},
+      {"gathered rows too few for more than two", one_in_20, 15, 1, 2},
       {"as long as the least shared", every_record, 15, 30000, 8},
       {"a short history", every_record, 15, 30001, 0},
   };
@@ -236,7 +244,10 @@ TEST(LongHistory, AFailedReadCostsOnlyTheRecordsItCannotReach) {
       {"one part, a block further down", {1, 500, 1}, 3, 1, true},
       {"shared, a block further down", {1, 500, 3, 2}, 2, 1, true},
       {"shared, the last block", {1, 500, 3, 2}, 3, 1, true},
-      {"gathered, a block further down", {1, 500, 3, 2, 100, 0}, 3, 1, true},
+      {"gathered, a block further down", {1, 500, 3, 2, 100, 0, 0}, 3, 1, true},
+      {"read apart, a block further down", {1, 500, 3, 2, 100, 0, 1, 1}, 3, 1, true},
+      {"read apart, two blocks further down", {1, 500, 2, 2, 100, 0, 1, 2}, 2, 2, true},
+      {"read apart, every read", {1, 500, 3, 2, 100, 0, 1, 2}, 1, 0, false},
       {"every read", {1, 500, 3, 2}, 1, 0, false},
   };
   for (const char* style : {"SINGLE", "GREENBAR"}) {
@@ -304,6 +315,9 @@ TEST(LongHistory, TheLastBlockIsWrittenWhateverItHolds) {
     int32_t shared = 1;
     int32_t batch = RowThreads{}.batch_rows;
     int32_t dense = RowThreads{}.dense_rows_per;  // 0: the rows gathered into batches
+    int32_t apart = 0;                            // 1: read apart
+    int32_t chunk = 1;
+    int32_t gap = 5;  // a record in so many makes no row; 0: every record makes one
   } cases[] = {
       {1, 64, 2},
       {64, 64, 2},
@@ -333,6 +347,18 @@ TEST(LongHistory, TheLastBlockIsWrittenWhateverItHolds) {
       {129, 64, 2, 1, 104, 0},
       {1001, 333, 8, 1, 80, 0},
       {1000, 64, 3, 1, 4096, 0},
+      // Read apart: chunks of one block and more, ending on the last block
+      // and inside it, more readers than chunks; pieces handed over inside a
+      // block where rows are many, so a block's rows go in two pieces.
+      {1, 64, 2, 1, 1, 0, 1, 1},
+      {129, 64, 2, 1, 1, 0, 1, 1},
+      {129, 64, 3, 1, 1, 0, 1, 2},
+      {193, 64, 2, 1, 1, 0, 1, 3},
+      {1000, 333, 8, 1, 1, 0, 1, 1},
+      {3 * 7 + 1, 7, 3, 1, 1, 0, 1, 2},
+      {40000, 3000, 2, 1, 1, 0, 1, 1},
+      {40000, 5000, 3, 1, 1, 0, 1, 2},
+      {20000, 6000, 2, 1, 1, 0, 1, 2, 0},
   };
   for (const char* style : {"SINGLE", "GREENBAR"}) {
     auto build = [&](const std::string& history, const RowThreads& threads, size_t limit) {
@@ -343,15 +369,18 @@ TEST(LongHistory, TheLastBlockIsWrittenWhateverItHolds) {
       return b.work + b.counted;
     };
     for (const Case& c : cases) {
-      const std::string history = HistoryOf(c.records, [](int32_t i) { return i % 5 == 4; });
+      const std::string history =
+          HistoryOf(c.records, [&c](int32_t i) { return c.gap > 0 && i % c.gap == c.gap - 1; });
       const std::string one = build(history, kOnePart, SIZE_MAX);
       const std::string many =
-          build(history, {1, c.block, c.threads, c.shared, c.batch, c.dense}, 4 * one.size());
+          build(history, {1, c.block, c.threads, c.shared, c.batch, c.dense, c.apart, c.chunk},
+                4 * one.size());
       // Where they part, if they do: the strings themselves are too long to read.
       const auto parted = std::mismatch(many.begin(), many.end(), one.begin(), one.end());
       EXPECT_TRUE(many == one) << style << ": " << c.records << " records, blocks of " << c.block
-                               << " times " << c.shared << ", " << c.threads
-                               << " threads: " << many.size() << " bytes, not " << one.size()
+                               << " times " << c.shared << ", " << c.threads << " threads, "
+                               << (c.apart != 0 ? "apart in chunks of " : "chunks ") << c.chunk
+                               << ": " << many.size() << " bytes, not " << one.size()
                                << ", from byte " << (parted.first - many.begin());
     }
   }

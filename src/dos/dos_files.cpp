@@ -378,6 +378,27 @@ Result<int32_t> DosFiles::DosGetRecords(const DosHandle& handle, char* buffer, i
   return static_cast<int32_t>(got / static_cast<size_t>(length));
 }
 
+Result<int32_t> DosFiles::DosReadRecordsAt(const DosHandle& handle, char* buffer, int32_t first,
+                                           int32_t count, int16_t length) const {
+  if (length <= 0) return CodeFailure(kCodeBufferTooSmall);
+  if (handle.files_ != this) return CodeFailure(kCodeBadHandle);
+  const int index = handle.number_ - kFirstHandle;
+  if (index < 0 || index >= static_cast<int>(files_.size()) || !files_[index]) {
+    return CodeFailure(kCodeBadHandle);
+  }
+  const OpenFile& file = *files_[index];
+  // The offset in 32 bits, as FindRecord works it out.
+  const auto offset = static_cast<int32_t>(
+      static_cast<uint32_t>(first) * static_cast<uint32_t>(length) - static_cast<uint32_t>(length));
+  if (count <= 0) return 0;
+  if (offset < 0) return CodeFailure(kCodeInputPastEnd);
+  size_t got = 0;
+  const HostError error = host_.ReadAt(
+      file.fd, offset, buffer, static_cast<size_t>(count) * static_cast<size_t>(length), &got);
+  if (error != HostError::kNone) return HostFailure(error);
+  return static_cast<int32_t>(got / static_cast<size_t>(length));
+}
+
 Status DosFiles::DosPutRecord(const DosHandle& handle, const char* buffer, int32_t record,
                               int16_t length) {
   int64_t offset = 0;

@@ -102,6 +102,12 @@ class DosFiles {
   // failure). For readers of many records at once.
   Result<int32_t> DosGetRecords(const DosHandle& handle, char* buffer, int32_t first, int32_t count,
                                 int16_t length);
+  // The same read straight into `buffer`, leaving the handle's position and
+  // block as they were: several threads may read one handle at once, each
+  // into its own buffer, while the owner of the files writes another of
+  // them (and opens or closes none). For a handle with no buffered writes.
+  Result<int32_t> DosReadRecordsAt(const DosHandle& handle, char* buffer, int32_t first,
+                                   int32_t count, int16_t length) const;
   Status DosPutRecord(const DosHandle& handle, const char* buffer, int32_t record, int16_t length);
   Status DosWriteText(const DosHandle& handle, std::string_view text);
   // The size in bytes, buffered writes included. Record offsets stop at

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "dos/error_table.h"
 #include "dos/testing/fake_host.h"
 
@@ -180,6 +182,56 @@ TEST(DosFiles, AtEndAndRecords) {
   EXPECT_EQ(at_end.status().cause(), HostError::kIo);
   host.FailOn(Op::kRead, "H.DAT", HostError::kIo);
   EXPECT_EQ(files.DosGetRecords(h, both, 1, 2, 20).status().number(), 57);
+}
+
+// Read at a record, the handle's position stays: several threads read one
+// handle at once (each its own records) while this one writes another file.
+TEST(DosFiles, RecordsReadAtLeaveThePositionForReadersOnManyThreads) {
+  FakeHost host;
+  std::string records;
+  for (int i = 0; i < 400; ++i) records += std::string(20, static_cast<char>('a' + i % 26));
+  host.AddFile("H.DAT", records + "torn");
+  DosFiles files(host);
+  DosHandle h = Opened(files, "H.DAT", Access::Read, Sharing::Compatibility);
+  ASSERT_TRUE(files.DosCreateEmpty("W.TMP").ok());
+  DosHandle w = Opened(files, "W.TMP", Access::Write, Sharing::DenyNone);
+  char first[20];
+  ASSERT_TRUE(files.DosGetRecord(h, first, 1, 20).ok());
+  std::vector<std::string> got(4);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&, t] {
+      char block[100 * 20];
+      Result<int32_t> whole = files.DosReadRecordsAt(h, block, 1 + 100 * t, 100, 20);
+      if (whole.ok() && *whole == 100) got[static_cast<size_t>(t)].assign(block, sizeof block);
+    });
+  }
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(files.DosWriteText(w, "row\r\n").ok());
+  for (std::thread& r : readers) r.join();
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(got[static_cast<size_t>(t)], records.substr(2000u * t, 2000));
+  // The position is where the record read by number left it.
+  EXPECT_TRUE(files.DosGetRecord(h, first, 2, 20).ok());
+  EXPECT_FALSE(files.DosAtEnd(h).value());
+  // At the end: the whole records only, none past it, a bad length or
+  // handle refused, the host's failure its own.
+  char block[60];
+  const struct {
+    int32_t first, count;
+    int16_t length;
+    int whole, failure;  // the failure's DOS number, 0 for none
+  } cases[] = {{399, 3, 20, 2, 0}, {401, 1, 20, 0, 0}, {1, 0, 20, 0, 0}, {1, 2, 0, 0, 83}};
+  for (const auto& c : cases) {
+    Result<int32_t> r = files.DosReadRecordsAt(h, block, c.first, c.count, c.length);
+    EXPECT_EQ(r.ok() ? 0 : r.status().number(), c.failure) << c.first;
+    if (r.ok()) EXPECT_EQ(*r, c.whole) << c.first;
+  }
+  DosHandle closed = Opened(files, "W.TMP", Access::Read, Sharing::DenyNone);
+  ASSERT_TRUE(closed.Close().ok());
+  EXPECT_EQ(files.DosReadRecordsAt(closed, block, 1, 1, 20).status().number(),
+            files.DosGetRecords(closed, block, 1, 1, 20).status().number());
+  host.FailOn(Op::kRead, "H.DAT", HostError::kIo);
+  EXPECT_EQ(files.DosReadRecordsAt(h, block, 1, 1, 20).status().cause(), HostError::kIo);
 }
 
 TEST(DosFiles, PutRecordGrowsTheFileAndReachesTheDiskOnClose) {

@@ -25,6 +25,7 @@ class NotingReplacement final : public HostReplacement {
 
 HostError NotingHost::Note(HostError error, std::string_view name) {
   if (error != HostError::kNone) {
+    std::lock_guard<std::mutex> hold(noting_);
     ++failures_;
     last_name_ = std::string(name);
     last_error_ = error;

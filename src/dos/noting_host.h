@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "dos/host.h"
@@ -64,6 +65,7 @@ class NotingHost final : public Host {
   uint64_t failures_ = 0;
   std::string last_name_;
   HostError last_error_ = HostError::kNone;
+  std::mutex noting_;  // reads on several threads may fail at once
 };
 
 }  // namespace quorvelt

@@ -118,6 +118,7 @@ HostError FakeHost::Close(int fd) {
 }
 
 HostError FakeHost::ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) {
+  std::lock_guard<std::mutex> hold(io_.mutex);
   *got = 0;
   std::string name = NameOf(fd);
   if (name.empty()) return HostError::kBadHandle;
@@ -131,6 +132,7 @@ HostError FakeHost::ReadAt(int fd, int64_t offset, char* data, size_t size, size
 }
 
 HostError FakeHost::WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) {
+  std::lock_guard<std::mutex> hold(io_.mutex);
   *put = 0;
   std::string name = NameOf(fd);
   if (name.empty()) return HostError::kBadHandle;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,14 @@ class FakeHost final : public Host {
 
   std::vector<Failure> failures_;
   std::map<int, OpenFile> open_;
+  // Reads on several threads and a write at once; a copy of the fake has
+  // its own.
+  struct Guard {
+    std::mutex mutex;
+    Guard() = default;
+    Guard(const Guard&) {}
+    Guard& operator=(const Guard&) { return *this; }
+  } io_;
 };
 
 }  // namespace quorvelt
