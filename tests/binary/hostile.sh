@@ -140,7 +140,9 @@ case "$case_name" in
     mkdir -m 755 board.dir
     "$make_board" board.dir --days 2 >/dev/null || fail "the board maker failed"
     secret_before=$(state ../secret ../secret/*)
-    strace -f -qq -o ../trace.txt -e trace=getdents64 -e inject=getdents64:signal=STOP:when=1 \
+    # The leak checker of a sanitized build cannot work under a tracer.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+      strace -f -qq -o ../trace.txt -e trace=getdents64 -e inject=getdents64:signal=STOP:when=1 \
       "$make_board" board.dir --days 3 --force >/dev/null 2>&1 &
     traced=$!
     for _ in $(seq 600); do
