@@ -108,7 +108,9 @@ case "$case_name" in
     cd b
     rm Quorvelt.Dat
     synced() {  # each call and the file or folder it syncs, named from the board
-      strace -f -qq -y -e trace=fsync,fdatasync,syncfs,sync_file_range -o ../trace.txt \
+      # The sanitizers' leak checker cannot work under a tracer.
+      ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        strace -f -qq -y -e trace=fsync,fdatasync,syncfs,sync_file_range -o ../trace.txt \
         "$@" >../screen.txt </dev/null || fail "exit status $?"
       sed -En 's/^([0-9]+ +)?([a-z_]+)\([0-9]+<([^>]*)>.*/\2:\3/p' ../trace.txt |
         sed -E "s|:$PWD/?|:|; s|:\$|:.|; s|\.quorvelt-......\$|.quorvelt-*|" | uniq | tr '\n' ' '
