@@ -8,6 +8,7 @@
 #include "report/cairo_calls.h"
 #include "report/chart_period.h"
 #include "report/date_ticks.h"
+#include "report/digits.h"
 #include "report/grouped.h"
 #include "report/moving_average.h"
 #include "report/series.h"
@@ -113,13 +114,7 @@ std::vector<double> DashesOf(int counter) {
   return {style.dashes.begin(), style.dashes.begin() + style.dash_count};
 }
 
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  std::string s = text;
-  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-  return s;
-}
+std::string Number(double v) { return ShortTenths(v); }
 
 const char* PeriodPhrase(Period p) {
   return p == Period::kDay     ? "each day"

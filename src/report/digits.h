@@ -4,8 +4,11 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace quorvelt {
 
@@ -95,6 +98,35 @@ inline char* PutRight(char* at, int64_t n, size_t width) {
   // Setting the lowest bit makes 0 one digit and moves no number past a power of ten.
   const size_t length = static_cast<size_t>(DigitCount(magnitude | 1)) + (n < 0 ? 1 : 0);
   return PutNumber(length < width ? at + (width - length) : at, n);
+}
+
+// `v` as printf's "%.1f" writes it (in at most 31 bytes), less a final
+// ".0": the chart's lengths and places, thousands of them a picture. A value
+// not negative and below a million is rounded by integers: its tenfold,
+// rounded to the nearest double, never crosses a tie between two tenths (a
+// tie is itself a double there), so only a tenfold that lands on one is left
+// to printf, whose rounding of the exact value decides it; so are the rest.
+inline std::string ShortTenths(double v) {
+  if (!std::signbit(v) && v < 1e6) {  // -0.0 is printf's "-0.0"
+    const double tenfold = v * 10;
+    const double whole = std::floor(tenfold);
+    const double part = tenfold - whole;
+    if (part != 0.5) {
+      const int64_t tenths = static_cast<int64_t>(whole) + (part > 0.5 ? 1 : 0);
+      char text[24];
+      char* at = PutNumber(text, tenths / 10);
+      if (tenths % 10 != 0) {
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + tenths % 10);
+      }
+      return std::string(text, at);
+    }
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  std::string s = text;
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  return s;
 }
 
 }  // namespace quorvelt

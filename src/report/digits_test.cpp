@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "report/day_text.h"
 
@@ -55,6 +56,26 @@ TEST(Digits, RightAlignedAsPrintfWritesThem) {
           << n << " in " << width;
     }
   }
+}
+
+TEST(Digits, ShortTenthsAsPrintfRoundsThem) {
+  auto printf_tenths = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    std::string s = text;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    return s;
+  };
+  std::vector<double> values = {0.0,        -0.0,  0.04,   -0.04,  0.05,      0.15,   0.25,
+                                0.35,       1e-9,  0.95,   9.95,   99.95,     123.25, 1e6,
+                                1e6 - 0.05, 1e300, -1e300, 2.5e-7, 999999.95, 42.0};
+  for (int k = 0; k < 200000; ++k) {
+    values.push_back(k / 8.0);   // the chart's halves and quarters: exact ties
+    values.push_back(k * 0.05);  // near ties, either side
+    values.push_back(k / 3.0 + 78);
+    values.push_back(k * 1.0e-3 - 5);
+  }
+  for (double v : values) ASSERT_EQ(ShortTenths(v), printf_tenths(v)) << v;
 }
 
 TEST(Digits, DatesKeepTheirTenBytes) {
