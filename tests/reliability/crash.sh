@@ -97,6 +97,36 @@ done
 "$quorvelt" >screen.txt </dev/null
 grep -q "Stats Bulletin Created Successfully" screen.txt || { echo "the run after the kills failed"; failures=$((failures + 1)); }
 [ -z "$(ls -A BLT | grep '^\.quorvelt-' || true)" ] || { echo "temporaries survive a normal run"; failures=$((failures + 1)); }
+# A bulletin of megabytes, its copy handed to the disk as it is made: a kill
+# in the copy, its write-back or its sync leaves the old bulletin or the
+# whole new one, a row for every day.
+"$make_board" "$scratch/large" --days 60000 --nodes 1 --seed 6 >/dev/null
+cd "$scratch/large"
+"$quorvelt" >/dev/null </dev/null
+start=$(date +%s%N)
+"$quorvelt" >/dev/null </dev/null
+large_us=$(( ($(date +%s%N) - start) / 1000 ))
+large_replaced=0
+for i in $(seq 1 $((kills / 5))); do
+  cp BLT/STATS.BLT "$scratch/before.blt"
+  "$quorvelt" >/dev/null </dev/null &
+  pid=$!
+  delay_us=$(( (RANDOM * 32768 + RANDOM) % (large_us + large_us / 5 + 1) ))
+  sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  if ! cmp -s BLT/STATS.BLT "$scratch/before.blt"; then
+    large_replaced=$((large_replaced + 1))
+    rows=$(grep -c $'^@X[37]8      ' BLT/STATS.BLT)
+    # Two records a day: the node's and the board's own, which makes the row.
+    [ "$rows" -eq $(($(stat -c %s Quorvelt.Dat) / 40)) ] ||
+      { echo "large kill $i: bulletin of $rows rows, not a row a day"; failures=$((failures + 1)); }
+  fi
+  leftover=$(ls -A BLT | grep '^\.quorvelt-' || true)
+  [ "$(wc -w <<<"$leftover")" -le 1 ] || { echo "large kill $i: temporaries left: $leftover"; failures=$((failures + 1)); }
+done
+cd "$scratch/board"
+echo "$((kills / 5)) kills on a large bulletin (runs of ${large_us} us): $large_replaced after its replacement"
 echo "$kills kills (runs of ${run_us} us at the end): $untouched before the append ended," \
   "$grew after it and before the bulletin was replaced, $replaced after, $torn in its write;" \
   "$failures failures"
