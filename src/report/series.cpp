@@ -21,10 +21,23 @@ int64_t Activity(int64_t now, int64_t before, bool* reset) {
 
 }  // namespace
 
+bool NextNightInMonth(DayStamp stamp, const CivilDay& day, CivilDay* next) {
+  // 12/31/79, read as 2079-12-31: the last day a history can hold.
+  constexpr DayStamp kLastNight = 31368;
+  if (day.day >= 28 || stamp >= kLastNight) return false;
+  *next = day;
+  ++next->day;
+  ++next->number;
+  return true;
+}
+
 bool SeriesReducer::Night(DayStamp stamp) {
   // A night's block shares one day: it is worked out once.
   if (stamp != cached_stamp_ || !stamp_cached_) {
-    cached_valid_ = CivilDayOfStamp(stamp, &cached_day_);
+    if (!(stamp_cached_ && cached_valid_ && stamp == cached_stamp_ + 1 &&
+          NextNightInMonth(cached_stamp_, cached_day_, &cached_day_))) {
+      cached_valid_ = CivilDayOfStamp(stamp, &cached_day_);
+    }
     cached_stamp_ = stamp;
     stamp_cached_ = true;
     if (cached_valid_ && cached_day_.number > frontier_) {

@@ -50,6 +50,11 @@ inline const NodeDay* NodeDayOf(std::span<const NodeDay> days, int node) {
   return at != days.end() && at->node == node ? &*at : nullptr;
 }
 
+// The day of stamp + 1, from `day` (stamp's) without converting it, when it
+// is the next day of the same month (as most nights of a history are);
+// false when a month or the history's last day may lie between.
+bool NextNightInMonth(DayStamp stamp, const CivilDay& day, CivilDay* next);
+
 struct SeriesSkips {
   int64_t replaced = 0;      // same day as the node's previous entry: the later one counts
   int64_t out_of_order = 0;  // a night earlier than one the file had reached

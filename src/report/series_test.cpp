@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "dos/testing/fake_host.h"
 #include "report/formats.h"
 #include "report/rollup.h"
@@ -399,7 +401,11 @@ namespace {
 TEST(Series, ANodesDayIsFoundInItsNight) {
   auto night = [](std::initializer_list<int> nodes) {
     std::vector<NodeDay> days;
-    for (int n : nodes) days.push_back(NodeDay{.node = n});
+    for (int n : nodes) {
+      NodeDay day;
+      day.node = n;
+      days.push_back(day);
+    }
     return days;
   };
   struct Case {
@@ -418,6 +424,29 @@ TEST(Series, ANodesDayIsFoundInItsNight) {
     EXPECT_EQ(found == nullptr ? -1 : static_cast<int>(found - c.days.data()), c.at)
         << "node " << c.node << " of " << c.days.size();
   }
+}
+
+}  // namespace
+}  // namespace quorvelt
+
+namespace quorvelt {
+namespace {
+
+// The reducer takes a night's day from the night before's where it can:
+// for every stamp a history can hold, that day is the one its stamp names.
+TEST(Series, TheNextNightsDayIsTheOneItsStampNames) {
+  int taken = 0;
+  for (int s = INT16_MIN; s < INT16_MAX; ++s) {
+    CivilDay day, next, named;
+    if (!CivilDayOfStamp(static_cast<DayStamp>(s), &day)) continue;
+    if (!NextNightInMonth(static_cast<DayStamp>(s), day, &next)) continue;
+    ASSERT_TRUE(CivilDayOfStamp(static_cast<DayStamp>(s + 1), &named)) << s;
+    ASSERT_EQ(std::tie(next.year, next.month, next.day, next.number),
+              std::tie(named.year, named.month, named.day, named.number))
+        << s;
+    ++taken;
+  }
+  EXPECT_GT(taken, 30000);  // most nights
 }
 
 }  // namespace
