@@ -1,9 +1,10 @@
 // The history's rows, newest record first: read in blocks, the records that
 // make rows found and formatted in slices that worker threads share out when
-// the rows are many enough and the run may use more than one CPU, and
-// written in order, so the work file and the progress told are the same
-// whatever the CPUs. Too few rows, or one CPU, is the one-part case: this
-// thread reads, finds, formats and writes each block itself, with no pool.
+// the rows are many enough and the run may use more than one CPU (or, where
+// rows are sparse, in chunks each worker reads itself), and written in
+// order, so the work file and the progress told are the same whatever the
+// CPUs. Too few rows, or one CPU, is the one-part case: this thread reads,
+// finds, formats and writes each block itself, with no pool.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +66,8 @@ struct [[nodiscard]] HistoryRowsOutcome {
 // telling `progress` of them a block at a time. Owns the pool (started when
 // a job first needs a worker), the blocks and batches and their rows' text,
 // and the GREENBAR parity (a row's colour goes by its record's number).
-// Every file operation and every progress call stays on the calling thread.
+// Every file operation but the history's reads apart, and every progress
+// call, stays on the calling thread.
 class HistoryRows {
  public:
   HistoryRows(DosFiles& files, const RowFormatter& formatter, const RowThreads& threads = {});
