@@ -36,7 +36,8 @@ class SharedSlices;
 // a row per `apart_rows_per` records or fewer rows (0: none is) is read
 // apart instead: chunks of `chunk_blocks` blocks go to the readers in turn,
 // this thread and its workers, each reading, finding and formatting its own
-// while this thread writes their rows in order. The bytes are the same every
+// while this thread writes their rows in order; `threads` N > 1 makes N
+// readers, 0 as many as the CPUs, at most four. The bytes are the same every
 // way.
 struct RowThreads {
   int32_t share_rows = 1 << 15;
