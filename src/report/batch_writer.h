@@ -76,6 +76,28 @@ class BatchWriter {
     if (filling_->items.size() == kBatchItems) HandOn();
     return !failed_;
   }
+  // As Add for each of `items` in turn; alone, their rows are formatted in
+  // one call up to the batch's end, not a call a row.
+  bool AddAll(std::span<const Item> items) {
+    while (!items.empty()) {
+      if (failed_) return false;
+      if (pool_) {
+        for (const Item& item : items) {
+          if (!Add(item)) return false;
+        }
+        return true;
+      }
+      const size_t n = std::min(items.size(), kBatchItems - alone_rows_);
+      std::string& text = batches_[0].slices[0];
+      if (rows_ == 0) text = head_;
+      format_(text, items.first(n), rows_);
+      rows_ += static_cast<int64_t>(n);
+      alone_rows_ += n;
+      if (alone_rows_ == kBatchItems) WriteAlone();
+      items = items.subspan(n);
+    }
+    return !failed_;
+  }
   // Writes what is left, then `tail`; nothing at all when no item came.
   bool Finish(std::string_view tail) {
     if (rows_ == 0) return true;

@@ -33,7 +33,8 @@ struct Written {
   bool added = true, finished = false;
 };
 
-Written Write(int64_t rows, unsigned cpus, size_t alone, int fail_write = 0) {
+// The rows added one by one, or `span` at a time (AddAll) when it is not 0.
+Written Write(int64_t rows, unsigned cpus, size_t alone, int fail_write = 0, size_t span = 0) {
   TextSink out;
   out.fail_write = fail_write;
   Written w;
@@ -45,7 +46,14 @@ Written Write(int64_t rows, unsigned cpus, size_t alone, int fail_write = 0) {
           return cpus;
         },
         alone);
-    for (int64_t i = 0; i < rows && w.added; ++i) w.added = writer.Add(i * 7);
+    std::vector<int64_t> items;
+    for (int64_t i = 0; i < rows; ++i) items.push_back(i * 7);
+    for (size_t at = 0; at < items.size() && w.added;) {
+      const size_t n = span == 0 ? 1 : std::min(span, items.size() - at);
+      w.added = span == 0 ? writer.Add(items[at])
+                          : writer.AddAll(std::span<const int64_t>(items.data() + at, n));
+      at += n;
+    }
     w.finished = writer.Finish("]");
   }
   w.text = out.text;
@@ -59,14 +67,17 @@ TEST(BatchWriter, AnyLengthOnAnyCpusIsTheTextOfOneThread) {
        {int64_t{0}, int64_t{1}, kBatch - 1, kBatch, kBatch + 1, 2 * kBatch, 5 * kBatch + 7}) {
     for (unsigned cpus : {1u, 2u, 3u, 4u, 15u}) {
       for (size_t alone : {size_t{0}, size_t{2}}) {
-        const Written w = Write(rows, cpus, alone);
-        const std::string what = std::to_string(rows) + " rows, " + std::to_string(cpus) +
-                                 " CPUs, " + std::to_string(alone) + " batches alone";
-        EXPECT_TRUE(w.finished) << what;
-        EXPECT_TRUE(w.text == Expected(rows)) << what;
-        // The CPUs asked once, and only past the batches done alone.
-        const auto asked_after = static_cast<int64_t>(std::max(alone, size_t{1}));
-        EXPECT_EQ(w.lookups, rows / kBatch >= asked_after ? 1 : 0) << what;
+        for (size_t span : {size_t{0}, size_t{101}, size_t{kBatch + 3}}) {
+          const Written w = Write(rows, cpus, alone, 0, span);
+          const std::string what = std::to_string(rows) + " rows, " + std::to_string(cpus) +
+                                   " CPUs, " + std::to_string(alone) + " batches alone, " +
+                                   std::to_string(span) + " a call";
+          EXPECT_TRUE(w.finished) << what;
+          EXPECT_TRUE(w.text == Expected(rows)) << what;
+          // The CPUs asked once, and only past the batches done alone.
+          const auto asked_after = static_cast<int64_t>(std::max(alone, size_t{1}));
+          EXPECT_EQ(w.lookups, rows / kBatch >= asked_after ? 1 : 0) << what;
+        }
       }
     }
   }
@@ -82,11 +93,15 @@ TEST(BatchWriter, AFailedWriteIsTheLast) {
     int writes;  // of the whole text
   } cases[] = {{1, 8}, {4, 2 + 5 * 3 + 1}};
   for (const Case& c : cases) {
-    ASSERT_EQ(Write(kRows, c.cpus, 2).writes, c.writes) << c.cpus << " CPUs";
-    for (int failing = 1; failing <= c.writes; ++failing) {
-      const Written w = Write(kRows, c.cpus, 2, failing);
-      EXPECT_FALSE(w.finished) << c.cpus << " CPUs, write " << failing;
-      EXPECT_EQ(w.writes, failing) << c.cpus << " CPUs, write " << failing << ": written on";
+    for (size_t span : {size_t{0}, size_t{1000}}) {
+      const std::string what =
+          std::to_string(c.cpus) + " CPUs, " + std::to_string(span) + " a call";
+      ASSERT_EQ(Write(kRows, c.cpus, 2, 0, span).writes, c.writes) << what;
+      for (int failing = 1; failing <= c.writes; ++failing) {
+        const Written w = Write(kRows, c.cpus, 2, failing, span);
+        EXPECT_FALSE(w.finished) << what << ", write " << failing;
+        EXPECT_EQ(w.writes, failing) << what << ", write " << failing << ": written on";
+      }
     }
   }
 }

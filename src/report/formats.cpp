@@ -259,11 +259,13 @@ void AppendAverage(std::string& out, int64_t total, int64_t days) {
   out.append(text, static_cast<size_t>(PutAverage(text, total, days) - text));
 }
 
-void AppendExportCsv(std::string& out, const NodeDay& day) {
-  // The date, eleven numbers of at most 20 bytes, their commas and the line
-  // end always fit: no room is checked a field.
-  char text[256];
-  static_assert(sizeof text >= 10 + 11 * (1 + 20) + 4);
+namespace {
+
+// The date, eleven numbers of at most 20 bytes, their commas and the line
+// end: the room a CSV row always fits, so no room is checked a field.
+constexpr size_t kExportCsvRoom = 10 + 11 * (1 + 20) + 4;
+
+char* PutExportCsv(char* text, const NodeDay& day) {
   char* at = PutIsoDate(text, day.day);
   *at++ = ',';
   at = PutNumber(at, day.node);
@@ -283,7 +285,27 @@ void AppendExportCsv(std::string& out, const NodeDay& day) {
   *at++ = day.reset ? '1' : '0';
   *at++ = '\r';
   *at++ = '\n';
-  out.append(text, static_cast<size_t>(at - text));
+  return at;
+}
+
+}  // namespace
+
+void AppendExportCsv(std::string& out, const NodeDay& day) {
+  char text[kExportCsvRoom];
+  out.append(text, static_cast<size_t>(PutExportCsv(text, day) - text));
+}
+
+void AppendExportCsvRows(std::string& out, std::span<const NodeDay> days) {
+  char block[64 * 1024];
+  char* at = block;
+  for (const NodeDay& day : days) {
+    if (static_cast<size_t>(block + sizeof block - at) < kExportCsvRoom) {
+      out.append(block, static_cast<size_t>(at - block));
+      at = block;
+    }
+    at = PutExportCsv(at, day);
+  }
+  out.append(block, static_cast<size_t>(at - block));
 }
 
 namespace {

@@ -22,6 +22,9 @@ constexpr const char* kExportCsvHeader =
 void AppendAverage(std::string& out, int64_t total, int64_t days);
 
 void AppendExportCsv(std::string& out, const NodeDay& day);
+// The rows of `days` in turn, gathered in a block and appended a block at
+// a time.
+void AppendExportCsvRows(std::string& out, std::span<const NodeDay> days);
 // One object of the export's JSON array; `first` leaves out the separator.
 void AppendExportJson(std::string& out, const NodeDay& day, bool first);
 

@@ -152,20 +152,20 @@ class Report {
     BatchWriter<NodeDay> writer(
         csv ? std::string(kExportCsvHeader) + "\r\n" : "[",
         [csv](std::string& out, std::span<const NodeDay> days, int64_t row) {
-          for (const NodeDay& day : days) {
-            if (csv) {
-              AppendExportCsv(out, day);
-            } else {
-              AppendExportJson(out, day, row++ == 0);
-            }
-          }
+          if (csv) return AppendExportCsvRows(out, days);
+          for (const NodeDay& day : days) AppendExportJson(out, day, row++ == 0);
         },
         out_, [this] { return files_.UsableCpus(); });
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
-      for (const NodeDay& day : days) {
-        if ((o_.node_given && day.node != o_.node) || !InRange(day)) continue;
-        if (!writer.Add(day)) return;  // a failed write ends the export's writing
+      // A night is all in the range or all out of it: its nodes' days go on
+      // at once, or the one node's.
+      if (days.empty() || !InRange(days.front())) return;
+      if (o_.node_given) {
+        const NodeDay* day = NodeDayOf(days, o_.node);
+        if (day != nullptr) (void)writer.Add(*day);
+        return;
       }
+      (void)writer.AddAll(days);  // a failed write ends the export's writing
     }));
     if (o_.node_given) reducer.FollowOnly(o_.node);
     if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
