@@ -419,8 +419,10 @@ TEST_F(PosixHostTest, AFolderIsEnteredAsTheOwnerOfWhatWasOpened) {
 // A termination signal that arrives during a replacement takes effect only
 // once the new file is in place or the temporary file is gone.
 TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
+  // Of pieces enough that the copy's own thread starts: it holds the signal too.
+  const std::string bulletin = "new bulletin" + std::string(3 << 20, '+');
   for (bool commit : {true, false}) {
-    Write("SRC", "new bulletin");
+    Write("SRC", bulletin);
     Write("STATS.BLT", "old bulletin");
     pid_t child = fork();
     if (child == 0) {
@@ -444,7 +446,7 @@ TEST_F(PosixHostTest, ASignalDuringTheCopyLeavesNoHalfBulletin) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_EQ(Read("STATS.BLT"), commit ? "new bulletin" : "old bulletin");
+    EXPECT_TRUE(Read("STATS.BLT") == (commit ? bulletin : "old bulletin")) << commit;
     EXPECT_FALSE(TempLeft());
   }
 }
