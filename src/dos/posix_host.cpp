@@ -530,7 +530,8 @@ namespace {
 // a thread of its own, so the copy goes on while the disk takes what it has
 // put and the sync at the commit finds little left to write. Only a hint:
 // the sync is what makes the bytes durable. Where no thread can be had, the
-// copy's own thread sends them.
+// copy's own thread sends them. Started while the replacement holds the
+// termination signals, the thread holds them too.
 class WriteBehind {
  public:
   explicit WriteBehind(int fd) : fd_(fd) {
