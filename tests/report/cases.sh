@@ -78,6 +78,19 @@ case "$case_name" in
       fail "chart --png: $(cat loaded.txt)"
     grep -q 'file=libcairo\.so\.2 .*dynamically loaded' loaded.txt || fail "chart --png did not load cairo"
     [ "$(head -c 4 c.png | od -An -c | tr -d ' ')" = '211PNG' ] || fail "no PNG"
+    # A cairo the loader cannot load (found first, through the folder it is
+    # told of): the PNG fails in the report's words, its file left as it was,
+    # and the other commands do not notice.
+    mkdir broken && printf 'not a library' >broken/libcairo.so.2
+    printf 'old' >c.png
+    LD_LIBRARY_PATH=$PWD/broken timeout 60 "$report" chart --png c.png >out.txt 2>err.txt </dev/null
+    status=$?
+    [ "$status" -eq 1 ] || fail "chart --png without cairo: status $status"
+    grep -qx "quorvelt-report: c.png: cannot draw a PNG: libcairo.so.2 (cairo) is not installed or cannot be loaded ($PWD/broken/libcairo.so.2: .*)" err.txt ||
+      fail "$(cat err.txt)"
+    [ "$(cat c.png)" = old ] || fail "the PNG was touched"
+    LD_LIBRARY_PATH=$PWD/broken expect 0 chart --svg c.svg
+    LD_LIBRARY_PATH=$PWD/broken expect 0 summary --by node
     ;;
   options)
     # Options after the file, a node the history does not hold, an option a
