@@ -101,9 +101,10 @@ class Host {
   // stream; a reader that has gone is kBrokenPipe.
   virtual HostError WriteStandard(HostStream stream, std::string_view bytes) = 0;
 
-  // Takes the current directory for this run, without waiting, and keeps it
-  // until this host is destroyed; kSharing while another run holds it. Any
-  // other failure means the board could not be locked at all.
+  // Takes the board in the current directory for this run, without waiting,
+  // and keeps it until this host is destroyed; kSharing while another run
+  // holds it, whoever that run works as. Any other failure means the board
+  // could not be locked at all.
   virtual HostError LockBoard() = 0;
 
   // How many CPUs this process may run on at once (its affinity, lowered

@@ -30,7 +30,7 @@ namespace quorvelt {
 
 namespace {
 
-// Stands for the board's directory where that cannot be opened to be locked.
+// The board's lock: every run of every program that changes the board takes it.
 constexpr const char* kBoardLockFile = ".quorvelt-board.lock";
 
 std::string BaseOf(const std::string& path) {
@@ -346,7 +346,7 @@ PosixHost::~PosixHost() {
   if (closing_.joinable()) closing_.join();
   // Removed while still locked, so the next run cannot lock a file that is
   // about to go.
-  if (board_lock_file_) unlink(kBoardLockFile);
+  if (board_lock_) unlink(kBoardLockFile);
 }
 
 void PosixHost::CloseAside(Descriptor fd) {
@@ -386,35 +386,64 @@ HostError TakeWholeLock(int fd) {
   return HostError::kNone;
 }
 
+// Opens the board's lock file, made when missing. For writing where the run
+// may (an exclusive lock over NFS needs it), else for reading, which a lock
+// on a local disk needs no more than: a member of the board's group takes
+// its turn through a file another member's umask made 0644, and a file a
+// killed run left is taken by whoever may read it.
+Descriptor OpenBoardLockFile() {
+  constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  Descriptor file(open(kBoardLockFile, O_RDWR | O_CREAT | kFlags, 0666));
+  if (file || errno != EACCES) return file;
+  Descriptor readable(open(kBoardLockFile, O_RDONLY | kFlags));
+  // Missing, it could not be made: the run may not write the directory.
+  if (!readable) errno = EACCES;
+  return readable;
+}
+
+// A lock file this run may not have (not its to make or read, a link, a
+// read-only disk), as against a failure of the system.
+bool NotOursToUse(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ELOOP;
+}
+
 }  // namespace
 
 HostError PosixHost::LockBoard() {
-  if (board_lock_) return HostError::kNone;
-  Descriptor fd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) {
-    if (HostError e = TakeWholeLock(fd.get()); e != HostError::kNone) return e;
-    board_lock_ = std::move(fd);
-    return HostError::kNone;
+  if (board_lock_ || board_folder_lock_) return HostError::kNone;
+  // The directory is locked where it can be opened, and the lock file
+  // besides wherever the run can have it: the directory alone would do only
+  // for those who may list it, and in one that some may list and others only
+  // enter (0730), the one would lock the directory and the other the file,
+  // and both append to the history at once. So a run that may write the
+  // directory always holds the file, and one that may only list it still
+  // meets, at the directory, every run that may. The directory comes first:
+  // a run that finds it held makes no file.
+  Descriptor folder(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) {
+    if (HostError e = TakeWholeLock(folder.get()); e != HostError::kNone) return e;
+  } else if (errno != EACCES) {
+    return LastError();
   }
-  if (errno != EACCES) return LastError();
-  // A directory the run may write but not read (mode 0300) cannot be opened
-  // to be locked: a lock file stands for it, as on Windows, removed by the
-  // run that holds it. A file its holder removed between this open and this
-  // lock is no longer the lock: the open is made again. It is made as the
-  // board's own files are (0666 under the umask), so on a board its group
-  // shares, another member's run can take it, and one a killed run left.
+  // A file its holder removed between this open and this lock is no longer
+  // the lock: the open is made again. It is made as the board's own files
+  // are (0666 under the umask), so the members of a board's group share it.
   for (int tries = 0; tries < 64; ++tries) {
-    Descriptor file(open(kBoardLockFile,
-                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
-    if (!file) return LastError(kBoardLockFile);
+    Descriptor file = OpenBoardLockFile();
     struct stat held, named;
-    if (fstat(file.get(), &held) != 0) return LastError();
-    if (!S_ISREG(held.st_mode)) return HostError::kAccessDenied;
+    if (file && fstat(file.get(), &held) != 0) return LastError();
+    const bool usable = file && S_ISREG(held.st_mode);
+    if (!usable && folder && (file || NotOursToUse(errno))) {
+      board_folder_lock_ = std::move(folder);
+      return HostError::kNone;
+    }
+    if (!file) return LastError(kBoardLockFile);
+    if (!usable) return HostError::kAccessDenied;
     if (HostError e = TakeWholeLock(file.get()); e != HostError::kNone) return e;
     if (lstat(kBoardLockFile, &named) == 0 && named.st_dev == held.st_dev &&
         named.st_ino == held.st_ino) {
       board_lock_ = std::move(file);
-      board_lock_file_ = true;
+      board_folder_lock_ = std::move(folder);
       return HostError::kNone;
     }
   }

@@ -82,8 +82,8 @@ class PosixHost final : public Host {
   DriveMap drives_;
   sigset_t saved_signals_{};
   int signal_holds_ = 0;
-  Descriptor board_lock_;
-  bool board_lock_file_ = false;  // the board lock is the lock file, removed at the end
+  Descriptor board_lock_;         // the lock file, removed at the end while still held
+  Descriptor board_folder_lock_;  // the directory, where it could be opened
   std::thread closing_;
 };
 

@@ -290,18 +290,19 @@ TEST_F(PosixHostTest, ALinkInAStickySharedFolderIsFollowedOnlyWhenTrusted) {
 }
 
 // Runs `then` in a child process working as `uid` with the board's group
-// `gid` alone, in `folder`, under the umask a group-shared board is run with;
-// the child's exit status is what `then` returns. `ready` (when given) is
-// written once `then` has begun its part, which `then` tells by calling it.
+// `gid` alone, in `folder`, under `mask` (by default the umask a group-shared
+// board is run with); the child's exit status is what `then` returns. `ready`
+// (when given) is written once `then` has begun its part, which `then` tells
+// by calling it.
 pid_t AsMemberOfTheGroup(uid_t uid, gid_t gid, const char* folder, int ready,
-                         int (*then)(PosixHost&, int)) {
+                         int (*then)(PosixHost&, int), mode_t mask = 002) {
   pid_t child = fork();
   if (child != 0) return child;
   if (setgroups(1, &gid) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0 ||
       chdir(folder) != 0) {
     _exit(100);
   }
-  umask(002);
+  umask(mask);
   int status;
   {
     PosixHost host;
@@ -354,6 +355,71 @@ TEST_F(PosixHostTest, TheBoardLockFileOfAGroupSharedBoardIsTheGroups) {
   // Left by the killed run: the next member's run takes it.
   EXPECT_EQ(ExitStatusOf(AsMemberOfTheGroup(kSecond, kBoardGroup, "board", -1, take)),
             static_cast<int>(HostError::kNone));
+}
+
+// Whoever runs, any two runs lock a common object, so two never go at once:
+// in a folder its owner may list and its group only enter and write (0730),
+// the owner's run and a member's take turns, whichever came first; a lock
+// file a member's umask made 0644 is still the next member's to wait for; a
+// member who may list the folder but not write it (0750) meets the owner at
+// the folder where it cannot have the file. After the holder is killed, the other takes the lock at
+// once.
+TEST_F(PosixHostTest, TheBoardLockIsOneObjectWhoeverRuns) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users of one group need root to be";
+  constexpr uid_t kOwner = 65533, kMember = 65532;
+  constexpr gid_t kBoardGroup = 65534;
+  ASSERT_EQ(chmod(".", 0755), 0);
+  const struct {
+    mode_t folder;
+    uid_t holder;
+    mode_t holder_umask;
+    uid_t taker;
+  } rows[] = {
+      {0730, kOwner, 002, kMember}, {0730, kMember, 002, kOwner},
+      {0730, kMember, 022, kOwner},  // a lock file the holder's umask made 0644
+      {0330, kOwner, 022, kMember},  // the same where neither may list
+      {0750, kOwner, 077, kMember},  // one the other may not even read: the folder
+      {0750, kMember, 022, kOwner},  // the member may not make it: the folder
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message()
+                 << std::oct << row.folder << std::dec << ", held by " << row.holder << " (umask "
+                 << std::oct << row.holder_umask << std::dec << "), taken by " << row.taker);
+    ASSERT_EQ(mkdir("board", 0700), 0);
+    ASSERT_EQ(chown("board", kOwner, kBoardGroup), 0);
+    ASSERT_EQ(chmod("board", row.folder), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = AsMemberOfTheGroup(
+        row.holder, kBoardGroup, "board", ready[1],
+        [](PosixHost& host, int fd) {
+          if (host.LockBoard() != HostError::kNone) return 1;
+          char c = 1;
+          if (write(fd, &c, 1) != 1) return 2;
+          pause();
+          return 0;
+        },
+        row.holder_umask);
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    auto take = [](PosixHost& host, int) { return static_cast<int>(host.LockBoard()); };
+    EXPECT_EQ(ExitStatusOf(AsMemberOfTheGroup(row.taker, kBoardGroup, "board", -1, take)),
+              static_cast<int>(HostError::kSharing));
+    kill(holder, SIGKILL);
+    EXPECT_EQ(ExitStatusOf(holder), -SIGKILL);
+    EXPECT_EQ(ExitStatusOf(AsMemberOfTheGroup(row.taker, kBoardGroup, "board", -1, take)),
+              static_cast<int>(HostError::kNone));
+    ASSERT_EQ(system("rm -rf board"), 0);
+  }
+  // A folder the run may neither list nor write has no lock to give: the run
+  // is refused at once, for want of permission, and never goes on unlocked.
+  ASSERT_EQ(mkdir("board", 0710), 0);
+  ASSERT_EQ(chown("board", kOwner, kBoardGroup), 0);
+  auto take = [](PosixHost& host, int) { return static_cast<int>(host.LockBoard()); };
+  EXPECT_EQ(ExitStatusOf(AsMemberOfTheGroup(kMember, kBoardGroup, "board", -1, take)),
+            static_cast<int>(HostError::kAccessDenied));
 }
 
 // The board maker's folder is entered once, as the owner of what was opened:

@@ -54,15 +54,16 @@ case "$case_name" in
     ;;
   too_many_handles)
     # The sanitizer runtime needs descriptors of its own to check memory at exit.
-    grep -qa __asan_init "$quorvelt" && skip "a sanitizer build cannot run with five descriptors"
+    grep -qa __asan_init "$quorvelt" && skip "a sanitizer build cannot run with six descriptors"
     board b
     cd b
     cp Quorvelt.Dat before.dat
-    # Room for one file at a time, not for the work file and the history together.
-    # Descriptors inherited from the test runner would shift the count: close them.
+    # Room for the board's two locks (the folder and its lock file) and one file
+    # at a time, not for the work file and the history together. Descriptors
+    # inherited from the test runner would shift the count: close them.
     (exec >../screen.txt </dev/null
      for fd in $(ls /proc/$BASHPID/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null; done
-     ulimit -n 5
+     ulimit -n 6
      exec "$quorvelt") || fail "exit status"
     cd ..
     shown "Reading PCBSTATS.DAT  Error: Quorvelt.Dat Too many handles"
