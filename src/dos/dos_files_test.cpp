@@ -224,7 +224,9 @@ TEST(DosFiles, RecordsReadAtLeaveThePositionForReadersOnManyThreads) {
   for (const auto& c : cases) {
     Result<int32_t> r = files.DosReadRecordsAt(h, block, c.first, c.count, c.length);
     EXPECT_EQ(r.ok() ? 0 : r.status().number(), c.failure) << c.first;
-    if (r.ok()) EXPECT_EQ(*r, c.whole) << c.first;
+    if (r.ok()) {
+      EXPECT_EQ(*r, c.whole) << c.first;
+    }
   }
   DosHandle closed = Opened(files, "W.TMP", Access::Read, Sharing::DenyNone);
   ASSERT_TRUE(closed.Close().ok());
