@@ -47,12 +47,12 @@ inline int DigitCount(uint64_t v) {
                                          100000000000000000,
                                          1000000000000000000,
                                          10000000000000000000u};
-  const int below = (std::bit_width(v) * 1233) >> 12;  // digits - 1 or digits - 2
+  const int below = (std::bit_width(v) * 1233) >> 12;  // digits - 1 or digits
   return below + (v >= kPowers[below] ? 1 : 0);
 }
 
-// `v` as `length` digits ending at `end`, two at a time from the last, in
-// 32-bit steps once it fits (a counter always does).
+// `v`'s digits ending at `end`, two at a time from the last; the caller
+// gives a 32-bit `v` where it fits (a counter always does), for cheaper steps.
 template <typename Unsigned>
 inline void PutDigitsBack(char* end, Unsigned v) {
   char* p = end;
