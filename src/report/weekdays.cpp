@@ -11,7 +11,10 @@ void Weekdays::Add(const NodeDay& day) {
   if (day.node != node_) return;
   SpreadOverSpan(day, [&](DayNumber day_number, const Counters& share) {
     if (!range_.Holds(day_number)) return;
-    const size_t w = static_cast<size_t>(Weekday(CivilDayOfNumber(day_number)));
+    // A weekday is the day's number's alone: no calendar date is needed.
+    CivilDay numbered;
+    numbered.number = day_number;
+    const size_t w = static_cast<size_t>(Weekday(numbered));
     ++days_[w];
     for (int i = 0; i < kCounterCount; ++i) {
       CounterValue(totals_[w], i) += CounterValue(share, i);
