@@ -27,29 +27,52 @@ std::string NightName(DayStamp day) {
 }
 
 HistoryChecker::HistoryChecker(LineSink line)
-    : line_(std::move(line)), first_of_day_(kDays, 0), last_of_day_(kDays, 0) {}
+    : line_(std::move(line)),
+      pairs_([this](const RunBlock& block, const RunBlock* next) { Judge(block, next); }),
+      first_of_day_(kDays, 0),
+      last_of_day_(kDays, 0),
+      whole_of_day_(kDays, false) {}
 
 void HistoryChecker::Found(const std::string& text) {
   ++findings_;
   line_(text);
 }
 
-void HistoryChecker::Add(const RunBlock& block) {
+void HistoryChecker::Judge(const RunBlock& block, const RunBlock* next) {
   ++runs_;
   const std::string span = RecordSpan(block.first, block.last());
   const size_t slot = Slot(block.day);
-  if (first_of_day_[slot] != 0) {
-    Found(span + ": " + NightName(block.day) + " again, first recorded by " +
-          RecordSpan(first_of_day_[slot], last_of_day_[slot]) + ": a doubled night");
-  } else {
+  // A run cut short and the run that recorded the night again whole right
+  // after it are one night's record, not a night recorded twice: calling
+  // them doubled would lead to the drop of the whole one. They are doubled
+  // only where a run before them recorded the night whole.
+  const bool rerun = next != nullptr && RunAgainWhole(block, *next);
+  const bool reruns_cut = reruns_cut_;
+  reruns_cut_ = rerun;
+  if (first_of_day_[slot] == 0) {
     ++nights_;
     first_of_day_[slot] = block.first;
     last_of_day_[slot] = block.last();
+  } else if ((rerun || reruns_cut) && !whole_of_day_[slot]) {
+    // The whole run stands as the night's first record.
+    if (reruns_cut) {
+      first_of_day_[slot] = block.first;
+      last_of_day_[slot] = block.last();
+    }
+  } else {
+    Found(span + ": " + NightName(block.day) + " again, first recorded by " +
+          RecordSpan(first_of_day_[slot], last_of_day_[slot]) + ": a doubled night");
   }
+  if (block.low_node == 0) whole_of_day_[slot] = true;
   // Node 0 is the whole board: its record is the night's row in the
   // bulletin and the board's day in the report. A block without it (a run cut
-  // short, the end of its block lost) leaves that night out of both.
-  if (block.low_node != 0) {
+  // short, the end of its block lost) leaves that night out of both, unless
+  // the night was run again.
+  if (rerun) {
+    Found(span + ": " + NightName(block.day) +
+          " lacks node 0's record (the whole board): a run cut short, run again whole by " +
+          RecordSpan(next->first, next->last()) + " ('quorvelt-history repair' removes it)");
+  } else if (block.low_node != 0) {
     Found(span + ": " + NightName(block.day) +
           " lacks node 0's record (the whole board): the bulletin has no row for that night");
   }
@@ -73,6 +96,7 @@ void HistoryChecker::Add(const RunBlock& block) {
 }
 
 int HistoryChecker::Finish(std::string_view name, const HistoryShape& shape) {
+  pairs_.Finish();
   if (shape.torn_bytes > 0) {
     Found("after " + RecordSpan(shape.records, shape.records) + ": a torn record of " +
           Grouped(shape.torn_bytes) + (shape.torn_bytes == 1 ? " byte" : " bytes") + " (offset " +

@@ -17,20 +17,26 @@ namespace quorvelt {
 using LineSink = std::function<void(std::string_view)>;
 
 // Finds, in file order: doubled nights, nights without node 0's record (no
-// bulletin row), days that go backwards, days out of range, nights missing
-// between runs, and a torn tail.
+// bulletin row), runs cut short and run again whole right after, days that
+// go backwards, days out of range, nights missing between runs, and a torn
+// tail.
 class HistoryChecker {
  public:
   explicit HistoryChecker(LineSink line);
-  void Add(const RunBlock& block);
+  // Each block is judged once the next is given (or at Finish).
+  void Add(const RunBlock& block) { pairs_.Add(block); }
   // The torn tail, then the summary; returns the number of findings.
   int Finish(std::string_view name, const HistoryShape& shape);
 
  private:
+  void Judge(const RunBlock& block, const RunBlock* next);
   void Found(const std::string& text);
 
   LineSink line_;
+  BlockPairs pairs_;
   std::vector<int32_t> first_of_day_, last_of_day_;  // the first run of each day, 0 when none
+  std::vector<bool> whole_of_day_;                   // a run of the day wrote node 0's record
+  bool reruns_cut_ = false;  // the block judged next runs again the one judged last
   bool have_last_ = false;
   DayNumber last_number_ = 0;
   DayNumber low_number_ = 0, high_number_ = 0;

@@ -22,6 +22,21 @@ void RunSplitter::Finish() {
   block_.count = 0;
 }
 
+bool RunAgainWhole(const RunBlock& cut, const RunBlock& next) {
+  return cut.low_node != 0 && next.day == cut.day && next.low_node == 0;
+}
+
+void BlockPairs::Add(const RunBlock& block) {
+  if (holding_) done_(held_, &block);
+  held_ = block;
+  holding_ = true;
+}
+
+void BlockPairs::Finish() {
+  if (holding_) done_(held_, nullptr);
+  holding_ = false;
+}
+
 HostError ForEachRecord(Host& host, int fd, const HistoryShape& shape,
                         const std::function<void(int32_t, const DayTotals&, const char*)>& each) {
   std::vector<char> block(kRecordsPerBlock * DayTotals::kSize);

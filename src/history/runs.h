@@ -37,6 +37,28 @@ class RunSplitter {
   int32_t next_ = 1;
 };
 
+// Whether `cut`, a block without node 0's record (a run cut short before
+// its end), was run again whole by `next`, the block right after it, the
+// same night: the night's record is then `next`, and `cut` only stands in
+// its way as a second run of the night.
+bool RunAgainWhole(const RunBlock& cut, const RunBlock& next);
+
+// Hands each block on a block late, with the one after it (none for the
+// last), so what follows a block is known when it is judged.
+class BlockPairs {
+ public:
+  explicit BlockPairs(std::function<void(const RunBlock&, const RunBlock*)> done)
+      : done_(std::move(done)) {}
+  void Add(const RunBlock& block);
+  // Hands over the block held, with none after it.
+  void Finish();
+
+ private:
+  std::function<void(const RunBlock&, const RunBlock*)> done_;
+  RunBlock held_;
+  bool holding_ = false;
+};
+
 // Reads the open history front to back in blocks of whole records and gives
 // each to `each` with its record number and its bytes; memory stays the same whatever the
 // history's length.

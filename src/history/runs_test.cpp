@@ -117,17 +117,54 @@ TEST(HistoryChecker, SaysWhatItFoundAndWhere) {
        1,
        "records 4-6: 1991-12-19 again, first recorded by records 1-3: a doubled night\n"
        "H: 9 records, 3 runs, 2 nights, 1991-12-19 to 1991-12-20\n1 finding\n"},
-      // A run cut short before node 0's record, then run again that night;
-      // and a last run that wrote one node's record only.
+      // A run cut short before node 0's record, then run again whole that
+      // night: one finding, the cut run, which repair removes; the whole run
+      // is no doubled night. And a last run that wrote one node's record only.
       {{{1, 3, d19, 2, 0}, {4, 2, d20, 2, 1}, {6, 3, d20, 2, 0}, {9, 1, Day("12/21/91"), 2, 2}},
        {180, 9, 0},
-       3,
-       "records 4-5: 1991-12-20 lacks node 0's record (the whole board): the bulletin has no "
-       "row for that night\n"
-       "records 6-8: 1991-12-20 again, first recorded by records 4-5: a doubled night\n"
+       2,
+       "records 4-5: 1991-12-20 lacks node 0's record (the whole board): a run cut short, run "
+       "again whole by records 6-8 ('quorvelt-history repair' removes it)\n"
        "record 9: 1991-12-21 lacks node 0's record (the whole board): the bulletin has no row "
        "for that night\n"
-       "H: 9 records, 4 runs, 3 nights, 1991-12-19 to 1991-12-21\n3 findings\n"},
+       "H: 9 records, 4 runs, 3 nights, 1991-12-19 to 1991-12-21\n2 findings\n"},
+      // Cut short twice, then whole, then once more: the run right before the
+      // whole one is its cut run; a run after the whole one doubles it.
+      {{{1, 1, d20, 2, 2}, {2, 2, d20, 2, 1}, {4, 3, d20, 2, 0}, {7, 3, d20, 2, 0}},
+       {180, 9, 0},
+       3,
+       "record 1: 1991-12-20 lacks node 0's record (the whole board): the bulletin has no row "
+       "for that night\n"
+       "records 2-3: 1991-12-20 lacks node 0's record (the whole board): a run cut short, run "
+       "again whole by records 4-6 ('quorvelt-history repair' removes it)\n"
+       "records 7-9: 1991-12-20 again, first recorded by records 4-6: a doubled night\n"
+       "H: 9 records, 4 runs, 1 night, 1991-12-20 to 1991-12-20\n3 findings\n"},
+      // Recorded whole before the cut run and its whole rerun: doubled, as is
+      // a cut run after a whole one (drop-last-run is its mend), and a cut run
+      // whose night comes again only after another night.
+      {{{1, 3, d19, 2, 0}, {4, 2, d19, 2, 1}, {6, 3, d19, 2, 0}},
+       {180, 9, 0},
+       3,
+       "records 4-5: 1991-12-19 again, first recorded by records 1-3: a doubled night\n"
+       "records 4-5: 1991-12-19 lacks node 0's record (the whole board): a run cut short, run "
+       "again whole by records 6-8 ('quorvelt-history repair' removes it)\n"
+       "records 6-8: 1991-12-19 again, first recorded by records 1-3: a doubled night\n"
+       "H: 9 records, 3 runs, 1 night, 1991-12-19 to 1991-12-19\n3 findings\n"},
+      {{{1, 3, d19, 2, 0}, {4, 2, d19, 2, 1}},
+       {100, 5, 0},
+       2,
+       "records 4-5: 1991-12-19 again, first recorded by records 1-3: a doubled night\n"
+       "records 4-5: 1991-12-19 lacks node 0's record (the whole board): the bulletin has no "
+       "row for that night\n"
+       "H: 5 records, 2 runs, 1 night, 1991-12-19 to 1991-12-19\n2 findings\n"},
+      {{{1, 2, d19, 2, 1}, {3, 3, d20, 2, 0}, {6, 3, d19, 2, 0}},
+       {160, 8, 0},
+       3,
+       "records 1-2: 1991-12-19 lacks node 0's record (the whole board): the bulletin has no "
+       "row for that night\n"
+       "records 6-8: 1991-12-19 again, first recorded by records 1-2: a doubled night\n"
+       "records 6-8: 1991-12-19 after 1991-12-20: the days go backwards\n"
+       "H: 8 records, 3 runs, 2 nights, 1991-12-19 to 1991-12-20\n3 findings\n"},
       {{{1, 1, d20, 0, 0}, {2, 1, d19, 0, 0}},
        {40, 2, 0},
        1,

@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  nights           each recorded night, the runs that recorded it, their records\n"
     "  drop-last-run    removes the block the last run appended\n"
     "  drop-night DATE  removes every block of that night (YYYY-MM-DD or MM/DD/YY)\n"
-    "  repair           cuts a torn record off the end\n"
+    "  repair           cuts a torn record off the end, and removes a run cut short\n"
+    "                   (no node 0) that the run right after it recorded whole\n"
     "\n"
     "A change takes the board's lock, keeps the history as it was in Quorvelt.Bak\n"
     "and replaces the file whole; --dry-run shows what it would do.\n"
@@ -190,6 +191,7 @@ struct Removal {
   int32_t first = 0, last = 0;  // of the block dropped by drop-last-run
   DayStamp day = 0;
   bool torn_tail = false;
+  int32_t cut_runs = 0;  // runs cut short and run again whole, which repair removes
 };
 
 class Tool {
@@ -282,13 +284,15 @@ class Tool {
     return Done(checker.Finish(kHistoryFile, shape) == 0 ? kHistoryOk : kHistoryFound);
   }
 
-  // The records a change keeps.
-  bool Keeps(int32_t number, const DayTotals& t, const Removal& r) const {
+  // The blocks a change keeps, each judged with the one after it.
+  bool Keeps(const RunBlock& block, const RunBlock* next, const Removal& r) const {
     switch (o_.command) {
       case Command::kDropLastRun:
-        return number < r.first;
+        return block.first < r.first;
       case Command::kDropNight:
-        return t.day != o_.night;
+        return block.day != o_.night;
+      case Command::kRepair:
+        return next == nullptr || !RunAgainWhole(block, *next);
       default:
         return true;
     }
@@ -299,6 +303,23 @@ class Tool {
     constexpr std::string_view kUnchanged = "; nothing changed";
     if (o_.command == Command::kRepair) {
       r->torn_tail = shape.torn_bytes > 0;
+      // A run cut short before node 0's record and run again whole right
+      // after: the second holds the night, the first is only in its way.
+      BlockPairs pairs([&](const RunBlock& b, const RunBlock* next) {
+        if (Keeps(b, next, *r)) return;
+        ++r->cut_runs;
+        r->records += b.count;
+        out_.Add(std::string(o_.dry_run ? "would remove " : "removes ") +
+                 RecordSpan(b.first, b.last()) + ", a run of " + NightName(b.day) +
+                 " cut short before node 0's record, run again whole by " +
+                 RecordSpan(next->first, next->last()));
+      });
+      RunSplitter runs([&](const RunBlock& b) { pairs.Add(b); });
+      HostError e = ForEachRecord(host_, file.fd(), shape,
+                                  [&](int32_t, const DayTotals& t, const char*) { runs.Add(t); });
+      if (e != HostError::kNone) return Fail(kHistoryFile, Reason(e) + std::string(kUnchanged));
+      runs.Finish();
+      pairs.Finish();
       return std::nullopt;
     }
     // A torn record says a run was cut short: which block is whose is then
@@ -351,10 +372,21 @@ class Tool {
         return verb + (o_.dry_run ? "remove " : "removed ") + Grouped(r.records) +
                (r.records == 1 ? " record of " : " records of ") + NightName(o_.night) + ": " +
                stay;
-      default:
-        return verb + "cut " + Grouped(shape.torn_bytes) +
-               (shape.torn_bytes == 1 ? " byte" : " bytes") + " of a torn record after " +
-               RecordSpan(shape.records, shape.records) + ": " + stay;
+      default: {
+        std::string done;
+        if (r.torn_tail) {
+          done = verb + "cut " + Grouped(shape.torn_bytes) +
+                 (shape.torn_bytes == 1 ? " byte" : " bytes") + " of a torn record after " +
+                 RecordSpan(shape.records, shape.records);
+        }
+        if (r.cut_runs > 0) {
+          done += done.empty() ? verb : " and ";
+          done += std::string(o_.dry_run ? "remove " : "removed ") + Grouped(r.records) +
+                  (r.records == 1 ? " record of " : " records of ") + Grouped(r.cut_runs) +
+                  (r.cut_runs == 1 ? " run" : " runs") + " cut short and run again whole";
+        }
+        return done + ": " + stay;
+      }
     }
   }
 
@@ -376,7 +408,7 @@ class Tool {
     if (auto status = OpenHistory(&file, &shape, HostLock::kNone, kUnchanged)) return *status;
     Removal removal;
     if (auto status = Plan(file, shape, &removal)) return *status;
-    if (o_.command == Command::kRepair && !removal.torn_tail) {
+    if (o_.command == Command::kRepair && !removal.torn_tail && removal.cut_runs == 0) {
       out_.Add("Quorvelt.Dat ends in a whole record: nothing to repair");
       return Done(kHistoryOk);
     }
@@ -476,15 +508,31 @@ class Tool {
     std::string block;
     block.reserve(kRecordsPerBlock * DayTotals::kSize);
     HostError written = HostError::kNone;
-    e = ForEachRecord(host_, file.fd(), shape,
-                      [&](int32_t number, const DayTotals& t, const char* bytes) {
-                        if (!Keeps(number, t, removal) || written != HostError::kNone) return;
-                        block.append(bytes, DayTotals::kSize);
-                        if (block.size() < kRecordsPerBlock * DayTotals::kSize) return;
-                        written = next->Write(block);
-                        block.clear();
-                      });
-    if (e == HostError::kNone) e = written;
+    // A run's records wait, a run behind, until the run after them is read,
+    // so each run is kept or left out whole with the one after it known. A
+    // run holds a record per node at most (65,536), so the wait is bounded.
+    std::string run_bytes, held_bytes;
+    BlockPairs pairs([&](const RunBlock& b, const RunBlock* after) {
+      if (!Keeps(b, after, removal) || written != HostError::kNone) return;
+      block += held_bytes;
+      if (block.size() < kRecordsPerBlock * DayTotals::kSize) return;
+      written = next->Write(block);
+      block.clear();
+    });
+    RunSplitter runs([&](const RunBlock& b) {
+      pairs.Add(b);  // hands on the run before it, whose bytes are held
+      held_bytes.swap(run_bytes);
+      run_bytes.clear();
+    });
+    e = ForEachRecord(host_, file.fd(), shape, [&](int32_t, const DayTotals& t, const char* bytes) {
+      runs.Add(t);  // ends the run in hand when this record begins the next
+      run_bytes.append(bytes, DayTotals::kSize);
+    });
+    if (e == HostError::kNone) {
+      runs.Finish();
+      pairs.Finish();
+      e = written;
+    }
     if (e == HostError::kNone && !block.empty()) e = next->Write(block);
     // Closed before the rename: a host may not replace a file held open.
     if (HostError closed = file.Close(); e == HostError::kNone) e = closed;

@@ -35,6 +35,10 @@ const std::string kNight19 = Block("12/19/91", 3, 100);
 const std::string kNight20 = Block("12/20/91", 3, 200);
 const std::string kTrial = Block("12/20/91", 3, 300);
 const std::string kDoubled = kNight19 + kNight20 + kTrial;
+// A run of 12/20 killed before node 0's record (nodes 2 and 1 written),
+// then the sysop's run again that night.
+const std::string kCut = Block("12/20/91", 3, 250).substr(0, 2 * DayTotals::kSize);
+const std::string kRerun = kNight19 + kCut + kNight20;
 
 struct Result {
   int status;
@@ -94,6 +98,44 @@ TEST(HistoryTool, EachCommandOnADoubledNight) {
        true,
        "cut 4 bytes of a torn record after record 9: 9 records stay"},
       {{"repair"}, kDoubled, 0, kDoubled, false, "nothing to repair"},
+      // A run cut short and run again: check leads to repair, which removes
+      // the cut run and keeps the whole one.
+      {{"check"},
+       kRerun,
+       1,
+       kRerun,
+       false,
+       "records 4-5: 1991-12-20 lacks node 0's record (the whole board): a run cut short, run "
+       "again whole by records 6-8 ('quorvelt-history repair' removes it)"},
+      {{"repair"},
+       kRerun,
+       0,
+       kNight19 + kNight20,
+       true,
+       "removes records 4-5, a run of 1991-12-20 cut short before node 0's record, run again "
+       "whole by records 6-8\nremoved 2 records of 1 run cut short and run again whole: 6 "
+       "records stay"},
+      {{"--dry-run", "repair"},
+       kRerun,
+       0,
+       kRerun,
+       false,
+       "would remove 2 records of 1 run cut short and run again whole: 6 records stay"},
+      {{"repair"},
+       kRerun + kCut + kNight20 + "torn",
+       0,
+       kNight19 + kNight20 + kNight20,
+       true,
+       "cut 4 bytes of a torn record after record 13 and removed 4 records of 2 runs cut short "
+       "and run again whole: 9 records stay"},
+      // Cut short last, or after the night's whole run: not repair's to remove.
+      {{"repair"}, kNight19 + kCut, 0, kNight19 + kCut, false, "nothing to repair"},
+      {{"repair"},
+       kNight19 + kNight20 + kCut,
+       0,
+       kNight19 + kNight20 + kCut,
+       false,
+       "nothing to repair"},
       {{"--dry-run", "drop-last-run"},
        kDoubled,
        0,

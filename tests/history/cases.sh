@@ -264,6 +264,38 @@ out.txt" ] || fail "files were made: $(listing)"
     status_is 0
     says "nothing to repair"
     ;;
+  cut_run_again)
+    # The night's run killed before node 0's record, then run again that
+    # morning: check names the cut run, not the whole one, as the one to go,
+    # and repair removes exactly it; the bulletin is the same before and after.
+    "$make_board" . --days 5 --nodes 2 --end 12-19-1991 >/dev/null
+    at "@1991-12-21 07:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    truncate -s -20 Quorvelt.Dat  # node 0's record, written last, never made it
+    cp Quorvelt.Dat cut.dat
+    at "@1991-12-21 07:10:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    cp Quorvelt.Dat rerun.dat
+    cp BLT/STATS.BLT before.blt
+    history check
+    status_is 1
+    says "records 16-17: 1991-12-20 lacks node 0's record (the whole board): a run cut short, run again whole by records 18-20 ('quorvelt-history repair' removes it)"
+    says "1 finding"
+    grep -qF "doubled" out.txt && fail "the rerun called doubled: $(cat out.txt)"
+    history --dry-run repair
+    status_is 0
+    says "would remove records 16-17, a run of 1991-12-20 cut short before node 0's record, run again whole by records 18-20"
+    same Quorvelt.Dat rerun.dat
+    history repair
+    status_is 0
+    says "removed 2 records of 1 run cut short and run again whole: 18 records stay"
+    cmp -s Quorvelt.Dat <(head -c 300 cut.dat; tail -c 60 rerun.dat) ||
+      fail "not the history without the cut run"
+    same Quorvelt.Bak rerun.dat
+    at "@1991-12-21 07:20:00 x500" "$quorvelt" /U=NO >screen.txt 2>&1 </dev/null
+    same BLT/STATS.BLT before.blt
+    history check
+    status_is 0
+    says "clean"
+    ;;
   backup)
     # The backup is replaced whole; the history keeps its owner and mode.
     migrated
