@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/host_error.h"
 #include "base/result.h"
@@ -88,6 +89,16 @@ class Host {
   // Whether two names are one file on disk, through links and letter case,
   // or would become one when created.
   virtual HostError SameFile(std::string_view a, std::string_view b, bool* same) = 0;
+  // Whether `name` is one file with any of `others`, as SameFile tells it;
+  // a pair SameFile fails on is no match. A host may look `name`, and the
+  // folders they share, up once for all of them.
+  virtual bool SameAsAny(std::string_view name, const std::vector<std::string>& others) {
+    for (const std::string& other : others) {
+      bool same = false;
+      if (SameFile(name, other, &same) == HostError::kNone && same) return true;
+    }
+    return false;
+  }
 
   // Atomic replacement of a file's whole content. Only a regular file is
   // replaced (keeping its mode, owner, group and extended attributes), and

@@ -44,6 +44,9 @@ class NotingHost final : public Host {
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override {
     return host_.SameFile(a, b, same);
   }
+  bool SameAsAny(std::string_view name, const std::vector<std::string>& others) override {
+    return host_.SameAsAny(name, others);
+  }
   Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
   HostError LockBoard() override { return Note(host_.LockBoard(), "."); }
   unsigned UsableCpus() override { return host_.UsableCpus(); }

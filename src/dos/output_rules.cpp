@@ -5,11 +5,7 @@
 namespace quorvelt {
 
 bool IsOneOfFiles(Host& host, std::string_view name, const std::vector<std::string>& never) {
-  for (const std::string& own : never) {
-    bool same = false;
-    if (host.SameFile(name, own, &same) == HostError::kNone && same) return true;
-  }
-  return false;
+  return host.SameAsAny(name, never);
 }
 
 bool IsReadOnlyFile(Host& host, std::string_view name) {

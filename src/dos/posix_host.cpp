@@ -45,20 +45,129 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// A missing file and a missing directory both give ENOENT; DOS tells them apart.
-HostError MissingError(const std::string& path) {
+// `dir` (empty for the working directory) and one name in it.
+std::string JoinPath(const std::string& dir, std::string_view name) {
+  if (dir.empty() || dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+// A folder as it is opened to be listed: "." for the working directory, and
+// without the separator a walk leaves after it, so it reads as ParentOf gives it.
+std::string FolderOf(const std::string& dir) {
+  if (dir.empty()) return ".";
+  if (dir.size() > 1 && dir.back() == '/') return dir.substr(0, dir.size() - 1);
+  return dir;
+}
+
+}  // namespace
+
+// What one operation of the host learns as it looks names up: what lstat
+// said of each path it asked about, the entries of each folder it listed,
+// and the current directory. Names resolved together (a same-file check of
+// the bulletin against the run's files) and the steps that follow on one
+// path (its links, whether it is there, what it is) then ask the file system
+// once. It lives for that one operation only, and nothing is asked of it once
+// the operation has begun to make, erase or rename anything: a file made or
+// erased afterwards, by this run or by another process, is seen by the next
+// operation. Within the operation its answers are the file system's of one
+// moment, as the calls it saves would have been a moment apart.
+class NameLookups {
+ public:
+  // lstat of `path`: 0 with `*st` filled, or lstat's errno.
+  int Lstat(const std::string& path, struct stat* st) {
+    for (const Looked& looked : looked_) {
+      if (looked.path != path) continue;
+      if (looked.error == 0) *st = looked.st;
+      return looked.error;
+    }
+    Looked looked{path, 0, {}};
+    if (lstat(path.c_str(), &looked.st) != 0) looked.error = errno;
+    if (looked.error == 0) *st = looked.st;
+    looked_.push_back(std::move(looked));
+    return looked_.back().error;
+  }
+  // stat of `path`: its lstat where that is no link (or no entry at all).
+  int Stat(const std::string& path, struct stat* st) {
+    const int error = Lstat(path, st);
+    if (error == ENOENT || (error == 0 && !S_ISLNK(st->st_mode))) return error;
+    return stat(path.c_str(), st) == 0 ? 0 : errno;
+  }
+  // The entry of `dir` that is `name` ignoring letter case (the first the
+  // folder lists); empty when none is.
+  std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+    const Listing& listing = Listed(FolderOf(dir));
+    for (const std::string& entry : listing.names) {
+      if (SameIgnoringAsciiCase(entry, name)) return entry;
+    }
+    return {};
+  }
+  // Whether `dir` (as ParentOf gives it) was listed: then it is a folder.
+  bool ListedFolder(const std::string& dir) const {
+    for (const Listing& listing : listings_) {
+      if (listing.dir == dir) return listing.opened;
+    }
+    return false;
+  }
+  const std::string& CurrentDir() {
+    if (!asked_current_dir_) {
+      asked_current_dir_ = true;
+      if (char* here = getcwd(nullptr, 0)) {
+        current_dir_ = here;
+        free(here);
+      }
+    }
+    return current_dir_;
+  }
+
+ private:
+  struct Looked {
+    std::string path;
+    int error;
+    struct stat st;
+  };
+  struct Listing {
+    std::string dir;
+    bool opened = false;
+    std::vector<std::string> names;
+  };
+  const Listing& Listed(const std::string& dir) {
+    for (const Listing& listing : listings_) {
+      if (listing.dir == dir) return listing;
+    }
+    Listing listing{dir, false, {}};
+    if (DIR* d = opendir(dir.c_str())) {
+      listing.opened = true;
+      while (dirent* entry = readdir(d)) listing.names.emplace_back(entry->d_name);
+      closedir(d);
+    }
+    listings_.push_back(std::move(listing));
+    return listings_.back();
+  }
+
+  std::vector<Looked> looked_;
+  std::vector<Listing> listings_;
+  std::string current_dir_;
+  bool asked_current_dir_ = false;
+};
+
+namespace {
+
+// A missing file and a missing directory both give ENOENT; DOS tells them
+// apart. A folder the operation listed is one.
+HostError MissingError(const std::string& path, const NameLookups* lookups = nullptr) {
   struct stat st;
   std::string parent = ParentOf(path);
+  if (lookups != nullptr && lookups->ListedFolder(parent)) return HostError::kNotFound;
   if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return HostError::kNotFound;
   return HostError::kPathNotFound;
 }
 
-HostError FromErrno(int error, const std::string& path) {
+HostError FromErrno(int error, const std::string& path, const NameLookups* lookups = nullptr) {
   switch (error) {
     case 0:
       return HostError::kNone;
     case ENOENT:
-      return MissingError(path);
+      return MissingError(path, lookups);
     case ENOTDIR:
     case ELOOP:
       return HostError::kPathNotFound;
@@ -137,13 +246,12 @@ bool MayFollowLink(const std::string& link, const struct stat& link_st) {
   return !shared || link_st.st_uid == folder.st_uid || link_st.st_uid == geteuid();
 }
 
-}  // namespace
-
-Result<std::string> FollowLinks(std::string path) {
+// FollowLinks, each hop's lstat asked of the operation's lookups.
+Result<std::string> FollowLinks(std::string path, NameLookups& lookups) {
   constexpr int kMostLinks = 40;  // as the kernel allows
   for (int hops = 0; hops <= kMostLinks; ++hops) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (lookups.Lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     // The links are read here, not by the kernel, so its rule for a folder
     // such as /tmp is kept here: another user's link there is no way for a
     // root run to its target.
@@ -159,60 +267,74 @@ Result<std::string> FollowLinks(std::string path) {
   return HostFailure(FromErrno(ELOOP, path));
 }
 
-namespace {
-
-// `dir` (empty for the working directory) and one name in it.
-std::string JoinPath(const std::string& dir, std::string_view name) {
-  if (dir.empty() || dir.back() == '/') return dir + std::string(name);
-  return dir + "/" + std::string(name);
-}
-
-// The entry of `dir` that is `name` ignoring letter case; empty when none is.
-std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
-  std::string found;
-  if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
-    while (dirent* entry = readdir(d)) {
-      if (SameIgnoringAsciiCase(entry->d_name, name)) {
-        found = entry->d_name;
-        break;
-      }
-    }
-    closedir(d);
-  }
-  return found;
-}
-
 }  // namespace
 
-std::string ResolveDosName(std::string_view name) {
+Result<std::string> FollowLinks(std::string path) {
+  NameLookups lookups;
+  return FollowLinks(std::move(path), lookups);
+}
+
+namespace {
+
+// A name up to any NUL, its backslashes made the host's separators.
+std::string HostSpelling(std::string_view name) {
   std::string given(name.substr(0, name.find('\0')));
   std::replace(given.begin(), given.end(), '\\', '/');
+  return given;
+}
+
+// ResolveDosName's walk over `given` (HostSpelling's): with `lookups`, a
+// component not there as written is matched in its folder ignoring case;
+// without, every component is taken as written, which is what the walk
+// gives for a name whose every component is there as written.
+std::string Walk(const std::string& given, NameLookups* lookups) {
   std::string resolved = !given.empty() && given[0] == '/' ? "/" : "";
   // Once a component is not there, the rest cannot be either: stop looking.
-  bool matching = true;
+  bool matching = lookups != nullptr;
   for (size_t pos = resolved.size(); pos <= given.size();) {
     size_t end = std::min(given.find('/', pos), given.size());
     std::string_view component = std::string_view(given).substr(pos, end - pos);
     if (!component.empty()) {
       std::string candidate = JoinPath(resolved, component);
       struct stat st;
-      if (matching && component != "." && component != ".." && lstat(candidate.c_str(), &st) != 0) {
-        std::string found = FindIgnoringCase(resolved, component);
+      if (matching && component != "." && component != ".." &&
+          lookups->Lstat(candidate, &st) != 0) {
+        std::string found = lookups->FindIgnoringCase(resolved, component);
         matching = !found.empty();
         if (matching) candidate = JoinPath(resolved, found);
       }
       resolved = candidate;
     }
-    // A trailing or doubled separator is kept, as the name gave it.
+    // A doubled separator is one; a trailing one is kept, as the name gave it.
     if (end < given.size() && !resolved.empty() && resolved.back() != '/') resolved += '/';
     pos = end + 1;
   }
   return resolved;
 }
 
+// The walk, asked first in one lstat: a path there as written has every
+// component there as written (the kernel found each on its way), so the
+// walk would take each as written. Otherwise the walk looks, and the
+// written path's failed lstat is not asked again.
+std::string Resolved(std::string_view name, NameLookups& lookups) {
+  const std::string given = HostSpelling(name);
+  std::string written = Walk(given, nullptr);
+  struct stat st;
+  if (lookups.Lstat(written, &st) == 0) return written;
+  return Walk(given, &lookups);
+}
+
+}  // namespace
+
+std::string ResolveDosName(std::string_view name) {
+  NameLookups lookups;
+  return Resolved(name, lookups);
+}
+
 PosixHost::PosixHost(DriveMap drives) : drives_(std::move(drives)) {
   for (std::string& root : drives_.roots) {
     if (root.empty()) continue;
+    any_drive_ = true;
     // A folder spelt in another letter case is found as the drive's names
     // are, so the current drive is known by it too.
     char* real = realpath(root.c_str(), nullptr);
@@ -224,28 +346,30 @@ PosixHost::PosixHost(DriveMap drives) : drives_(std::move(drives)) {
   }
 }
 
-HostError PosixHost::Resolve(std::string_view name, std::string* path) const {
-  std::string current_dir;
-  // Only a rooted name or one that climbs needs to know the current drive.
-  if (name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos) {
-    if (char* here = getcwd(nullptr, 0)) {
-      current_dir = here;
-      free(here);
-    }
+HostError PosixHost::Map(std::string_view name, NameLookups& lookups, std::string* mapped) const {
+  // Only a rooted name or one that climbs needs to know the current drive,
+  // and only where some drive is mapped: with none, MapDosName leaves every
+  // name as it is, wherever the run is.
+  std::string_view current_dir;
+  if (any_drive_ &&
+      (name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos)) {
+    current_dir = lookups.CurrentDir();
   }
+  return MapDosName(name, drives_, current_dir, HostNames::kPosix, mapped);
+}
+
+HostError PosixHost::Resolve(std::string_view name, NameLookups& lookups, std::string* path) const {
   std::string mapped;
-  if (HostError e = MapDosName(name, drives_, current_dir, HostNames::kPosix, &mapped);
-      e != HostError::kNone) {
-    return e;
-  }
-  *path = ResolveDosName(mapped);
+  if (HostError e = Map(name, lookups, &mapped); e != HostError::kNone) return e;
+  *path = Resolved(mapped, lookups);
   return HostError::kNone;
 }
 
 HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock lock, HostLinks links,
                           int* fd) {
-  std::string path;
-  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
+  NameLookups lookups;
+  std::string mapped;
+  if (HostError e = Map(name, lookups, &mapped); e != HostError::kNone) return e;
   // Non-blocking, so a FIFO without a writer or a terminal cannot hold the
   // run in its open or its reads.
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -253,8 +377,21 @@ HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock loc
   flags |= access == HostAccess::kRead    ? O_RDONLY
            : access == HostAccess::kWrite ? O_WRONLY
                                           : O_RDWR;
+  // The name as written is opened first: when it opens, every component is
+  // there as written, which is what the walk would have found. Only a name
+  // that does not open is looked up, and opened again where the lookup found
+  // it in another letter case.
+  const std::string given = HostSpelling(mapped);
+  std::string path = Walk(given, nullptr);
   Descriptor f(open(path.c_str(), flags));
-  if (!f) return LastError(path);
+  if (!f) {
+    const int error = errno;
+    std::string resolved = Walk(given, &lookups);
+    if (resolved == path) return FromErrno(error, path, &lookups);
+    path = std::move(resolved);
+    f = Descriptor(open(path.c_str(), flags));
+    if (!f) return LastError(path);
+  }
   struct stat st;
   if (fstat(f.get(), &st) != 0) return LastError(path);
   // A directory is no file, and a read-only file refuses writers even root.
@@ -270,14 +407,15 @@ HostError PosixHost::Open(std::string_view name, HostAccess access, HostLock loc
 
 HostError PosixHost::Create(std::string_view name, HostLinks links, HostEntry entry, int* fd) {
   std::string path;
-  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
+  NameLookups lookups;  // asked nothing once the create begins
+  if (HostError e = Resolve(name, lookups, &path); e != HostError::kNone) return e;
   struct stat st;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  bool existed = stat(path.c_str(), &st) == 0;
+  bool existed = lookups.Stat(path, &st) == 0;
   if (links == HostLinks::kRefuse) {
     // Whatever stands under the name (a planted link, a hard link, a FIFO)
     // goes; the file is new and only this run's.
-    if (lstat(path.c_str(), &st) == 0) {
+    if (lookups.Lstat(path, &st) == 0) {
       if (S_ISDIR(st.st_mode)) return HostError::kAccessDenied;
       if (unlink(path.c_str()) != 0) return LastError(path);
     }
@@ -452,10 +590,11 @@ HostError PosixHost::LockBoard() {
 
 HostError PosixHost::Info(std::string_view name, HostFileInfo* info) {
   std::string path;
-  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
+  NameLookups lookups;
+  if (HostError e = Resolve(name, lookups, &path); e != HostError::kNone) return e;
   struct stat st;
   *info = {};
-  if (stat(path.c_str(), &st) != 0) return LastError(path);
+  if (int e = lookups.Stat(path, &st); e != 0) return FromErrno(e, path, &lookups);
   info->exists = true;
   info->is_directory = S_ISDIR(st.st_mode);
   info->read_only = (st.st_mode & S_IWUSR) == 0;
@@ -464,38 +603,70 @@ HostError PosixHost::Info(std::string_view name, HostFileInfo* info) {
 }
 
 HostError PosixHost::Remove(std::string_view name) {
-  std::string path;
-  if (HostError e = Resolve(name, &path); e != HostError::kNone) return e;
+  NameLookups lookups;
+  std::string mapped;
+  if (HostError e = Map(name, lookups, &mapped); e != HostError::kNone) return e;
+  // As Open: the name as written first, looked up only when that fails.
+  const std::string given = HostSpelling(mapped);
+  const std::string written = Walk(given, nullptr);
+  if (unlink(written.c_str()) == 0) return HostError::kNone;
+  const int error = errno;
+  const std::string path = Walk(given, &lookups);
+  if (path == written) return FromErrno(error, path, &lookups);
   return unlink(path.c_str()) == 0 ? HostError::kNone : LastError(path);
+}
+
+struct PosixHost::Side {
+  std::string path;  // resolved, and its links followed
+  bool exists = false;
+  struct stat st = {};
+};
+
+HostError PosixHost::LookAt(std::string_view name, NameLookups& lookups, Side* side) const {
+  std::string path;
+  if (HostError e = Resolve(name, lookups, &path); e != HostError::kNone) return e;
+  Result<std::string> followed = FollowLinks(std::move(path), lookups);
+  if (!followed.ok()) return followed.status().cause();
+  side->path = std::move(followed).value();
+  side->exists = lookups.Stat(side->path, &side->st) == 0;
+  return HostError::kNone;
 }
 
 HostError PosixHost::SameFile(std::string_view a, std::string_view b, bool* same) {
   *same = false;
-  std::string first, second, path_a, path_b;
-  if (HostError e = Resolve(a, &path_a); e != HostError::kNone) return e;
-  if (HostError e = Resolve(b, &path_b); e != HostError::kNone) return e;
-  Result<std::string> followed_a = FollowLinks(path_a);
-  if (!followed_a.ok()) return followed_a.status().cause();
-  Result<std::string> followed_b = FollowLinks(path_b);
-  if (!followed_b.ok()) return followed_b.status().cause();
-  first = std::move(followed_a).value();
-  second = std::move(followed_b).value();
-  struct stat sa, sb;
-  bool a_exists = stat(first.c_str(), &sa) == 0, b_exists = stat(second.c_str(), &sb) == 0;
-  if (a_exists && b_exists) {
-    *same = sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return HostError::kNone;
+  NameLookups lookups;
+  Side first, second;
+  if (HostError e = LookAt(a, lookups, &first); e != HostError::kNone) return e;
+  if (HostError e = LookAt(b, lookups, &second); e != HostError::kNone) return e;
+  *same = SameSides(first, second, lookups);
+  return HostError::kNone;
+}
+
+bool PosixHost::SameAsAny(std::string_view name, const std::vector<std::string>& others) {
+  if (others.empty()) return false;
+  NameLookups lookups;
+  Side first;
+  if (LookAt(name, lookups, &first) != HostError::kNone) return false;
+  for (const std::string& other : others) {
+    Side second;
+    if (LookAt(other, lookups, &second) == HostError::kNone && SameSides(first, second, lookups)) {
+      return true;
+    }
   }
-  if (a_exists != b_exists) return HostError::kNone;
+  return false;
+}
+
+bool PosixHost::SameSides(const Side& a, const Side& b, NameLookups& lookups) {
+  if (a.exists && b.exists) return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
+  if (a.exists != b.exists) return false;
   // Neither is there yet: the one created first would be found by the other
   // name when both lie in one directory and differ in letter case only.
   struct stat da, db;
-  if (stat(ParentOf(first).c_str(), &da) != 0 || stat(ParentOf(second).c_str(), &db) != 0) {
-    return HostError::kNone;
+  if (lookups.Stat(ParentOf(a.path), &da) != 0 || lookups.Stat(ParentOf(b.path), &db) != 0) {
+    return false;
   }
-  *same = da.st_dev == db.st_dev && da.st_ino == db.st_ino &&
-          SameIgnoringAsciiCase(BaseOf(first), BaseOf(second));
-  return HostError::kNone;
+  return da.st_dev == db.st_dev && da.st_ino == db.st_ino &&
+         SameIgnoringAsciiCase(BaseOf(a.path), BaseOf(b.path));
 }
 
 void PosixHost::HoldSignals() {
@@ -742,15 +913,18 @@ HostError PosixReplacement::Commit(int from) {
 Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplace(std::string_view name) {
   auto fail = [](HostError e) { return HostFailure(e); };
   std::string path;
-  if (HostError e = Resolve(name, &path); e != HostError::kNone) return fail(e);
+  // Asked only until the replacement begins to make its temporary.
+  NameLookups lookups;
+  if (HostError e = Resolve(name, lookups, &path); e != HostError::kNone) return fail(e);
   // What a symbolic link names is replaced, not the link; a dangling one
   // gets its target created.
-  Result<std::string> followed = FollowLinks(path);
+  Result<std::string> followed = FollowLinks(path, lookups);
   if (!followed.ok()) return followed.status();
   const std::string& target = *followed;
   struct stat st;
-  bool exists = lstat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return fail(LastError(target));
+  const int looked = lookups.Lstat(target, &st);
+  bool exists = looked == 0;
+  if (!exists && looked != ENOENT) return fail(FromErrno(looked, target, &lookups));
   if (exists && S_ISCHR(st.st_mode)) {
     // A device takes the bulletin as a stream, as a copy to a DOS device does.
     Descriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -764,7 +938,7 @@ Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplace(std::string_vie
   if (exists && !S_ISREG(st.st_mode)) return fail(HostError::kAccessDenied);
   if (exists && LockedElsewhere(target)) return fail(HostError::kSharing);
   if (!exists) {
-    HostError missing = MissingError(target);
+    HostError missing = MissingError(target, &lookups);
     if (missing != HostError::kNotFound) return fail(missing);
   }
   std::string dir = ParentOf(target);
@@ -958,7 +1132,8 @@ std::string Absolute(const std::string& path) {
 HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
   HostExplanation out;
   std::string path;
-  if (HostError e = Resolve(name, &path); e != HostError::kNone) {
+  NameLookups lookups;
+  if (HostError e = Resolve(name, lookups, &path); e != HostError::kNone) {
     out.path = std::string(name);
     out.reason = UnmappedReason(name, e);
     return out;

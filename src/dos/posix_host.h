@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "dos/descriptor.h"
 #include "dos/dos_names.h"
@@ -38,6 +39,10 @@ Result<std::string> FollowLinks(std::string path);
 unsigned CpusWithin(unsigned affinity, const std::string& cgroup_root,
                     std::string_view self_cgroup);
 
+// What one operation of the host has learnt of the names it looked up
+// (posix_host.cpp).
+class NameLookups;
+
 class PosixHost final : public Host {
  public:
   // The drives' folders are taken as the host spells them (links resolved),
@@ -55,6 +60,8 @@ class PosixHost final : public Host {
   HostError Info(std::string_view name, HostFileInfo* info) override;
   HostError Remove(std::string_view name) override;
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
+  // The name and the folders the names share are looked up once.
+  bool SameAsAny(std::string_view name, const std::vector<std::string>& others) override;
   Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
   HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   HostError LockBoard() override;
@@ -75,11 +82,18 @@ class PosixHost final : public Host {
   void CloseAside(Descriptor fd);
 
  private:
-  // The host path of a DOS name: MapDosName through the drive map, then
-  // ResolveDosName.
-  HostError Resolve(std::string_view name, std::string* path) const;
+  struct Side;
+  // A DOS name through the drive map (MapDosName), before letter case is matched.
+  HostError Map(std::string_view name, NameLookups& lookups, std::string* mapped) const;
+  // The host path of a DOS name: Map, then ResolveDosName's walk.
+  HostError Resolve(std::string_view name, NameLookups& lookups, std::string* path) const;
+  // One side of a same-file check: resolved, its links followed, looked at.
+  HostError LookAt(std::string_view name, NameLookups& lookups, Side* side) const;
+  // SameFile's answer for two sides looked at.
+  static bool SameSides(const Side& a, const Side& b, NameLookups& lookups);
 
   DriveMap drives_;
+  bool any_drive_ = false;  // only then does a name need the current directory
   sigset_t saved_signals_{};
   int signal_holds_ = 0;
   Descriptor board_lock_;         // the lock file, removed at the end while still held

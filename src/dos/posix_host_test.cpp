@@ -124,6 +124,166 @@ TEST_F(PosixHostTest, DosNamesFindFilesWhateverTheirCase) {
   EXPECT_EQ(std::string(buffer, 5), "upper");
 }
 
+// A name is opened, looked at and erased as written when it is there so,
+// and otherwise found in its folder whatever the case of each component; an
+// exact name wins over one in another case.
+TEST_F(PosixHostTest, EachOperationFindsANameWrittenInAnyCase) {
+  ASSERT_EQ(mkdir("BLT", 0777), 0);
+  Write("FILE", "x");
+  const std::vector<std::string> kFiles = {"BLT/STATS.BLT", "Exact.Dat", "EXACT.DAT", "upper.dat"};
+  struct Case {
+    const char* name;
+    const char* file;  // the one it names; null when none
+    HostError error;   // Open's, Info's and Remove's
+  } cases[] = {
+      {"BLT\\STATS.BLT", "BLT/STATS.BLT", HostError::kNone},
+      {"blt\\stats.blt", "BLT/STATS.BLT", HostError::kNone},
+      {"Blt/Stats.Blt", "BLT/STATS.BLT", HostError::kNone},
+      {"blt\\..\\blt\\STATS.blt", "BLT/STATS.BLT", HostError::kNone},
+      {"Exact.Dat", "Exact.Dat", HostError::kNone},
+      {"EXACT.DAT", "EXACT.DAT", HostError::kNone},
+      {"UPPER.DAT", "upper.dat", HostError::kNone},
+      {"BLT\\NONE.BLT", nullptr, HostError::kNotFound},
+      {"none.dat", nullptr, HostError::kNotFound},
+      {"NODIR\\X.DAT", nullptr, HostError::kPathNotFound},
+      {"FILE\\X.DAT", nullptr, HostError::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& file : kFiles) Write(file, file);
+    DosFiles files(host_);
+    {
+      Result<DosHandle> h = files.DosOpen(c.name, Access::Read, Sharing::Compatibility);
+      EXPECT_EQ(h.status().cause(), c.error) << c.name;
+      std::string buffer(82, ' ');
+      if (h.ok()) {
+        EXPECT_EQ(files.DosReadLine(*h, buffer).value(), c.file) << c.name;
+      }
+    }
+    HostFileInfo info;
+    EXPECT_EQ(host_.Info(c.name, &info), c.error) << c.name;
+    EXPECT_EQ(info.exists, c.error == HostError::kNone) << c.name;
+    EXPECT_EQ(host_.Remove(c.name), c.error) << c.name;
+    // The file erased is the one named, and no other.
+    for (const std::string& file : kFiles) {
+      const bool named = c.file != nullptr && file == c.file;
+      EXPECT_EQ(access(file.c_str(), F_OK) == 0, !named) << c.name << ": " << file;
+    }
+  }
+}
+
+// A link is looked at for what it leads to; one that leads nowhere is no file.
+TEST_F(PosixHostTest, InfoTellsWhatALinkLeadsTo) {
+  ASSERT_EQ(mkdir("BLT", 0777), 0);
+  Write("RO.DAT", "x");
+  ASSERT_EQ(chmod("RO.DAT", 0444), 0);
+  ASSERT_EQ(symlink("RO.DAT", "RO.LNK"), 0);
+  ASSERT_EQ(symlink("BLT", "DIR.LNK"), 0);
+  ASSERT_EQ(symlink("GONE.DAT", "GONE.LNK"), 0);
+  struct Case {
+    const char* name;
+    HostError error;
+    bool directory, read_only, regular;
+  } cases[] = {
+      {"ro.lnk", HostError::kNone, false, true, true},
+      {"DIR.LNK", HostError::kNone, true, false, false},
+      {"gone.lnk", HostError::kNotFound, false, false, false},
+      {"BLT\\..\\RO.LNK", HostError::kNone, false, true, true},
+  };
+  for (const Case& c : cases) {
+    HostFileInfo info;
+    EXPECT_EQ(host_.Info(c.name, &info), c.error) << c.name;
+    EXPECT_EQ(info.is_directory, c.directory) << c.name;
+    EXPECT_EQ(info.read_only, c.read_only) << c.name;
+    EXPECT_EQ(info.regular, c.regular) << c.name;
+  }
+}
+
+// What one operation looked up is never an answer to the next: a file made,
+// renamed or erased between two operations, by this host or another
+// process, in the same letter case or another, is seen by the next one.
+TEST_F(PosixHostTest, NoOperationAnswersFromWhatAnEarlierOneLookedUp) {
+  HostFileInfo info;
+  bool same = true;
+  EXPECT_EQ(host_.Info("NEW.DAT", &info), HostError::kNotFound);
+  EXPECT_FALSE(host_.SameAsAny("NEW.DAT", {"Quorvelt.Dat", "BLT\\NEW.DAT"}));
+  Write("new.dat", "made by another");
+  EXPECT_EQ(host_.Info("NEW.DAT", &info), HostError::kNone);
+  EXPECT_TRUE(host_.SameAsAny("NEW.DAT", {"Quorvelt.Dat", "NEW.DAT"}));
+  ASSERT_EQ(host_.SameFile("NEW.DAT", "new.dat", &same), HostError::kNone);
+  EXPECT_TRUE(same);
+  // The work file's way: made fresh, opened, erased, made again.
+  for (int night = 0; night < 2; ++night) {
+    int fd = -1;
+    EXPECT_EQ(host_.Info("Quorvelt.Tmp", &info), HostError::kNotFound);
+    ASSERT_EQ(host_.Create("Quorvelt.Tmp", HostLinks::kRefuse, HostEntry::kTransient, &fd),
+              HostError::kNone);
+    ASSERT_EQ(host_.Close(fd), HostError::kNone);
+    EXPECT_EQ(host_.Info("QUORVELT.TMP", &info), HostError::kNone);
+    EXPECT_TRUE(host_.SameAsAny("quorvelt.tmp", {"Quorvelt.Tmp"}));
+    ASSERT_EQ(
+        host_.Open("quorvelt.TMP", HostAccess::kRead, HostLock::kShared, HostLinks::kRefuse, &fd),
+        HostError::kNone);
+    ASSERT_EQ(host_.Close(fd), HostError::kNone);
+    EXPECT_EQ(host_.Remove("Quorvelt.Tmp"), HostError::kNone);
+    EXPECT_EQ(host_.Info("quorvelt.tmp", &info), HostError::kNotFound);
+    EXPECT_EQ(
+        host_.Open("Quorvelt.Tmp", HostAccess::kRead, HostLock::kNone, HostLinks::kFollow, &fd),
+        HostError::kNotFound);
+  }
+  // A folder renamed under the run into another case, and a file erased there.
+  ASSERT_EQ(mkdir("Blt", 0777), 0);
+  Write("Blt/STATS.BLT", "x");
+  EXPECT_EQ(host_.Info("BLT\\STATS.BLT", &info), HostError::kNone);
+  ASSERT_EQ(rename("Blt", "bLT"), 0);
+  EXPECT_EQ(host_.Info("BLT\\STATS.BLT", &info), HostError::kNone);
+  EXPECT_TRUE(host_.SameAsAny("BLT\\STATS.BLT", {"bLT/stats.blt"}));
+  ASSERT_EQ(unlink("bLT/STATS.BLT"), 0);
+  EXPECT_EQ(host_.Info("BLT\\STATS.BLT", &info), HostError::kNotFound);
+  EXPECT_EQ(host_.Remove("blt\\stats.blt"), HostError::kNotFound);
+  ASSERT_EQ(rmdir("bLT"), 0);
+  EXPECT_EQ(host_.Info("BLT\\STATS.BLT", &info), HostError::kPathNotFound);
+}
+
+// A name against several, in one operation: the answer SameFile gives for
+// each pair, whatever the names share (a folder listed for one name is
+// still searched for the next), and a name that cannot be looked up is no
+// reason to stop.
+TEST_F(PosixHostTest, ANameAgainstManyIsSameFilePairByPair) {
+  ASSERT_EQ(mkdir("BLT", 0777), 0);
+  Write("BLT/STATS.BLT", "stats");
+  Write("QUORVELT.DAT", "history");
+  ASSERT_EQ(symlink("QUORVELT.DAT", "HIST.LNK"), 0);
+  ASSERT_EQ(link("QUORVELT.DAT", "HARD.DAT"), 0);
+  ASSERT_EQ(symlink("BLT", "SHOWN"), 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> others;
+    bool same;
+  } cases[] = {
+      {"BLT\\STATS.BLT", {"BLT\\Quorvelt.Dat", "BLT\\STATS.BLT"}, true},
+      {"blt\\stats.blt", {"BLT\\Missing.Dat", "Blt\\Stats.Blt"}, true},
+      {"BLT\\STATS.BLT", {"BLT\\Missing.Dat", "BLT\\Other.Blt", "Quorvelt.Dat"}, false},
+      {"SHOWN\\stats.blt", {"PCBSTATS.DAT", "blt/STATS.BLT"}, true},
+      {"Quorvelt.Dat", {"PCBSTATS.DAT", "hist.lnk"}, true},
+      {"HARD.DAT", {"Quorvelt.cfg", "quorvelt.dat"}, true},
+      {"NEW.BLT", {"BLT\\NEW.BLT", "new.blt"}, true},  // neither there yet, one folder
+      {"BLT\\NEW.BLT", {"NEW.BLT", "Quorvelt.Dat"}, false},
+      {"NEW.BLT", {"Quorvelt.Dat"}, false},
+      {"BLT\\STATS.BLT", {"Z:\\STATS.BLT", "blt\\STATS.blt"}, true},  // no drive Z
+      {"Z:\\STATS.BLT", {"Z:\\STATS.BLT"}, false},
+      {"BLT\\STATS.BLT", {}, false},
+  };
+  for (const Case& c : cases) {
+    bool pairwise = false;
+    for (const std::string& other : c.others) {
+      bool same = false;
+      pairwise |= host_.SameFile(c.name, other, &same) == HostError::kNone && same;
+    }
+    EXPECT_EQ(pairwise, c.same) << c.name;
+    EXPECT_EQ(host_.SameAsAny(c.name, c.others), c.same) << c.name;
+  }
+}
+
 TEST_F(PosixHostTest, RealFailuresGiveTheirNumbers) {
   Write("FILE", "x");
   ASSERT_EQ(mkdir("DIR", 0777), 0);
@@ -632,6 +792,37 @@ TEST_F(PosixHostTest, DriveLettersAreMappedDirectories) {
   DriveMap from_environment = DrivesFromEnvironment(environment);
   EXPECT_EQ(from_environment.roots['C' - 'A'], "/srv/bbs");
   EXPECT_EQ(from_environment.roots['D' - 'A'], "");
+}
+
+// Run from a folder on a mapped drive, a rooted name lies on that drive and
+// a climbing one stops at the drive's folder, however many names the
+// operation looks up.
+TEST_F(PosixHostTest, NamesFromTheCurrentDriveStayOnIt) {
+  ASSERT_EQ(mkdir("srv", 0777), 0);
+  ASSERT_EQ(mkdir("srv/PCB", 0777), 0);
+  ASSERT_EQ(mkdir("srv/PCB/BLT", 0777), 0);
+  Write("srv/ROOT.DAT", "root");
+  Write("srv/PCB/BLT/STATS.BLT", "stats");
+  Write("ROOT.DAT", "outside the drive");
+  DriveMap drives;
+  drives.roots['C' - 'A'] = dir_ + "/srv";
+  PosixHost host(drives);
+  ASSERT_EQ(chdir("srv/PCB/BLT"), 0);
+  DosFiles files(host);
+  const std::pair<const char*, const char*> found[] = {
+      {"\\ROOT.DAT", "root"},
+      {"..\\..\\..\\..\\root.dat", "root"},
+      {"\\pcb\\blt\\stats.blt", "stats"},
+      {"..\\BLT\\STATS.BLT", "stats"},
+  };
+  for (const auto& [name, bytes] : found) {
+    Result<DosHandle> h = files.DosOpen(name, Access::Read, Sharing::Compatibility);
+    ASSERT_TRUE(h.ok()) << name;
+    std::string buffer(82, ' ');
+    EXPECT_EQ(files.DosReadLine(*h, buffer).value(), bytes) << name;
+  }
+  EXPECT_TRUE(host.SameAsAny("\\PCB\\BLT\\STATS.BLT", {"..\\..\\ROOT.DAT", "STATS.BLT"}));
+  EXPECT_TRUE(host.SameAsAny("..\\..\\..\\ROOT.DAT", {"STATS.BLT", "\\root.dat"}));
 }
 
 // A current directory the host cannot name (here removed under the run)
