@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -211,13 +212,33 @@ TEST_F(PosixHostTest, NoOperationAnswersFromWhatAnEarlierOneLookedUp) {
   EXPECT_TRUE(host_.SameAsAny("NEW.DAT", {"Quorvelt.Dat", "NEW.DAT"}));
   ASSERT_EQ(host_.SameFile("NEW.DAT", "new.dat", &same), HostError::kNone);
   EXPECT_TRUE(same);
-  // The work file's way: made fresh, opened, erased, made again.
+  // The work file's way: made fresh, opened, erased, made again; the second
+  // time over a link another process planted under the name in another case.
+  Write("VICTIM", "victim");
+  auto work_files = []() {
+    std::vector<std::string> found;
+    DIR* d = opendir(".");
+    while (dirent* e = readdir(d)) {
+      if (strcasecmp(e->d_name, "quorvelt.tmp") == 0) found.push_back(e->d_name);
+    }
+    closedir(d);
+    return found;
+  };
   for (int night = 0; night < 2; ++night) {
     int fd = -1;
-    EXPECT_EQ(host_.Info("Quorvelt.Tmp", &info), HostError::kNotFound);
+    if (night == 1) {
+      ASSERT_EQ(symlink("VICTIM", "quorvelt.tmp"), 0);
+    }
+    EXPECT_EQ(host_.Info("Quorvelt.Tmp", &info),
+              night == 1 ? HostError::kNone : HostError::kNotFound);
     ASSERT_EQ(host_.Create("Quorvelt.Tmp", HostLinks::kRefuse, HostEntry::kTransient, &fd),
               HostError::kNone);
     ASSERT_EQ(host_.Close(fd), HostError::kNone);
+    ASSERT_EQ(work_files().size(), 1u) << night;
+    struct stat st;
+    ASSERT_EQ(lstat(work_files()[0].c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << night;
+    EXPECT_EQ(Read("VICTIM"), "victim");
     EXPECT_EQ(host_.Info("QUORVELT.TMP", &info), HostError::kNone);
     EXPECT_TRUE(host_.SameAsAny("quorvelt.tmp", {"Quorvelt.Tmp"}));
     ASSERT_EQ(
