@@ -76,9 +76,10 @@ class Host {
   // first and the file is created exclusively.
   virtual HostError Create(std::string_view name, HostLinks links, HostEntry entry, int* fd) = 0;
   virtual HostError Close(int fd) = 0;
-  // Reads at `offset`, leaving any file position as it was. Several threads
-  // may read at once, each into its own buffer, while one writes another
-  // file: every host keeps that safe.
+  // Reads at `offset`, whatever the file's own position: the file layer
+  // keeps its positions itself and relies on no host's (Windows moves its
+  // own on such a read). Several threads may read at once, each into its
+  // own buffer, while one writes another file: every host keeps that safe.
   virtual HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) = 0;
   virtual HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) = 0;
   virtual HostError Size(int fd, int64_t* size) = 0;
