@@ -22,7 +22,9 @@ commands=(
   "summary --node 999" "chart --png OUT --node 999"
 )
 compared=0 different=0
-for board in "$@"; do
+boards=()
+for board in "$@"; do boards+=("$(realpath "$board")"); done  # each entered in turn
+for board in "${boards[@]}"; do
   cd "$board" || exit 1
   for command in "${commands[@]}"; do
     read -ra args <<<"$command"

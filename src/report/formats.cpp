@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bulletin/number_mask.h"
 #include "report/digits.h"
 #include "stats/counters.h"
 
@@ -213,8 +214,85 @@ void SummaryJson(std::string& out, const PeriodSummary& p, std::string_view name
   row.Put('}');
 }
 
+// A number below 10^8 right-aligned to end at `end`, in a column of at
+// most eight: its eight digits made as one word (the bulletin's counters'
+// way), the leading zeros turned blanks, stored as the eight bytes before
+// `end`, whatever column they reach into.
+void PutColumnEnd(char* end, uint32_t v) {
+  if (v < 10) {  // most resets, gaps and spans, and many a day's counters
+    end[-1] = static_cast<char>('0' + v);
+    return;
+  }
+  const uint64_t digits = number_word::Digits(v);
+  const int zeros = 8 - number_word::DigitCount(v);  // 0 to 7
+  const uint64_t leading = (uint64_t{1} << (8 * zeros)) - 1;
+  number_word::PutEight(digits - (leading & 0x1010101010101010u), end - 8);  // '0' - ' '
+}
+
+// Whether a value goes in a column as PutColumnEnd writes it: not negative,
+// and fewer digits than the column is wide (at most eight).
+constexpr bool Fits(int64_t v, uint64_t below) { return static_cast<uint64_t>(v) < below; }
+
+// The table's row laid out once: every separator a blank, so a row is this
+// copied, then its numbers stored from the last column to the first (each
+// store's blanks fall only on columns still to come) and its texts put
+// over. False, writing nothing, for a row with a value its column cannot
+// take this way: a negative, a wide one, an average printf must round; the
+// general row below writes those.
+bool SummaryTableFixed(std::string& out, const PeriodSummary& p, std::string_view name,
+                       std::string_view busiest, bool all_nodes) {
+  const bool busy = p.busiest.Known();
+  const Counters& a = p.activity;
+  if (name.size() > 10 || busiest.size() > 10 || (all_nodes && !Fits(p.node, 100000)) ||
+      !Fits(a.calls, 100000000) || !Fits(a.messages, 100000000) || !Fits(a.downloads, 100000000) ||
+      !Fits(a.uploads, 100000000) || !Fits(p.days, 100000) || !Fits(p.resets, 1000000) ||
+      !Fits(p.gaps, 10000) ||
+      (busy && (!Fits(p.busiest.calls, 100000000) || !Fits(p.busiest.span_days, 10000)))) {
+    return false;
+  }
+  // As PutAverage: the nearest tenth by integers, but for a tie (the
+  // bounds above keep the products far from overflow).
+  int64_t tenths = 0;
+  if (p.days > 0) {
+    if ((a.calls * 20) % (2 * p.days) == p.days) return false;
+    tenths = (a.calls * 20 + p.days) / (2 * p.days);
+    if (!Fits(tenths, 10000000)) return false;  // six digits before the point
+  }
+  static constexpr size_t kRoom = 112;
+  static constexpr auto kBlankRow = [] {
+    std::array<char, kRoom> row{};
+    for (char& c : row) c = ' ';
+    return row;
+  }();
+  const size_t o = all_nodes ? 6 : 0;  // the node's column and its blank
+  char row[kRoom];
+  std::memcpy(row, kBlankRow.data(), kRoom);
+  char* const r = row + o;
+  PutColumnEnd(r + 103, static_cast<uint32_t>(p.gaps));
+  PutColumnEnd(r + 98, static_cast<uint32_t>(p.resets));
+  if (busy) {
+    PutColumnEnd(r + 91, static_cast<uint32_t>(p.busiest.span_days));
+    PutColumnEnd(r + 86, static_cast<uint32_t>(p.busiest.calls));
+  }
+  PutColumnEnd(r + 63, static_cast<uint32_t>(tenths / 10));
+  r[63] = '.';
+  r[64] = static_cast<char>('0' + tenths % 10);
+  PutColumnEnd(r + 56, static_cast<uint32_t>(p.days));
+  PutColumnEnd(r + 50, static_cast<uint32_t>(a.uploads));
+  PutColumnEnd(r + 40, static_cast<uint32_t>(a.downloads));
+  PutColumnEnd(r + 30, static_cast<uint32_t>(a.messages));
+  PutColumnEnd(r + 20, static_cast<uint32_t>(a.calls));
+  if (all_nodes) PutColumnEnd(row + 16, static_cast<uint32_t>(p.node));
+  if (!busiest.empty()) std::memcpy(r + 67, busiest.data(), busiest.size());
+  if (!name.empty()) std::memcpy(row, name.data(), name.size());
+  r[103] = '\n';
+  out.append(row, o + 104);
+  return true;
+}
+
 void SummaryTable(std::string& out, const PeriodSummary& p, std::string_view name,
                   std::string_view busiest, bool all_nodes) {
+  if (SummaryTableFixed(out, p, name, busiest, all_nodes)) return;
   const bool busy = p.busiest.Known();
   Row row(out);
   // As "%-10s %5d %9d %9d %9d %9d %5d %8.1f  %-10s %8s %4s %6d %4d": the
@@ -391,7 +469,8 @@ SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, Te
 void SummaryWriter::Add(const PeriodSummary& p) {
   // A day's name is its date, written in place; the longer periods' are few.
   char day_name[10];
-  const std::string longer = period_ == Period::kDay ? "" : PeriodName(p.start, period_);
+  std::string longer;
+  if (period_ != Period::kDay) longer = PeriodName(p.start, period_);
   const std::string_view name =
       period_ == Period::kDay
           ? std::string_view(day_name,

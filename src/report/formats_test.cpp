@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include "dates/calcdate.h"
 #include "report/day_text.h"
@@ -65,40 +66,90 @@ TEST(Formats, AveragesAsPrintfWritesThem) {
 namespace quorvelt {
 namespace {
 
+// Each row as printf's format lays it out, whichever way it is written: a
+// row whose values all fit their columns is filled into blanks laid out
+// once, any other the long way. The cases sit on both sides of each
+// column's edge, with the averages printf must round and a name too long.
 TEST(Formats, TheSummarysRowsKeepTheirColumns) {
-  PeriodSummary quiet, busy, wide;
-  quiet.start = busy.start = wide.start = CivilDayOf(2026, 12, 1);
+  PeriodSummary quiet, busy;
+  quiet.start = busy.start = CivilDayOf(2026, 12, 1);
   busy.node = 12;
   busy.activity = {.calls = 1234, .messages = 56, .downloads = 7, .uploads = 0};
   busy.days = 31;
   busy.busiest = {CivilDayOf(2026, 12, 17), 276, 3};
   busy.resets = 1;
   busy.gaps = 2;
-  wide.node = 65535;
-  wide.activity = {.calls = 12345678901, .messages = 1, .downloads = 2, .uploads = 3};
-  wide.days = 123456;
-  wide.busiest = {CivilDayOf(2026, 12, 2), 1234567890, 1};
-  for (bool all_nodes : {false, true}) {
-    for (const PeriodSummary* p : {&quiet, &busy, &wide}) {
-      std::string out;
-      SummaryWriter writer(out, Period::kMonth, all_nodes, TextFormat::kTable);
-      const size_t header = out.size();
-      writer.Add(*p);
-      char node[16] = "", line[256];
-      if (all_nodes) std::snprintf(node, sizeof node, "%5d ", p->node);
-      const bool known = p->busiest.Known();
-      std::snprintf(line, sizeof line,
-                    "%-10s %s%9lld %9lld %9lld %9lld %5lld %8.1f  %-10s %8s %4s %6lld %4lld\n",
-                    "2026-12", node, static_cast<long long>(p->activity.calls),
-                    static_cast<long long>(p->activity.messages),
-                    static_cast<long long>(p->activity.downloads),
-                    static_cast<long long>(p->activity.uploads), static_cast<long long>(p->days),
-                    DailyAverage(p->activity.calls, p->days),
-                    known ? IsoDate(p->busiest.day).c_str() : "",
-                    known ? std::to_string(p->busiest.calls).c_str() : "",
-                    known ? std::to_string(p->busiest.span_days).c_str() : "",
-                    static_cast<long long>(p->resets), static_cast<long long>(p->gaps));
-      EXPECT_EQ(out.substr(header), line);
+  std::vector<PeriodSummary> cases = {quiet, busy};
+  auto with = [&](auto change) {
+    PeriodSummary p = busy;
+    change(p);
+    cases.push_back(p);
+  };
+  with([](PeriodSummary& p) {  // every column past its width
+    p.node = 65535;
+    p.activity = {.calls = 12345678901, .messages = 1, .downloads = 2, .uploads = 3};
+    p.days = 123456;
+    p.busiest = {CivilDayOf(2026, 12, 2), 1234567890, 1};
+  });
+  for (int64_t edge : {int64_t{0}, int64_t{1}}) {  // the widest that fits, then one more
+    with([&](PeriodSummary& p) { p.node = static_cast<int>(99999 + edge); });
+    with([&](PeriodSummary& p) { p.activity.calls = 99999999 + edge; });
+    with([&](PeriodSummary& p) { p.activity.messages = 99999999 + edge; });
+    with([&](PeriodSummary& p) { p.activity.downloads = 99999999 + edge; });
+    with([&](PeriodSummary& p) { p.activity.uploads = 99999999 + edge; });
+    with([&](PeriodSummary& p) { p.days = 99999 + edge; });
+    with([&](PeriodSummary& p) { p.busiest.calls = 99999999 + edge; });
+    with([&](PeriodSummary& p) { p.busiest.span_days = 9999 + edge; });
+    with([&](PeriodSummary& p) { p.resets = 999999 + edge; });
+    with([&](PeriodSummary& p) { p.gaps = 9999 + edge; });
+    with([&](PeriodSummary& p) {  // 999999.9 a day, then 1000000.0
+      p.activity.calls = 9999999 + edge;
+      p.days = 10;
+    });
+  }
+  for (int64_t n : {int64_t{9}, int64_t{10}, int64_t{99}, int64_t{100}, int64_t{12345678}}) {
+    with([&](PeriodSummary& p) {
+      p.activity = {.calls = n, .messages = n, .downloads = n, .uploads = n};
+      p.resets = p.gaps = n % 10000;
+    });
+  }
+  with([](PeriodSummary& p) { p.activity.messages = -5; });
+  with([](PeriodSummary& p) { p.resets = -1; });
+  with([](PeriodSummary& p) {  // 0.25 and 0.75: printf's ties
+    p.activity.calls = 1;
+    p.days = 4;
+  });
+  with([](PeriodSummary& p) {
+    p.activity.calls = 3;
+    p.days = 4;
+  });
+  with([](PeriodSummary& p) { p.days = 0; });
+  with([](PeriodSummary& p) { p.busiest = BusiestDay{}; });
+  for (Period period : {Period::kDay, Period::kWeek, Period::kMonth, Period::kYear}) {
+    for (bool all_nodes : {false, true}) {
+      for (const PeriodSummary& p : cases) {
+        std::string out;
+        SummaryWriter writer(out, period, all_nodes, TextFormat::kTable);
+        const size_t header = out.size();
+        writer.Add(p);
+        const std::string name =
+            period == Period::kDay ? IsoDate(p.start) : PeriodName(p.start, period);
+        char node[16] = "", line[256];
+        if (all_nodes) std::snprintf(node, sizeof node, "%5d ", p.node);
+        const bool known = p.busiest.Known();
+        std::snprintf(line, sizeof line,
+                      "%-10s %s%9lld %9lld %9lld %9lld %5lld %8.1f  %-10s %8s %4s %6lld %4lld\n",
+                      name.c_str(), node, static_cast<long long>(p.activity.calls),
+                      static_cast<long long>(p.activity.messages),
+                      static_cast<long long>(p.activity.downloads),
+                      static_cast<long long>(p.activity.uploads), static_cast<long long>(p.days),
+                      DailyAverage(p.activity.calls, p.days),
+                      known ? IsoDate(p.busiest.day).c_str() : "",
+                      known ? std::to_string(p.busiest.calls).c_str() : "",
+                      known ? std::to_string(p.busiest.span_days).c_str() : "",
+                      static_cast<long long>(p.resets), static_cast<long long>(p.gaps));
+        EXPECT_EQ(out.substr(header), line) << name << (all_nodes ? " all nodes" : "");
+      }
     }
   }
 }
