@@ -1,7 +1,7 @@
 // Any bytes as the history quorvelt-history works on: check and nights
-// always answer; repair leaves the whole records; drop-last-run leaves a
-// shorter front of the file; drop-night leaves every other record in order
-// and none of that night.
+// always answer; repair leaves the whole records but for runs cut short;
+// drop-last-run leaves a shorter front of the file; drop-night leaves every
+// other record in order and none of that night.
 #include <string>
 #include <vector>
 
@@ -16,6 +16,28 @@ namespace {
 int Run(quorvelt::FakeHost& host, const std::vector<std::string>& args) {
   quorvelt::TextSink out, err;
   return quorvelt::RunHistoryTool(args, host, out, err);
+}
+
+// What repair may take of the whole records: only whole records of runs cut
+// short, each of a night a record kept after it also has, never node 0's (a
+// bulletin row), and what it keeps stays in order, unchanged.
+bool RepairKeptTheRows(const std::string& records, const std::string& left) {
+  using quorvelt::DayTotals;
+  if (left.size() % DayTotals::kSize != 0) return false;
+  std::vector<int16_t> dropped_days;
+  size_t kept = 0;
+  for (size_t at = 0; at < records.size(); at += DayTotals::kSize) {
+    const DayTotals record = quorvelt::DecodeDayTotals(records.data() + at);
+    if (kept < left.size() &&
+        records.compare(at, DayTotals::kSize, left, kept, DayTotals::kSize) == 0) {
+      kept += DayTotals::kSize;
+      std::erase(dropped_days, record.day);
+      continue;
+    }
+    if (record.sourceIndex == 0) return false;
+    dropped_days.push_back(record.day);
+  }
+  return kept == left.size() && dropped_days.empty();
 }
 
 }  // namespace
@@ -39,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     FakeHost host = fresh(history);
     if (Run(host, {"repair"}) != 0) __builtin_trap();
-    if (host.Bytes("Quorvelt.Dat") != history.substr(0, whole)) __builtin_trap();
+    if (!RepairKeptTheRows(history.substr(0, whole), host.Bytes("Quorvelt.Dat"))) {
+      __builtin_trap();
+    }
   }
   const std::string records = history.substr(0, whole);
   if (records.empty()) return 0;
