@@ -250,23 +250,23 @@ bool SummaryTableFixed(std::string& out, const PeriodSummary& p, std::string_vie
       (busy && (!Fits(p.busiest.calls, 100000000) || !Fits(p.busiest.span_days, 10000)))) {
     return false;
   }
-  // As PutAverage: the nearest tenth by integers, but for a tie (the
-  // bounds above keep the products far from overflow).
-  int64_t tenths = 0;
+  // As PutAverage: the nearest tenth by integers, but for a tie; the
+  // bounds above keep it in 32 bits, one division.
+  uint32_t tenths = 0;
   if (p.days > 0) {
-    if ((a.calls * 20) % (2 * p.days) == p.days) return false;
-    tenths = (a.calls * 20 + p.days) / (2 * p.days);
-    if (!Fits(tenths, 10000000)) return false;  // six digits before the point
+    const auto twenty_calls = static_cast<uint32_t>(a.calls) * 20;
+    const auto days = static_cast<uint32_t>(p.days);
+    const uint32_t whole = twenty_calls / (2 * days), part = twenty_calls % (2 * days);
+    if (part == days) return false;
+    tenths = whole + (part > days ? 1 : 0);
+    if (tenths >= 10000000) return false;  // six digits before the point
   }
-  static constexpr size_t kRoom = 112;
-  static constexpr auto kBlankRow = [] {
-    std::array<char, kRoom> row{};
-    for (char& c : row) c = ' ';
-    return row;
-  }();
+  // The row grows the text as blanks and is filled where it lies: a copy
+  // of the row from elsewhere became a string instruction, slow to start.
   const size_t o = all_nodes ? 6 : 0;  // the node's column and its blank
-  char row[kRoom];
-  std::memcpy(row, kBlankRow.data(), kRoom);
+  const size_t at = out.size();
+  out.resize(at + o + 104, ' ');
+  char* const row = out.data() + at;
   char* const r = row + o;
   PutColumnEnd(r + 103, static_cast<uint32_t>(p.gaps));
   PutColumnEnd(r + 98, static_cast<uint32_t>(p.resets));
@@ -274,7 +274,7 @@ bool SummaryTableFixed(std::string& out, const PeriodSummary& p, std::string_vie
     PutColumnEnd(r + 91, static_cast<uint32_t>(p.busiest.span_days));
     PutColumnEnd(r + 86, static_cast<uint32_t>(p.busiest.calls));
   }
-  PutColumnEnd(r + 63, static_cast<uint32_t>(tenths / 10));
+  PutColumnEnd(r + 63, tenths / 10);
   r[63] = '.';
   r[64] = static_cast<char>('0' + tenths % 10);
   PutColumnEnd(r + 56, static_cast<uint32_t>(p.days));
@@ -286,7 +286,6 @@ bool SummaryTableFixed(std::string& out, const PeriodSummary& p, std::string_vie
   if (!busiest.empty()) std::memcpy(r + 67, busiest.data(), busiest.size());
   if (!name.empty()) std::memcpy(row, name.data(), name.size());
   r[103] = '\n';
-  out.append(row, o + 104);
   return true;
 }
 

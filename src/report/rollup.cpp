@@ -100,9 +100,17 @@ void Rollup::Add(const NodeDay& day) {
   const size_t node = static_cast<size_t>(day.node);
   if (node >= open_.size()) open_.resize(node + 1);
   PeriodSummary& p = open_[node];
-  if (p.entries == 0) {
+  if (p.entries == 0) {  // a slot closed, or new: its fields one by one
+    // (clearing it whole was a string instruction, slow to start, a period)
     p.start = start;
     p.node = day.node;
+    p.activity = Counters{};
+    p.days = 0;
+    p.busiest = BusiestDay{};
+    p.resets = 0;
+    p.gaps = 0;
+    p.first_covered = kAfterEveryDay;
+    p.last_entry = kBeforeEveryDay;
     open_nodes_.push_back(day.node);
   }
   ++p.entries;
@@ -131,7 +139,7 @@ void Rollup::CloseOpen() {
     PeriodSummary& p = open_[static_cast<size_t>(node)];
     sink_(p);
     ++handed_;
-    p = PeriodSummary{};
+    p.entries = 0;
   }
   open_nodes_.clear();
 }

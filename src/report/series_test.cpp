@@ -221,6 +221,56 @@ TEST(Series, EachDayIsRolledUpInThePeriodThatHoldsIt) {
   }
 }
 
+// A node's slot is used again period after period: what a period hands on
+// is what its own days give, as a roll-up that saw only them gives it.
+TEST(Series, APeriodHoldsOnlyItsOwnDays) {
+  auto day_of = [](int node, int month, int date, int64_t calls, int64_t span, bool reset) {
+    NodeDay day;
+    day.day = CivilDayOf(2027, month, date);
+    day.node = node;
+    day.first = false;
+    day.activity = {.calls = calls, .messages = 2, .downloads = 3, .uploads = 4};
+    day.span_days = span;
+    day.reset = reset;
+    return day;
+  };
+  const std::vector<NodeDay> january = {day_of(0, 1, 5, 90, 3, true), day_of(1, 1, 5, 7, 1, false),
+                                        day_of(0, 1, 6, 40, 1, false)};
+  const std::vector<NodeDay> february = {day_of(0, 2, 10, 5, 1, false),
+                                         day_of(1, 2, 10, 6, 1, false)};
+  auto roll_up = [](std::initializer_list<const std::vector<NodeDay>*> months) {
+    std::vector<PeriodSummary> periods;
+    Rollup rollup(Period::kMonth, 0, true, kBeforeEveryDay, kAfterEveryDay,
+                  [&](const PeriodSummary& p) { periods.push_back(p); });
+    for (const std::vector<NodeDay>* days : months)
+      for (const NodeDay& day : *days) rollup.Add(day);
+    rollup.Finish();
+    return periods;
+  };
+  const std::vector<PeriodSummary> both = roll_up({&january, &february}),
+                                   alone = roll_up({&february});
+  ASSERT_EQ(both.size(), 4u);
+  ASSERT_EQ(alone.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const PeriodSummary &p = both[2 + i], &q = alone[i];
+    EXPECT_EQ(p.start.number, q.start.number);
+    EXPECT_EQ(p.node, q.node);
+    for (int c = 0; c < kCounterCount; ++c)
+      EXPECT_EQ(CounterValue(p.activity, c), CounterValue(q.activity, c));
+    EXPECT_EQ(p.days, q.days);
+    EXPECT_EQ(p.entries, q.entries);
+    EXPECT_EQ(p.busiest.day.number, q.busiest.day.number);
+    EXPECT_EQ(p.busiest.calls, q.busiest.calls);
+    EXPECT_EQ(p.busiest.span_days, q.busiest.span_days);
+    EXPECT_EQ(p.resets, q.resets);
+    EXPECT_EQ(p.gaps, q.gaps);
+    EXPECT_EQ(p.first_covered, q.first_covered);
+    EXPECT_EQ(p.last_entry, q.last_entry);
+  }
+  EXPECT_EQ(both[0].resets, 1);  // January's own, for contrast
+  EXPECT_EQ(both[0].gaps, 1);
+}
+
 TEST(Series, RollUpsByPeriod) {
   // Monday 30 November to Tuesday 8 December 2026, with a gap and a reset.
   std::string history =
