@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bulletin/number_mask.h"
 #include "report/digits.h"
 
 namespace quorvelt {
@@ -24,12 +25,17 @@ char* PutIsoDate(char* at, const CivilDay& day) {
     std::memcpy(at, text, sizeof text);
     return at + sizeof text;
   }
-  at = PutPair(at, static_cast<unsigned>(day.year / 100));
-  at = PutPair(at, static_cast<unsigned>(day.year % 100));
-  *at++ = '-';
-  at = PutPair(at, static_cast<unsigned>(day.month));
-  *at++ = '-';
-  return PutPair(at, static_cast<unsigned>(day.day));
+  // Its first eight bytes as one word of digit pairs (the bulletin's
+  // counters' tables), then the day's pair.
+  const auto& pair = number_word::kDigitTables.pair;
+  const auto year = static_cast<unsigned>(day.year);
+  const uint64_t first = pair[year / 100] | uint64_t{pair[year % 100]} << 16 | uint64_t{'-'} << 32 |
+                         uint64_t{pair[day.month]} << 40 | uint64_t{'-'} << 56;
+  number_word::PutEight(first, at);
+  const unsigned date = pair[day.day];
+  at[8] = static_cast<char>(date & 0xff);
+  at[9] = static_cast<char>(date >> 8);
+  return at + 10;
 }
 
 void AppendIsoDate(std::string& out, const CivilDay& day) {

@@ -92,6 +92,16 @@ TEST(Digits, DatesKeepTheirTenBytes) {
     EXPECT_EQ(std::string(text, PutIsoDate(text, day)), c.text);
     EXPECT_EQ(IsoDate(day), c.text);
   }
+  // As printf writes them: every day from 1900 to 2100 (each pair of digits
+  // in each place) and a month and day of 0 and 99.
+  std::vector<CivilDay> days = {{2026, 0, 0, 0}, {2026, 99, 99, 0}};
+  for (DayNumber n = CivilDayOf(1900, 1, 1).number; n <= CivilDayOf(2100, 12, 31).number; ++n)
+    days.push_back(CivilDayOfNumber(n));
+  for (const CivilDay& day : days) {
+    char printed[32], text[10];
+    std::snprintf(printed, sizeof printed, "%04d-%02d-%02d", day.year, day.month, day.day);
+    EXPECT_EQ(std::string(text, PutIsoDate(text, day)), printed);
+  }
 }
 
 }  // namespace

@@ -475,13 +475,15 @@ void SummaryWriter::Add(const PeriodSummary& p) {
           ? std::string_view(day_name,
                              static_cast<size_t>(PutIsoDate(day_name, p.start) - day_name))
           : std::string_view(longer);
+  // A day's busiest day is mostly the day itself, whose text is made.
   char busiest_text[10];
   const std::string_view busiest =
-      p.busiest.Known()
-          ? std::string_view(
+      !p.busiest.Known() ? std::string_view()
+      : period_ == Period::kDay && p.busiest.day.number == p.start.number
+          ? name
+          : std::string_view(
                 busiest_text,
-                static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text))
-          : std::string_view();
+                static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text));
   switch (format_) {
     case TextFormat::kCsv:
       SummaryCsv(out_, p, name, busiest);
