@@ -106,21 +106,27 @@ inline char* PutRight(char* at, int64_t n, size_t width) {
 // rounded to the nearest double, never crosses a tie between two tenths (a
 // tie is itself a double there), so only a tenfold that lands on one is left
 // to printf, whose rounding of the exact value decides it; so are the rest.
+// The tenths of `v` as printf's "%.1f" rounds them, where integers can tell
+// (as ShortTenths says below); false for the values printf is left with.
+inline bool NearestTenths(double v, int64_t* tenths) {
+  if (std::signbit(v) || !(v < 1e6)) return false;  // -0.0 is printf's "-0.0"
+  const double tenfold = v * 10;
+  const double whole = std::floor(tenfold);
+  const double part = tenfold - whole;
+  if (part == 0.5) return false;
+  *tenths = static_cast<int64_t>(whole) + (part > 0.5 ? 1 : 0);
+  return true;
+}
+
 inline std::string ShortTenths(double v) {
-  if (!std::signbit(v) && v < 1e6) {  // -0.0 is printf's "-0.0"
-    const double tenfold = v * 10;
-    const double whole = std::floor(tenfold);
-    const double part = tenfold - whole;
-    if (part != 0.5) {
-      const int64_t tenths = static_cast<int64_t>(whole) + (part > 0.5 ? 1 : 0);
-      char text[24];
-      char* at = PutNumber(text, tenths / 10);
-      if (tenths % 10 != 0) {
-        *at++ = '.';
-        *at++ = static_cast<char>('0' + tenths % 10);
-      }
-      return std::string(text, at);
+  if (int64_t tenths = 0; NearestTenths(v, &tenths)) {
+    char text[24];
+    char* at = PutNumber(text, tenths / 10);
+    if (tenths % 10 != 0) {
+      *at++ = '.';
+      *at++ = static_cast<char>('0' + tenths % 10);
     }
+    return std::string(text, at);
   }
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", v);

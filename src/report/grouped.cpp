@@ -2,9 +2,18 @@
 
 #include <cstdio>
 
+#include "report/digits.h"
+
 namespace quorvelt {
 
 std::string GroupedTenths(double v) {
+  int64_t tenths = 0;
+  if (NearestTenths(v, &tenths)) {  // the page's figures, without printf
+    std::string out = Grouped(tenths / 10);
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+    return out;
+  }
   char text[400];  // the widest double there is
   std::snprintf(text, sizeof text, "%.1f", v);
   std::string out = text;

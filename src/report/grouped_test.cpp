@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace quorvelt {
@@ -28,8 +29,22 @@ TEST(Grouped, ThousandsSeparatedWholeAndInTenths) {
                 {123456.78, "123,456.8"},
                 {-99.9, "-99.9"},
                 {1e9, "1,000,000,000.0"},
+                // Where a tenfold rounded to a double has lost the tenth.
+                {934511271693640.9, "934,511,271,693,640.9"},
                 {std::numeric_limits<double>::infinity(), "inf"}};
   for (const Tenths& c : tenths) EXPECT_EQ(GroupedTenths(c.v), c.text) << c.v;
+  // Averages as a page shows them (a total over a count of days, ties
+  // among them), each as printf rounds it, grouped.
+  for (int64_t days : {1, 2, 3, 4, 7, 8, 20, 31, 365, 10958}) {
+    for (int64_t total = 0; total < 40000; total += 1 + total / 50) {
+      const double v = static_cast<double>(total) / static_cast<double>(days);
+      char printed[64];
+      std::snprintf(printed, sizeof printed, "%.1f", v);
+      std::string grouped = printed;
+      for (size_t at = grouped.find('.'); at > 3; at -= 3) grouped.insert(at - 3, 1, ',');
+      EXPECT_EQ(GroupedTenths(v), grouped) << total << " / " << days;
+    }
+  }
 }
 
 }  // namespace
