@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <type_traits>
 #include <vector>
@@ -152,6 +153,30 @@ TEST(Formats, TheSummarysRowsKeepTheirColumns) {
       }
     }
   }
+}
+
+// An export's CSV rows gathered in a block are the rows made one at a time,
+// whatever their widths: rows of every number at its most digits, mixed
+// with short ones, end at every distance from the block's edge.
+TEST(Formats, ExportCsvRowsInABlockAreTheRowsOneByOne) {
+  std::vector<NodeDay> days;
+  for (int i = 0; i < 4000; ++i) {
+    const int64_t n = i % 3 == 0 ? INT64_MIN : i % 3 == 1 ? INT64_MAX : i;
+    const int64_t m = i % 3 == 0 ? INT64_MAX : i % 3 == 1 ? INT64_MIN : -i;
+    NodeDay day;
+    day.day = CivilDayOf(2026, 1 + i % 12, 1 + i % 28);
+    day.node = i % 4 == 0 ? 65535 : i;
+    day.totals = {.calls = n, .messages = n, .downloads = n, .uploads = n};
+    day.first = i % 7 == 0;
+    day.activity = {.calls = m, .messages = n, .downloads = m, .uploads = n};
+    day.span_days = n;
+    day.reset = i % 2 == 0;
+    days.push_back(day);
+  }
+  std::string one_by_one, gathered = "head\r\n";
+  for (const NodeDay& day : days) AppendExportCsv(one_by_one, day);
+  AppendExportCsvRows(gathered, days);
+  EXPECT_TRUE(gathered == "head\r\n" + one_by_one) << gathered.size() << " bytes";
 }
 
 }  // namespace
