@@ -220,7 +220,13 @@ TEST(DosFiles, RecordsReadAtLeaveThePositionForReadersOnManyThreads) {
     int32_t first, count;
     int16_t length;
     int whole, failure;  // the failure's DOS number, 0 for none
-  } cases[] = {{399, 3, 20, 2, 0}, {401, 1, 20, 0, 0}, {1, 0, 20, 0, 0}, {1, 2, 0, 0, 83}};
+  } cases[] = {{399, 3, 20, 2, 0},
+               {401, 1, 20, 0, 0},
+               {1, 0, 20, 0, 0},
+               {1, 2, 0, 0, 83},
+               // Record 0, and one whose offset passes 2 GiB in 32 bits: "Input past end".
+               {0, 1, 20, 0, 62},
+               {107374184, 1, 20, 0, 62}};
   for (const auto& c : cases) {
     Result<int32_t> r = files.DosReadRecordsAt(h, block, c.first, c.count, c.length);
     EXPECT_EQ(r.ok() ? 0 : r.status().number(), c.failure) << c.first;
