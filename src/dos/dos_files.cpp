@@ -240,9 +240,16 @@ HostError DosFiles::ReadAt(OpenFile& file, int64_t offset, char* data, size_t si
     if (!file.cache) file.cache.reset(new char[kBlockSize]);
     size_t filled = 0;
     HostError error = host_.ReadAt(file.fd, start, file.cache.get(), kBlockSize, &filled);
+    if (error != HostError::kNone) {
+      file.cache_size = 0;
+      return error;
+    }
+    // Nothing at all: the end of the file, and the block before it, which
+    // a read of nothing left as it was, is kept for the lines read in it
+    // next, rather than read again for each.
+    if (filled == 0) break;
     file.cache_offset = start;
-    file.cache_size = error == HostError::kNone ? filled : 0;
-    if (error != HostError::kNone) return error;
+    file.cache_size = filled;
     if (start + static_cast<int64_t>(filled) <= want) break;  // end of file
   }
   return HostError::kNone;
@@ -252,6 +259,12 @@ HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, si
   file.cache_size = 0;
   if (!file.pending.empty() &&
       offset != file.pending_offset + static_cast<int64_t>(file.pending.size())) {
+    HostError error = Flush(file);
+    if (error != HostError::kNone) return error;
+  }
+  // A piece that would take the pending block past its size sends what is
+  // pending first: the block is never grown, nor a large piece copied into it.
+  if (!file.pending.empty() && file.pending.size() + size > kBlockSize) {
     HostError error = Flush(file);
     if (error != HostError::kNone) return error;
   }
@@ -367,8 +380,9 @@ Result<int32_t> DosFiles::DosGetRecords(const DosHandle& handle, char* buffer, i
   const size_t size = static_cast<size_t>(count) * static_cast<size_t>(length);
   size_t got = 0;
   HostError error = HostError::kNone;
-  if (size >= kBlockSize && file->pending.empty()) {
-    // Past the block cache: straight into the caller's buffer.
+  if (count > 1 && file->pending.empty()) {
+    // Many records: straight into the caller's buffer, past the block
+    // cache, which would read a block of its own and copy them out of it.
     error = host_.ReadAt(file->fd, offset, buffer, size, &got);
   } else {
     error = ReadAt(*file, offset, buffer, size, &got);

@@ -99,7 +99,8 @@ class DosFiles {
   Status DosGetRecord(const DosHandle& handle, char* buffer, int32_t record, int16_t length);
   // Reads records `first` to `first + count - 1` into `buffer` in one go;
   // gives how many came whole (fewer at the end of the file, which is no
-  // failure). For readers of many records at once.
+  // failure). For readers of many records at once: more than one goes
+  // straight into `buffer`, past the handle's block cache.
   Result<int32_t> DosGetRecords(const DosHandle& handle, char* buffer, int32_t first, int32_t count,
                                 int16_t length);
   // The same read straight into `buffer`, leaving the handle's position and

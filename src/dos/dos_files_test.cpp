@@ -342,6 +342,76 @@ TEST(DosFiles, ReadLineByteSequences) {
   EXPECT_EQ(files.DosReadLine(h, none).status().number(), 83);
 }
 
+// What goes to the host in one call: a piece that would take the pending
+// block past its size sends what is pending first (so the block never grows
+// and a large piece is never copied into it), records read many at once come
+// straight into the caller's buffer, and lines read up to the end of a file
+// keep its block rather than read it again for every line.
+TEST(DosFiles, EachBlockGoesToTheHostOnce) {
+  constexpr size_t kB = DosFiles::kBlockSize;
+  const auto n = [](size_t v) { return std::to_string(v); };
+  struct Case {
+    const char* what;
+    std::vector<size_t> pieces;  // texts written, then the handle closed
+    std::vector<std::string> transfers;
+  } writes[] = {
+      {"small pieces gather", {100, 200}, {"write W.TMP 0 300"}},
+      {"a block and more after a little",
+       {100, kB + 50},
+       {"write W.TMP 0 100", "write W.TMP 100 " + n(kB + 50)}},
+      {"a piece that would not fit",
+       {100, kB - 50},
+       {"write W.TMP 0 100", "write W.TMP 100 " + n(kB - 50)}},
+      {"a piece that just fits", {100, kB - 100}, {"write W.TMP 0 " + n(kB)}},
+      {"a whole block alone", {kB, 10}, {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " 10"}},
+  };
+  for (const Case& c : writes) {
+    FakeHost host;
+    host.AddFile("W.TMP", "");
+    DosFiles files(host);
+    DosHandle h = Opened(files, "W.TMP", Access::Write, Sharing::DenyNone);
+    std::string all;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+      const std::string piece(c.pieces[i], static_cast<char>('a' + i));
+      EXPECT_TRUE(files.DosWriteText(h, piece).ok());
+      all += piece;
+    }
+    EXPECT_TRUE(h.Close().ok());
+    EXPECT_EQ(host.transfers, c.transfers) << c.what;
+    EXPECT_EQ(host.Bytes("W.TMP"), all) << c.what;
+  }
+
+  FakeHost host;
+  std::string records;
+  for (int i = 0; i < 5; ++i) records += std::string(20, static_cast<char>('1' + i));
+  host.AddFile("H.DAT", records);
+  host.AddFile("C.CFG", "ONE\r\nTWO\r\nTHREE\r\n");
+  DosFiles files(host);
+  DosHandle h = Opened(files, "H.DAT", Access::Read, Sharing::Compatibility);
+  char many[60];
+  EXPECT_EQ(files.DosGetRecords(h, many, 3, 3, 20).value(), 3);
+  EXPECT_EQ(std::string(many, 60), records.substr(40));
+  EXPECT_EQ(files.DosGetRecords(h, many, 1, 2, 20).value(), 2);
+  EXPECT_EQ(std::string(many, 40), records.substr(0, 40));
+  // One record at a time: through the block.
+  EXPECT_TRUE(files.DosGetRecord(h, many, 1, 20).ok());
+  EXPECT_TRUE(files.DosGetRecord(h, many, 2, 20).ok());
+  EXPECT_EQ(std::string(many, 20), records.substr(20, 20));
+  EXPECT_EQ(host.transfers, (std::vector<std::string>{"read H.DAT 40 60", "read H.DAT 0 40",
+                                                      "read H.DAT 0 " + n(kB)}));
+  host.transfers.clear();
+  DosHandle c = Opened(files, "C.CFG", Access::Read, Sharing::Compatibility);
+  std::string buffer(82, ' ');
+  for (const char* line : {"ONE", "TWO", "THREE"})
+    EXPECT_EQ(files.DosReadLine(c, buffer).value(), line);
+  EXPECT_EQ(files.DosReadLine(c, buffer).status().number(), 62);
+  // The block, then the end of the file asked once for each line.
+  EXPECT_EQ(host.transfers,
+            (std::vector<std::string>{"read C.CFG 0 " + n(kB), "read C.CFG 17 " + n(kB),
+                                      "read C.CFG 17 " + n(kB), "read C.CFG 17 " + n(kB),
+                                      "read C.CFG 17 " + n(kB)}));
+}
+
 TEST(DosFiles, ExistsCreateAndErase) {
   FakeHost host;
   host.AddDirectory("DIR");

@@ -122,6 +122,7 @@ HostError FakeHost::ReadAt(int fd, int64_t offset, char* data, size_t size, size
   *got = 0;
   std::string name = NameOf(fd);
   if (name.empty()) return HostError::kBadHandle;
+  transfers.push_back("read " + name + " " + std::to_string(offset) + " " + std::to_string(size));
   if (HostError e = Injected(Op::kRead, name); e != HostError::kNone) return e;
   const std::string& bytes = files[name].bytes;
   if (offset < static_cast<int64_t>(bytes.size())) {
@@ -137,6 +138,7 @@ HostError FakeHost::WriteAt(int fd, int64_t offset, const char* data, size_t siz
   std::string name = NameOf(fd);
   if (name.empty()) return HostError::kBadHandle;
   writes_held.push_back(signal_holds > 0);
+  transfers.push_back("write " + name + " " + std::to_string(offset) + " " + std::to_string(size));
   if (HostError e = Injected(Op::kWrite, name); e != HostError::kNone) return e;
   std::string& bytes = files[name].bytes;
   size_t n = std::min(size, write_limit);

@@ -60,6 +60,9 @@ class FakeHost final : public Host {
   // What UsableCpus answers, and how often it was asked.
   unsigned cpus = 1;
   int cpu_lookups = 0;
+  // Each read and write call, as "read NAME OFFSET SIZE" (the size asked
+  // for) or "write NAME OFFSET SIZE".
+  std::vector<std::string> transfers;
   // For each write call, whether termination signals were held then.
   std::vector<bool> writes_held;
   // What went to standard output and standard error.
