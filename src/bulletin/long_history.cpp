@@ -167,12 +167,16 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
   // The newest block is this thread's: its rows foretell the rest's.
   Block& newest = blocks_[0];
   Read(newest, count, progress);
-  Prepare(newest, 0);
+  // Room too for the one-part case, which gathers the rows after the
+  // newest's in the same text: no second text, and no pages touched twice.
+  Prepare(newest, 0, static_cast<size_t>(block_) + DosFiles::kBlockSize / row_bytes_ + 1);
   formatting_ = 0;
   FormatSlice(0);
-  WriteText(newest);
   const int32_t next = newest.low - 1;
-  if (next < 1) return outcome_;
+  if (next < 1) {
+    WriteText(newest);
+    return outcome_;
+  }
   const int64_t span = newest.high - newest.low + 1;
   const auto rows = static_cast<int64_t>(RowsOf(newest));
   // Rows too few for the whole history to be worth a thread ask for no CPU.
@@ -181,16 +185,19 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
     shared_ = threads_.threads > 1 || cpus_ > 1;
   }
   dense_ = threads_.dense_rows_per > 0 && rows * threads_.dense_rows_per >= span;
-  if (shared_ && dense_) {
+  if (!shared_) {
+    WriteAlone(next, progress);
+    return outcome_;
+  }
+  WriteText(newest);
+  if (dense_) {
     block_ = static_cast<int32_t>(
         std::min<int64_t>(int64_t{records} * std::max(threads_.shared_blocks, 1), next));
     ShareBlocks(next, static_cast<int32_t>(rows * block_ / span), progress);
-  } else if (shared_ && threads_.apart_rows_per > 0 && rows * threads_.apart_rows_per <= span) {
+  } else if (threads_.apart_rows_per > 0 && rows * threads_.apart_rows_per <= span) {
     ReadRowsApart(next, progress);
-  } else if (shared_) {
-    GatherRows(next, progress);
   } else {
-    WriteAlone(next, progress);
+    GatherRows(next, progress);
   }
   return outcome_;
 }
@@ -225,24 +232,20 @@ void HistoryRows::ShareBlocks(int32_t high, int32_t rows, RecordProgress& progre
 }
 
 // The one-part case: blocks from `high` down, one at a time on this thread,
-// their rows gathered in one text that is written once it holds a block of
-// the file layer, so that it goes to the file with no copy on the way.
+// their rows gathered after the newest block's in its text, which is written
+// once it holds a block of the file layer, so that it goes to the file with
+// no copy on the way.
 void HistoryRows::WriteAlone(int32_t high, RecordProgress& progress) {
   const size_t least = DosFiles::kBlockSize;
-  Batch& gathered = batches_[0];
-  const size_t room = static_cast<size_t>(block_) + least / row_bytes_ + 1;
-  if (gathered.room < room) {
-    gathered.room = room;
-    gathered.text.reset(new char[room * row_bytes_]);  // left unset, as a block's
-  }
-  char* const text = gathered.text.get();
-  char* at = text;
+  Block& block = blocks_[0];
+  char* const text = block.text.get();
+  char* at = text + block.used[0];
   auto write = [&]() {
     outcome_.written = outcome_.written.Then(
         files_.DosWriteText(*work_, std::string_view(text, static_cast<size_t>(at - text))));
     at = text;
   };
-  Block& block = blocks_[0];
+  if (static_cast<size_t>(at - text) >= least) write();
   for (int32_t top = high; top >= 1; top = block.low - 1) {
     Read(block, top, progress);
     FindRows(block, block.high, block.low,
@@ -524,10 +527,12 @@ char* HistoryRows::FormatRow(const DayTotals& record, int32_t number, char* at) 
   return at + row_bytes_;
 }
 
-// Made here, on this thread, so no worker allocates.
-void HistoryRows::Prepare(Block& b, unsigned workers) {
-  if (b.room < static_cast<size_t>(block_)) {
-    b.room = static_cast<size_t>(block_);
+// Made here, on this thread, so no worker allocates: room for a row per
+// record of the block, or `rows` rows where that is more.
+void HistoryRows::Prepare(Block& b, unsigned workers, size_t rows) {
+  const size_t room = std::max(static_cast<size_t>(block_), rows);
+  if (b.room < room) {
+    b.room = room;
     b.text.reset(new char[b.room * row_bytes_]);  // left unset: only the rows' pages are touched
   }
   b.parts = SharedSlices::Parts(workers);

@@ -114,7 +114,7 @@ class HistoryRows {
   template <typename Found>
   void FindRows(const Block& b, int32_t top, int32_t bottom, Found found) const;
   char* FormatRow(const DayTotals& record, int32_t number, char* at) const;
-  void Prepare(Block& b, unsigned workers);
+  void Prepare(Block& b, unsigned workers, size_t rows = 0);
   void RunSlice(unsigned p);
   void FormatSlice(unsigned p);
   void WriteText(const Block& b);
