@@ -489,11 +489,12 @@ void HistoryRows::Fetch(Block& b, int32_t high, bool apart, bool* any_read) cons
 // first: those that came from PCBSTATS.DAT record 1.
 // Whether a record's node (its first two bytes) is 0, in one 16-bit load:
 // a zero reads the same in either byte order.
-inline bool NodeIsZero(const char* record) {
+inline uint16_t NodeOf(const char* record) {
   uint16_t node;
   std::memcpy(&node, record, sizeof node);
-  return node == 0;
+  return node;
 }
+inline bool NodeIsZero(const char* record) { return NodeOf(record) == 0; }
 
 template <typename Found>
 void HistoryRows::FindRows(const Block& b, int32_t top, int32_t bottom, Found found) const {
@@ -507,8 +508,11 @@ void HistoryRows::FindRows(const Block& b, int32_t top, int32_t bottom, Found fo
   // Where they are dense, most fours hold a row, and one at a time is less.
   const bool fours = !dense_;
   for (; fours && n - 3 >= bottom; n -= 4, bytes -= 4 * k) {
-    if (!(NodeIsZero(bytes) | NodeIsZero(bytes - k) | NodeIsZero(bytes - 2 * k) |
-          NodeIsZero(bytes - 3 * k))) {
+    // The product of four 16-bit numbers fits 64 bits, so it is 0 only
+    // where one of them is: three multiplications for the four tests.
+    if (uint64_t{NodeOf(bytes)} * NodeOf(bytes - k) *
+            (uint64_t{NodeOf(bytes - 2 * k)} * NodeOf(bytes - 3 * k)) !=
+        0) {
       continue;
     }
     for (int i = 0; i < 4; ++i) {
