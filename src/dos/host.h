@@ -78,8 +78,11 @@ class Host {
   virtual HostError Close(int fd) = 0;
   // Reads at `offset`, whatever the file's own position: the file layer
   // keeps its positions itself and relies on no host's (Windows moves its
-  // own on such a read). Several threads may read at once, each into its
-  // own buffer, while one writes another file: every host keeps that safe.
+  // own on such a read). Only the `*got` bytes it read are written to
+  // `data`: a read of nothing leaves it as it was, which the file layer's
+  // block relies on at the end of a file. Several threads may read at once,
+  // each into its own buffer, while one writes another file: every host
+  // keeps that safe.
   virtual HostError ReadAt(int fd, int64_t offset, char* data, size_t size, size_t* got) = 0;
   virtual HostError WriteAt(int fd, int64_t offset, const char* data, size_t size, size_t* put) = 0;
   virtual HostError Size(int fd, int64_t* size) = 0;
