@@ -11,7 +11,9 @@ source "$(dirname "$0")/../lib/common.sh"
 # snapshot: every entry's kind, mode, owner, size, link target and digest.
 source "$(dirname "$0")/../lib/outputs.sh"
 case_name=$1
-tool=$(realpath "$2") quorvelt=$(realpath "$3") make_board=$(realpath "$4") hold_lock=$(realpath "$5")
+tool=$(realpath "$2") quorvelt=$(realpath "$3") make_board=$(realpath "$4")
+# The lock holder is given where the cases that use it run (not under Wine).
+hold_lock=${5:+$(realpath "$5")}
 in_scratch history
 
 # The DOS program recorded 12/16 to 12/20 on a board of two nodes (three records a night); the
@@ -22,8 +24,13 @@ migrated() {
   trial
   cp Quorvelt.Dat doubled.dat
 }
-trial() {
-  at "@1991-12-21 07:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+trial() { night_run "@1991-12-21 07:00:00"; }
+# night_run "CLOCK" [ARGS...]: a night's run of quorvelt, its screen in
+# screen.txt. The clock keeps its own pace: none of these runs waits, and a
+# run beside another waits for its lock by that clock (2 minutes, a quarter
+# of a second at x500, which a slow machine or Wine's start can use up).
+night_run() {
+  at "$1" "$quorvelt" "${@:2}" >screen.txt 2>&1 </dev/null
 }
 # history ARGS...: one run; standard output in out.txt, errors in err.txt.
 history() {
@@ -64,9 +71,9 @@ case "$case_name" in
     says "removed records 16-18, the last run (1991-12-20): 15 records stay"
     same Quorvelt.Dat dos.dat
     same Quorvelt.Bak doubled.dat
-    at "@1991-12-22 07:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    night_run "@1991-12-22 07:00:00"
     cp Quorvelt.Dat before.dat
-    at "@1991-12-22 07:30:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    night_run "@1991-12-22 07:30:00"
     history drop-last-run
     status_is 0
     same Quorvelt.Dat before.dat
@@ -132,7 +139,7 @@ case "$case_name" in
     # Its first line comes once it is reading the history; the rest
     # cannot all fit in the pipe, so it is still open now.
     read -r -u "$reader" _
-    at "@1991-12-21 07:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    night_run "@1991-12-21 07:00:00"
     [ "$(stat -c %s Quorvelt.Dat)" = $(($(stat -c %s before.dat) + 40)) ] ||
       fail "the run did not append: $(tail -c 300 screen.txt)"
     cat <&"$reader" >/dev/null
@@ -269,10 +276,10 @@ out.txt" ] || fail "files were made: $(listing)"
     # morning: check names the cut run, not the whole one, as the one to go,
     # and repair removes exactly it; the bulletin is the same before and after.
     "$make_board" . --days 5 --nodes 2 --end 12-19-1991 >/dev/null
-    at "@1991-12-21 07:00:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    night_run "@1991-12-21 07:00:00"
     truncate -s -20 Quorvelt.Dat  # node 0's record, written last, never made it
     cp Quorvelt.Dat cut.dat
-    at "@1991-12-21 07:10:00 x500" "$quorvelt" >screen.txt 2>&1 </dev/null
+    night_run "@1991-12-21 07:10:00"
     cp Quorvelt.Dat rerun.dat
     cp BLT/STATS.BLT before.blt
     history check
@@ -290,7 +297,7 @@ out.txt" ] || fail "files were made: $(listing)"
     cmp -s Quorvelt.Dat <(head -c 300 cut.dat; tail -c 60 rerun.dat) ||
       fail "not the history without the cut run"
     same Quorvelt.Bak rerun.dat
-    at "@1991-12-21 07:20:00 x500" "$quorvelt" /U=NO >screen.txt 2>&1 </dev/null
+    night_run "@1991-12-21 07:20:00" /U=NO
     same BLT/STATS.BLT before.blt
     history check
     status_is 0

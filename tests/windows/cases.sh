@@ -13,9 +13,15 @@ quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_open=$(realpath "$4")
 in_scratch windows
 small_board "$scratch"
 
-run() {
-  fake_clock "@1991-12-25 10:00:00 x500"
-  timeout 120 "${fake[@]}" "$quorvelt" "$@" >screen.txt 2>&1 </dev/null
+# run ARGS...: a run whose clock keeps its own pace, so that a run beside
+# another waits for its lock the 2 minutes it means to, whatever the
+# machine's or Wine's speed. run_waiting ARGS...: one that waits out every
+# publish attempt, its 15-second waits made short by a clock 500 times as fast.
+run() { run_at "@1991-12-25 10:00:00" "$@"; }
+run_waiting() { run_at "@1991-12-25 10:00:00 x500" "$@"; }
+run_at() {
+  fake_clock "$1"
+  timeout 120 "${fake[@]}" "$quorvelt" "${@:2}" >screen.txt 2>&1 </dev/null
 }
 # hold FILE ACCESS SHARE: another program keeps FILE open until release.
 hold() {
@@ -37,7 +43,7 @@ case "$case_name" in
     run /U=NO
     cp BLT/STATS.BLT before.blt
     hold 'BLT\STATS.BLT' read read
-    run
+    run_waiting
     release
     shown "Error Writing Stats Bulletin File"
     shown " Quorvelt Bulletin Was NOT Created Successfully"
@@ -59,7 +65,7 @@ case "$case_name" in
     run /U=NO
     cp BLT/STATS.BLT before.blt
     chmod a-w BLT/STATS.BLT  # Wine shows a file without write bits as read-only
-    run /U=NO
+    run_waiting /U=NO
     shown "The Error Message is: Read-only conflict"
     cmp -s BLT/STATS.BLT before.blt || fail "the read-only bulletin changed"
     ;;
