@@ -28,6 +28,10 @@ struct FigureRequest {
   Period trend_period = Period::kMonth;
   size_t trend_rows = 13;   // the latest periods kept beside earlier ones
   bool nodes_only = false;  // the nodes side by side and their range, no more
+  // Every week and month of the node from the history's start to the range's
+  // end, as each closes, for a caller that shows them too: the records and
+  // trends roll them up anyway, so they are made once.
+  Rollup::Sink whole_weeks, whole_months;
 };
 
 class Figures {
@@ -49,7 +53,10 @@ class Figures {
   const NodeTable& Nodes() const { return nodes_; }
 
  private:
+  void Whole(const PeriodSummary& p, Period period, const Rollup::Sink& also);
+
   FigureRequest request_;
+  Rollup weeks_, months_;  // the node's, from the history's start to the range's end
   Records records_;
   Milestones milestones_;
   TopDays top_;

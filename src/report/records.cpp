@@ -8,8 +8,9 @@
 
 namespace quorvelt {
 
-Records::Records(int node)
+Records::Records(int node, bool periods_given)
     : node_(node),
+      periods_given_(periods_given),
       week_(Period::kWeek, node, false, kBeforeEveryDay, kAfterEveryDay,
             [this](const PeriodSummary& p) { Close(p, true); }),
       month_(Period::kMonth, node, false, kBeforeEveryDay, kAfterEveryDay,
@@ -22,6 +23,7 @@ void Records::Add(const NodeDay& day) {
     // The earlier day keeps a tie.
     if (!best.found || BusierThan(day, best.day, i)) best = {true, day};
   }
+  if (periods_given_) return;
   week_.Add(day);
   month_.Add(day);
 }
@@ -56,6 +58,11 @@ void Records::Close(const PeriodSummary& period, bool week) {
       best = {true, period.start, total, period.days, period.days > own ? period.days : 0};
     }
   }
+}
+
+void Records::AddPeriod(const PeriodSummary& period, Period kind) {
+  // Every other day covers at least the one it is of.
+  if (period.days > 0) Close(period, kind == Period::kWeek);
 }
 
 void Records::Finish() {

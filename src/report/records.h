@@ -43,10 +43,16 @@ struct CounterRecords {
 
 class Records {
  public:
-  explicit Records(int node);
+  // With `periods_given`, the weeks and months are not rolled up here but
+  // handed in by AddPeriod from a roll-up of every day of the node up to
+  // the same end (a caller that rolls them up anyway does it once).
+  explicit Records(int node, bool periods_given = false);
   Records(const Records&) = delete;  // the rollups' sinks hold `this`
   Records& operator=(const Records&) = delete;
   void Add(const NodeDay& day);
+  // A week or month of the node as it closes, first day included; one that
+  // holds only the node's first day covers none and competes for nothing.
+  void AddPeriod(const PeriodSummary& period, Period kind);
   // Closes the open week and month.
   void Finish();
   const CounterRecords& Of(int counter) const { return records_[static_cast<size_t>(counter)]; }
@@ -55,6 +61,7 @@ class Records {
   void Close(const PeriodSummary& period, bool week);
 
   int node_;
+  bool periods_given_;
   Rollup week_, month_;
   std::array<CounterRecords, kCounterCount> records_;
 };

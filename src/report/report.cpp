@@ -278,16 +278,42 @@ class Report {
     request.trend_period = Period::kMonth;
     // The bulletin's records and milestones: the whole history up to its day.
     if (bulletin) request.range.from = kBeforeEveryDay;
-    Figures figures(request);
+    const bool html = o_.command == ReportCommand::kHtml;
     Gathered g;
-    if (int status = Gather(figures, g); status != kReportOk) return status;
+    // The weeks and months shown: the range's, or for the bulletin the
+    // whole history's, up to its end.
+    const Rollup::Sink on_month = [&g, html](const PeriodSummary& p) {
+      if (html) g.months.push_back(p);
+      g.this_month = p;
+    };
+    const Rollup::Sink on_week = [&g](const PeriodSummary& p) {
+      g.weeks.push_back(p);
+      if (g.weeks.size() > 12) g.weeks.pop_front();
+      g.this_week = p;
+    };
+    // Where they start with the history, they are the figures' own.
+    const bool figures_fed = html || (bulletin && o_.records);
+    const bool shared = figures_fed && (bulletin || o_.from == kBeforeEveryDay);
+    if (shared) {
+      request.whole_weeks = on_week;
+      request.whole_months = on_month;
+    }
+    Figures figures(request);
+    if (int status = Gather(figures, g, figures_fed, shared ? nullptr : &on_week,
+                            shared ? nullptr : &on_month);
+        status != kReportOk) {
+      return status;
+    }
     if (g.last.empty()) return NoEntries(false);
     if (bulletin) return Bulletin(g, figures);
     if (o_.command == ReportCommand::kHtml) return Page(g, figures);
     return Chart(g);
   }
 
-  int Gather(Figures& figures, Gathered& g) {
+  // `on_week` and `on_month` are given when the figures do not roll the
+  // weeks and months up already.
+  int Gather(Figures& figures, Gathered& g, bool figures_fed, const Rollup::Sink* on_week,
+             const Rollup::Sink* on_month) {
     const size_t keep = static_cast<size_t>(DefaultDays(o_));
     const bool html = o_.command == ReportCommand::kHtml;
     const bool bulletin = o_.command == ReportCommand::kBulletin;
@@ -295,24 +321,18 @@ class Report {
                        [&](const PeriodSummary& p) { g.years.push_back(p); });
     // The bulletin's week and month: from the whole history, as of its last day.
     const DayNumber figures_from = bulletin ? kBeforeEveryDay : o_.from;
+    const bool own_periods = (html || bulletin) && on_week != nullptr && on_month != nullptr;
     Rollup month_rollup(Period::kMonth, o_.node, false, figures_from, o_.to,
-                        [&](const PeriodSummary& p) {
-                          if (html) g.months.push_back(p);
-                          g.this_month = p;
-                        });
+                        own_periods ? *on_month : Rollup::Sink());
     Rollup week_rollup(Period::kWeek, o_.node, false, figures_from, o_.to,
-                       [&](const PeriodSummary& p) {
-                         g.weeks.push_back(p);
-                         if (g.weeks.size() > 12) g.weeks.pop_front();
-                         g.this_week = p;
-                       });
+                       own_periods ? *on_week : Rollup::Sink());
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
-      if (html || (bulletin && o_.records)) figures.AddNight(days);
+      if (figures_fed) figures.AddNight(days);
       const NodeDay* found = NodeDayOf(days, o_.node);
       if (found == nullptr) return;
       const NodeDay& day = *found;
       g.as_of = std::max(g.as_of, day.day.number);
-      if (html || bulletin) {
+      if (own_periods) {
         month_rollup.Add(day);
         week_rollup.Add(day);
       }
@@ -325,8 +345,10 @@ class Report {
     if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
       return ReadFailure(read);
     }
-    month_rollup.Finish();
-    week_rollup.Finish();
+    if (own_periods) {
+      month_rollup.Finish();
+      week_rollup.Finish();
+    }
     year_rollup.Finish();
     figures.Finish();
     return kReportOk;

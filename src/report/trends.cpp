@@ -28,18 +28,27 @@ std::optional<double> ChangePercent(const PeriodFigures& now, const PeriodFigure
   return (now.PerDay(counter) - then) / then * 100.0;
 }
 
-Trends::Trends(int node, Period period, DayRange range, Sink sink)
+Trends::Trends(int node, Period period, DayRange range, Sink sink, bool whole_given)
     : period_(period),
       sink_(std::move(sink)),
+      whole_given_(whole_given),
+      rows_of_whole_(range.from == kBeforeEveryDay),
       whole_(period, node, false, kBeforeEveryDay, range.to,
-             [this](const PeriodSummary& p) { Keep(p); }),
+             [this](const PeriodSummary& p) { Whole(p); }),
       ranged_(period, node, false, range.from, range.to,
               [this](const PeriodSummary& p) { Row(p); }) {}
 
 void Trends::Add(const NodeDay& day) {
   // The whole period closes first, so a row finds the one before it.
-  whole_.Add(day);
-  ranged_.Add(day);
+  if (!whole_given_) whole_.Add(day);
+  if (!rows_of_whole_) ranged_.Add(day);
+}
+
+void Trends::AddWhole(const PeriodSummary& p) { Whole(p); }
+
+void Trends::Whole(const PeriodSummary& p) {
+  Keep(p);
+  if (rows_of_whole_) Row(p);  // kept first, so it finds the one before it
 }
 
 PeriodFigures Trends::FiguresOf(const PeriodSummary& p) const {

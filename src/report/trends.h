@@ -47,10 +47,14 @@ std::optional<double> ChangePercent(const PeriodFigures& now, const PeriodFigure
 class Trends {
  public:
   using Sink = std::function<void(const TrendRow&)>;
-  Trends(int node, Period period, DayRange range, Sink sink);
+  // With `whole_given`, the whole periods (every day of the node up to the
+  // range's end) are not rolled up here but handed in by AddWhole before
+  // the day that closes them is added.
+  Trends(int node, Period period, DayRange range, Sink sink, bool whole_given = false);
   Trends(const Trends&) = delete;  // the rollups' sinks hold `this`
   Trends& operator=(const Trends&) = delete;
   void Add(const NodeDay& day);
+  void AddWhole(const PeriodSummary& p);
   // Closes the open period.
   void Finish();
 
@@ -58,12 +62,15 @@ class Trends {
   PeriodFigures FiguresOf(const PeriodSummary& p) const;
   void Keep(const PeriodSummary& p);
   void Row(const PeriodSummary& p);
+  void Whole(const PeriodSummary& p);
   const PeriodFigures* Closed(DayNumber start_number) const;
 
   Period period_;
   Sink sink_;
-  Rollup whole_;                      // every period up to the range's end, to compare with
-  Rollup ranged_;                     // the range's entries: the rows
+  bool whole_given_;
+  bool rows_of_whole_;  // a range from the history's start: its periods are the whole ones
+  Rollup whole_;        // every period up to the range's end, to compare with
+  Rollup ranged_;       // the range's entries: the rows
   std::deque<PeriodFigures> closed_;  // about a year of them, oldest first
 };
 
