@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "report/chart_period.h"
 #include "report/figures_text.h"
 #include "report/testing/crafted_history.h"
@@ -245,6 +248,94 @@ TEST(Figures, WeeksAndMonthsAreTheSummarysPeriodsWhereverTheyAreShown) {
     const PeriodRecord& best = c.period == Period::kWeek ? records.Of(0).week : records.Of(0).month;
     EXPECT_EQ(IsoDate(best.start), c.record) << c.name;
     EXPECT_EQ(best.total, c.record_total) << c.name;
+  }
+}
+
+// The figures roll the node's weeks and months up once, for the records, the
+// trends and a caller that shows them: each must get what it would have made
+// alone, whatever the range and the trends' period.
+TEST(Figures, PeriodsRolledUpOnceGiveWhatEachWouldAlone) {
+  using Period::kMonth, Period::kWeek, Period::kYear;
+  const DayNumber dec3 = DayNumberOf(2026, 12, 3), dec9 = DayNumberOf(2026, 12, 9);
+  struct Case {
+    const char* name;
+    std::vector<NodeDay> days;
+    int node;
+    Period trend_period;
+    DayRange range;
+  } cases[] = {
+      {"the crafted board, weeks", CraftedBoard(), 0, kWeek, {}},
+      {"node 1, months", CraftedBoard(), 1, kMonth, {}},
+      {"to the middle of a week", CraftedBoard(), 0, kWeek, {kBeforeEveryDay, dec9}},
+      {"from the middle of a week", CraftedBoard(), 0, kWeek, {dec3, kAfterEveryDay}},
+      {"a range inside", CraftedBoard(), 0, kMonth, {dec3, dec9}},
+      {"years", CraftedBoard(), 0, kYear, {}},
+      // The first day alone in its week and month, and no messages at all: a
+      // period of the first day only must not take a record of nothing.
+      {"a first day alone, no messages", ALongGap(), 0, kWeek, {}},
+      {"the same by months", ALongGap(), 0, kMonth, {}},
+      {"a gap over a month's end", GapOverAMonthsEnd(), 0, kMonth, {}},
+  };
+  using Period3 = std::tuple<DayNumber, int64_t, int64_t, int64_t>;
+  auto of = [](const PeriodSummary& p) {
+    return Period3{p.start.number, p.activity.calls, p.days, p.entries};
+  };
+  using Row = std::tuple<DayNumber, int64_t, bool, DayNumber, DayNumber>;
+  auto row_of = [](const TrendRow& r) {
+    return Row{r.period.start.number, r.period.activity.calls, r.period.partial,
+               r.previous ? r.previous->start.number : -1,
+               r.year_before ? r.year_before->start.number : -1};
+  };
+  for (const Case& c : cases) {
+    FigureRequest request;
+    request.node = c.node;
+    request.range = c.range;
+    request.trend_period = c.trend_period;
+    std::vector<Period3> weeks, months;
+    request.whole_weeks = [&](const PeriodSummary& p) { weeks.push_back(of(p)); };
+    request.whole_months = [&](const PeriodSummary& p) { months.push_back(of(p)); };
+    Figures figures(request);
+    // Alone: the records, the trends and the periods each their own.
+    Records records(c.node);
+    std::vector<Row> rows;
+    Trends trends(c.node, c.trend_period, c.range,
+                  [&](const TrendRow& r) { rows.push_back(row_of(r)); });
+    std::vector<Period3> own_weeks, own_months;
+    Rollup week_rollup(kWeek, c.node, false, kBeforeEveryDay, c.range.to,
+                       [&](const PeriodSummary& p) { own_weeks.push_back(of(p)); });
+    Rollup month_rollup(kMonth, c.node, false, kBeforeEveryDay, c.range.to,
+                        [&](const PeriodSummary& p) { own_months.push_back(of(p)); });
+    for (const NodeDay& d : c.days) {
+      figures.Add(d);
+      if (d.day.number <= c.range.to) records.Add(d);
+      trends.Add(d);
+      week_rollup.Add(d);
+      month_rollup.Add(d);
+    }
+    figures.Finish();
+    records.Finish();
+    trends.Finish();
+    week_rollup.Finish();
+    month_rollup.Finish();
+    EXPECT_EQ(weeks, own_weeks) << c.name;
+    EXPECT_EQ(months, own_months) << c.name;
+    std::vector<Row> figure_rows;
+    for (const TrendRow& r : figures.Trend()) figure_rows.push_back(row_of(r));
+    // The figures keep the latest rows only.
+    while (rows.size() > request.trend_rows) rows.erase(rows.begin());
+    EXPECT_EQ(figure_rows, rows) << c.name;
+    for (int i = 0; i < kCounterCount; ++i) {
+      const CounterRecords& shared = figures.AllTime().Of(i);
+      const CounterRecords& alone = records.Of(i);
+      EXPECT_EQ(shared.day.found, alone.day.found) << c.name << " counter " << i;
+      EXPECT_EQ(shared.day.day.day.number, alone.day.day.day.number) << c.name << " counter " << i;
+      for (const auto& [a, b] :
+           {std::pair{&shared.week, &alone.week}, std::pair{&shared.month, &alone.month}}) {
+        EXPECT_EQ(std::tuple(a->found, a->start.number, a->total, a->days, a->days_over),
+                  std::tuple(b->found, b->start.number, b->total, b->days, b->days_over))
+            << c.name << " counter " << i;
+      }
+    }
   }
 }
 

@@ -653,6 +653,11 @@ TEST(Report, CommandLines) {
       {{"bulletin", "--days", "3", "B.BLT"}, 0, {"B.BLT", "Last 3 Days"}, {}},
       {{"--days", "3", "bulletin", "B.BLT"}, 0, {"B.BLT", "Last 3 Days"}, {}},
       {{"html", "--node", "1", "P.HTM"}, 0, {"P.HTM", "<td>2026-12 (so far)</td><td>185</td>"}, {}},
+      // A range from inside a month: the page's month holds only the range's days.
+      {{"html", "--from", "2026-12-06", "P.HTM"},
+       0,
+       {"P.HTM", "<td>2026-12 (so far)</td><td>270</td>"},
+       {"P.HTM", "!<td>370</td>"}},
       {{"summary", "--history", "OTHER.DAT"}, 0, {"out", "2026-11   "}, {"out", "!2026-12   "}},
       {{"--history", "OTHER.DAT", "summary"}, 0, {"out", "2026-11   "}, {}},
       {{"--config", "OTHER.CFG", "bulletin", "B.BLT"}, 0, {"B.BLT", "Another Board"}, {}},
