@@ -6,6 +6,22 @@
 
 namespace quorvelt {
 
+void AppendGrouped(std::string& out, int64_t n) {
+  // Unsigned, so the lowest value has a magnitude too.
+  uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  char text[32];  // 20 digits, 6 commas and the sign
+  char* at = text + sizeof text;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) *--at = ',';
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    ++digits;
+  } while (magnitude != 0);
+  if (n < 0) *--at = '-';
+  out.append(at, static_cast<size_t>(text + sizeof text - at));
+}
+
 std::string GroupedTenths(double v) {
   int64_t tenths = 0;
   if (NearestTenths(v, &tenths)) {  // the page's figures, without printf

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace quorvelt {
 namespace {
@@ -18,6 +20,20 @@ TEST(Grouped, ThousandsSeparatedWholeAndInTenths) {
       {0, "0"},          {999, "999"},           {1000, "1,000"},
       {-1234, "-1,234"}, {1234567, "1,234,567"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
   for (const Whole& c : wholes) EXPECT_EQ(Grouped(c.n), c.text) << c.n;
+  // Added after what is there, as Grouped writes it, on both sides of every
+  // place a comma goes.
+  std::vector<int64_t> edges{0, INT64_MIN, INT64_MAX, INT64_MIN + 1};
+  for (int64_t p = 1; p <= INT64_MAX / 10; p *= 10) {
+    for (int64_t n : {p - 1, p, p + 1}) {
+      edges.push_back(n);
+      edges.push_back(-n);
+    }
+  }
+  for (int64_t n : edges) {
+    std::string out = "<td>";
+    AppendGrouped(out, n);
+    EXPECT_EQ(out, "<td>" + Grouped(n)) << n;
+  }
   struct Tenths {
     double v;
     const char* text;

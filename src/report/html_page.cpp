@@ -72,13 +72,25 @@ void AppendPeriods(std::string& out, const HtmlTable& table, DayNumber as_of) {
     const PeriodSummary& p = *it;
     // Still running on the history's last day: said so.
     const bool running = NextPeriodStart(p.start, table.period).number - 1 > as_of;
-    out += running ? "<tr class=\"so-far\">" : "<tr>";
-    out += Cell(PeriodName(p.start, table.period) + (running ? " (so far)" : ""));
-    out += Cell(p.activity.calls) + Cell(p.activity.messages) + Cell(p.activity.downloads) +
-           Cell(p.activity.uploads) + Cell(p.days) +
-           Cell(GroupedTenths(DailyAverage(p.activity.calls, p.days)));
-    out += Cell(p.busiest.Known() ? BusiestText(p.busiest, true) : std::string());
-    out += Cell(p.resets) + Cell(p.gaps) + "</tr>\n";
+    // Written straight into the page: a row's cells are not texts of their own.
+    out += running ? "<tr class=\"so-far\"><td>" : "<tr><td>";
+    out += PeriodName(p.start, table.period);
+    out += running ? " (so far)</td>" : "</td>";
+    for (int64_t n : {p.activity.calls, p.activity.messages, p.activity.downloads,
+                      p.activity.uploads, p.days}) {
+      out += "<td>";
+      AppendGrouped(out, n);
+      out += "</td>";
+    }
+    out += "<td>";
+    out += GroupedTenths(DailyAverage(p.activity.calls, p.days));
+    out += "</td><td>";
+    if (p.busiest.Known()) out += BusiestText(p.busiest, true);
+    out += "</td><td>";
+    AppendGrouped(out, p.resets);
+    out += "</td><td>";
+    AppendGrouped(out, p.gaps);
+    out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n";
 }

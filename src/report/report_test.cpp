@@ -243,7 +243,12 @@ TEST(Report, TheWebPageHoldsTablesAndChart) {
   const std::string& page = host.Bytes("ACTIVITY.HTM");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("<title>The Test Board</title>"), std::string::npos);
-  EXPECT_NE(page.find("<td>2026-12 (so far)</td>"), std::string::npos);
+  // The month's row whole, worked out from the history: its cells in order,
+  // the gap of 12/04-12/05 covered by 12/06 and the reset of 12/07 counted.
+  EXPECT_NE(page.find("<tr class=\"so-far\"><td>2026-12 (so far)</td><td>370</td><td>185</td>"
+                      "<td>123</td><td>37</td><td>8</td><td>46.2</td>"
+                      "<td>2026-12-09 (65)</td><td>1</td><td>1</td></tr>\n"),
+            std::string::npos);
   EXPECT_NE(page.find("<figure id=\"chart\">\n<svg"), std::string::npos);
   EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org"));  // namespaces only
   EXPECT_EQ(page.find("<?xml"), std::string::npos);
