@@ -22,6 +22,11 @@ struct DayRange {
 template <typename Each>
 void SpreadOverSpan(const NodeDay& day, Each&& each) {
   if (day.first || day.span_days < 1) return;
+  // Most days cover only themselves: no division to share them out.
+  if (day.span_days == 1) {
+    each(day.day.number, day.activity);
+    return;
+  }
   const int64_t span = day.span_days;
   Counters base, odd;
   for (int i = 0; i < kCounterCount; ++i) {

@@ -31,7 +31,8 @@ void Records::Add(const NodeDay& day) {
 namespace {
 
 int64_t OwnDays(const CivilDay& start, bool week) {
-  return NextPeriodStart(start, week ? Period::kWeek : Period::kMonth).number - start.number;
+  if (week) return 7;  // Monday to Sunday, with no date to work out
+  return NextPeriodStart(start, Period::kMonth).number - start.number;
 }
 
 // total x own / max(days, own) against the other's, exactly; the earlier keeps a tie.
