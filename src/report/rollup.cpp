@@ -111,6 +111,10 @@ void Rollup::Add(const NodeDay& day) {
     p.gaps = 0;
     p.first_covered = kAfterEveryDay;
     p.last_entry = kBeforeEveryDay;
+    // A field added to PeriodSummary must be set above too: this binding of
+    // every field stops compiling until it is.
+    [[maybe_unused]] const auto& [p_start, p_node, p_activity, p_days, p_entries, p_busiest,
+                                  p_resets, p_gaps, p_first_covered, p_last_entry] = p;
     open_nodes_.push_back(day.node);
   }
   ++p.entries;
