@@ -36,6 +36,8 @@ class BatchWriter {
   // rows, some 10 ms) gains little from threads and loses when the CPUs are
   // busy, while a longer one's rest is shared.
   static constexpr size_t kBatchesAlone = 32;
+  // Bytes of text the caller's thread makes before it writes them.
+  static constexpr size_t kWriteAt = 128 * 1024;
   // Appends the rows of `items` to `out`; `first_row` is the text's row
   // number of items[0]. Called on any thread, for slices in any order.
   using Format =
@@ -67,8 +69,9 @@ class BatchWriter {
     if (!pool_) {
       // Alone: each row formatted as it comes, the text written a batch at a time.
       std::string& text = batches_[0].slices[0];
-      if (rows_ == 1) text = head_;
+      if (rows_ == 1) Begin(text);
       format_(text, std::span<const Item>(&item, 1), rows_ - 1);
+      WriteSome(text);
       if (++alone_rows_ == kBatchItems) WriteAlone();
       return !failed_;
     }
@@ -89,8 +92,9 @@ class BatchWriter {
       }
       const size_t n = std::min(items.size(), kBatchItems - alone_rows_);
       std::string& text = batches_[0].slices[0];
-      if (rows_ == 0) text = head_;
+      if (rows_ == 0) Begin(text);
       format_(text, items.first(n), rows_);
+      WriteSome(text);
       rows_ += static_cast<int64_t>(n);
       alone_rows_ += n;
       if (alone_rows_ == kBatchItems) WriteAlone();
@@ -156,6 +160,19 @@ class BatchWriter {
       }
     };
     pool_->Start(job_, formatters + 1);
+  }
+  // Alone, the text is made in a buffer of a fixed size, written as it
+  // fills: a batch's text (up to some MB) would be new memory, page by page,
+  // and past the processor's cache.
+  void Begin(std::string& text) {
+    text.reserve(kWriteAt + kWriteAt / 2);
+    text = head_;
+  }
+  void WriteSome(std::string& text) {
+    if (text.size() < kWriteAt || failed_) return;
+    Write(batches_[0]);
+    failed_ = !written_.ok();
+    text.clear();
   }
   // A batch done alone is written; after the last of them, the CPUs are
   // asked, and with CPUs to spare the next batches go to the pool.

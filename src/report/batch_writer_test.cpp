@@ -106,5 +106,58 @@ TEST(BatchWriter, AFailedWriteIsTheLast) {
   }
 }
 
+// Alone, long rows go out as their text fills a fixed buffer, many writes
+// a batch, none larger than the buffer and one call's rows; the bytes are
+// the same, and a failed write is the last.
+TEST(BatchWriter, ALongTextGoesOutAsItsBufferFills) {
+  constexpr size_t kWriteAt = BatchWriter<int64_t>::kWriteAt;
+  constexpr int64_t kRows = 2 * BatchWriter<int64_t>::kBatchItems + 9;
+  const std::string pad(90, '.');
+  auto rows = [&pad](std::string& out, std::span<const int64_t> items, int64_t row) {
+    for (int64_t item : items) out += std::to_string(row++) + pad + std::to_string(item) + "\n";
+  };
+  std::string expected = "[";
+  for (int64_t i = 0; i < kRows; ++i)
+    expected += std::to_string(i) + pad + std::to_string(i) + "\n";
+  expected += "]";
+  struct Sizes final : TextOutput {
+    TextSink sink;
+    size_t largest = 0;
+    Status Write(std::string_view bytes) override {
+      largest = std::max(largest, bytes.size());
+      return sink.Write(bytes);
+    }
+  };
+  int writes = 0;
+  for (int failing = 0; failing <= writes; ++failing) {
+    for (size_t span : {size_t{1}, size_t{300}}) {
+      Sizes out;
+      out.sink.fail_write = failing;
+      bool added = true, finished = false;
+      {
+        BatchWriter<int64_t> writer("[", rows, out, [] { return 1u; });
+        std::vector<int64_t> items(span);
+        for (int64_t at = 0; at < kRows && added; at += static_cast<int64_t>(span)) {
+          const size_t n = std::min<size_t>(span, static_cast<size_t>(kRows - at));
+          for (size_t k = 0; k < n; ++k) items[k] = at + static_cast<int64_t>(k);
+          added = writer.AddAll(std::span<const int64_t>(items.data(), n));
+        }
+        finished = writer.Finish("]");
+      }
+      const std::string what = std::to_string(span) + " a call, write " + std::to_string(failing);
+      if (failing == 0) {
+        EXPECT_TRUE(finished) << what;
+        EXPECT_TRUE(out.sink.text == expected) << what;
+        EXPECT_GT(out.sink.writes, 2 * static_cast<int>(expected.size() / (2 * kWriteAt))) << what;
+        EXPECT_LT(out.largest, kWriteAt + span * 110) << what;
+        writes = out.sink.writes;
+      } else {
+        EXPECT_FALSE(finished) << what;
+        EXPECT_EQ(out.sink.writes, failing) << what << ": written on";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt
