@@ -1,11 +1,13 @@
 #include "report/formats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "bulletin/number_mask.h"
 #include "report/digits.h"
 #include "stats/counters.h"
@@ -218,9 +220,19 @@ void SummaryJson(std::string& out, const PeriodSummary& p, std::string_view name
 // most eight: its eight digits made as one word (the bulletin's counters'
 // way), the leading zeros turned blanks, stored as the eight bytes before
 // `end`, whatever column they reach into.
-void PutColumnEnd(char* end, uint32_t v) {
+[[gnu::always_inline]] inline void PutColumnEnd(char* end, uint32_t v) {
   if (v < 10) {  // most resets, gaps and spans, and many a day's counters
     end[-1] = static_cast<char>('0' + v);
+    return;
+  }
+  // Most of a day's other numbers have two digits or three: a pair, or a
+  // blank and three digits, each one store.
+  if (v < 100) {
+    std::memcpy(end - 2, kDigitPairs + 2 * v, 2);
+    return;
+  }
+  if (v < 1000) {
+    PutLe32(end - 4, static_cast<int32_t>(' ' | number_word::kDigitTables.triple[v] << 8));
     return;
   }
   const uint64_t digits = number_word::Digits(v);
@@ -233,13 +245,18 @@ void PutColumnEnd(char* end, uint32_t v) {
 // and fewer digits than the column is wide (at most eight).
 constexpr bool Fits(int64_t v, uint64_t below) { return static_cast<uint64_t>(v) < below; }
 
-// The table's row laid out once: every separator a blank, so a row is this
-// copied, then its numbers stored from the last column to the first (each
+// The table's row's bytes, with and without the node's column and its blank.
+constexpr size_t kTableRow = 104, kNodeColumn = 6;
+// Rows whose blanks are laid at once.
+constexpr size_t kBlankRows = 16;
+
+// The table's row laid out once: every separator a blank, so a row is
+// blanks, then its numbers stored from the last column to the first (each
 // store's blanks fall only on columns still to come) and its texts put
-// over. False, writing nothing, for a row with a value its column cannot
-// take this way: a negative, a wide one, an average printf must round; the
-// general row below writes those.
-bool SummaryTableFixed(std::string& out, const PeriodSummary& p, std::string_view name,
+// over. `row` is the row's blanks in the text. False, writing nothing, for
+// a row with a value its column cannot take this way: a negative, a wide
+// one, an average printf must round; the general row below writes those.
+bool SummaryTableFixed(char* row, const PeriodSummary& p, std::string_view name,
                        std::string_view busiest, bool all_nodes) {
   const bool busy = p.busiest.Known();
   const Counters& a = p.activity;
@@ -251,47 +268,54 @@ bool SummaryTableFixed(std::string& out, const PeriodSummary& p, std::string_vie
     return false;
   }
   // As PutAverage: the nearest tenth by integers, but for a tie; the
-  // bounds above keep it in 32 bits, one division.
-  uint32_t tenths = 0;
-  if (p.days > 0) {
-    const auto twenty_calls = static_cast<uint32_t>(a.calls) * 20;
+  // bounds above keep it in 32 bits, one division, none for one day.
+  const auto calls = static_cast<uint32_t>(a.calls);
+  uint32_t whole = 0, tenth = 0;
+  if (p.days == 1) {
+    whole = calls;
+  } else if (p.days > 0) {
     const auto days = static_cast<uint32_t>(p.days);
-    const uint32_t whole = twenty_calls / (2 * days), part = twenty_calls % (2 * days);
+    const uint32_t twenty = calls * 20, part = twenty % (2 * days);
     if (part == days) return false;
-    tenths = whole + (part > days ? 1 : 0);
-    if (tenths >= 10000000) return false;  // six digits before the point
+    const uint32_t tenths = twenty / (2 * days) + (part > days ? 1 : 0);
+    whole = tenths / 10;
+    tenth = tenths % 10;
   }
-  // The row grows the text as blanks and is filled where it lies: a copy
-  // of the row from elsewhere became a string instruction, slow to start.
-  const size_t o = all_nodes ? 6 : 0;  // the node's column and its blank
-  const size_t at = out.size();
-  out.resize(at + o + 104, ' ');
-  char* const row = out.data() + at;
-  char* const r = row + o;
+  if (whole >= 1000000) return false;  // six digits before the point
+  char* const r = row + (all_nodes ? kNodeColumn : 0);
   PutColumnEnd(r + 103, static_cast<uint32_t>(p.gaps));
   PutColumnEnd(r + 98, static_cast<uint32_t>(p.resets));
   if (busy) {
     PutColumnEnd(r + 91, static_cast<uint32_t>(p.busiest.span_days));
     PutColumnEnd(r + 86, static_cast<uint32_t>(p.busiest.calls));
   }
-  PutColumnEnd(r + 63, tenths / 10);
+  PutColumnEnd(r + 63, whole);
   r[63] = '.';
-  r[64] = static_cast<char>('0' + tenths % 10);
+  r[64] = static_cast<char>('0' + tenth);
   PutColumnEnd(r + 56, static_cast<uint32_t>(p.days));
   PutColumnEnd(r + 50, static_cast<uint32_t>(a.uploads));
   PutColumnEnd(r + 40, static_cast<uint32_t>(a.downloads));
   PutColumnEnd(r + 30, static_cast<uint32_t>(a.messages));
-  PutColumnEnd(r + 20, static_cast<uint32_t>(a.calls));
+  PutColumnEnd(r + 20, calls);
   if (all_nodes) PutColumnEnd(row + 16, static_cast<uint32_t>(p.node));
-  if (!busiest.empty()) std::memcpy(r + 67, busiest.data(), busiest.size());
-  if (!name.empty()) std::memcpy(row, name.data(), name.size());
+  // A day's dates are ten bytes: one fixed copy, not a call.
+  if (busiest.size() == 10) {
+    std::memcpy(r + 67, busiest.data(), 10);
+  } else if (!busiest.empty()) {
+    std::memcpy(r + 67, busiest.data(), busiest.size());
+  }
+  if (name.size() == 10) {
+    std::memcpy(row, name.data(), 10);
+  } else if (!name.empty()) {
+    std::memcpy(row, name.data(), name.size());
+  }
   r[103] = '\n';
   return true;
 }
 
+// The general row, appended: any value printf's format takes.
 void SummaryTable(std::string& out, const PeriodSummary& p, std::string_view name,
                   std::string_view busiest, bool all_nodes) {
-  if (SummaryTableFixed(out, p, name, busiest, all_nodes)) return;
   const bool busy = p.busiest.Known();
   Row row(out);
   // As "%-10s %5d %9d %9d %9d %9d %5d %8.1f  %-10s %8s %4s %6d %4d": the
@@ -465,37 +489,58 @@ SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, Te
   }
 }
 
-void SummaryWriter::Add(const PeriodSummary& p) {
-  // A day's name is its date, written in place; the longer periods' are few.
-  char day_name[10];
-  std::string longer;
-  if (period_ != Period::kDay) longer = PeriodName(p.start, period_);
-  const std::string_view name =
-      period_ == Period::kDay
-          ? std::string_view(day_name,
-                             static_cast<size_t>(PutIsoDate(day_name, p.start) - day_name))
-          : std::string_view(longer);
-  // A day's busiest day is mostly the day itself, whose text is made.
-  char busiest_text[10];
-  const std::string_view busiest =
-      !p.busiest.Known() ? std::string_view()
-      : period_ == Period::kDay && p.busiest.day.number == p.start.number
-          ? name
-          : std::string_view(
-                busiest_text,
-                static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text));
-  switch (format_) {
-    case TextFormat::kCsv:
-      SummaryCsv(out_, p, name, busiest);
-      break;
-    case TextFormat::kJson:
-      SummaryJson(out_, p, name, busiest, first_);
-      break;
-    case TextFormat::kTable:
-      SummaryTable(out_, p, name, busiest, all_nodes_);
-      break;
+void SummaryWriter::Add(std::span<const PeriodSummary> periods) {
+  // The rows of the table grow the text as blanks at once and are filled
+  // where they lie: a row copied from elsewhere, or the text grown a row at
+  // a time, cost more than the row's numbers.
+  const bool table = format_ == TextFormat::kTable;
+  const size_t row_size = kTableRow + (all_nodes_ ? kNodeColumn : 0);
+  size_t at = out_.size();
+  for (size_t i = 0; i < periods.size(); ++i) {
+    const PeriodSummary& p = periods[i];
+    if (table && at == out_.size()) {
+      out_.resize(at + row_size * std::min<size_t>(kBlankRows, periods.size() - i), ' ');
+    }
+    if (!named_ || p.start.number != named_start_) {
+      // A day's name is its date, written in place; the longer periods' are few.
+      if (period_ == Period::kDay) {
+        name_ = std::string_view(day_name_,
+                                 static_cast<size_t>(PutIsoDate(day_name_, p.start) - day_name_));
+      } else {
+        longer_name_ = PeriodName(p.start, period_);
+        name_ = longer_name_;
+      }
+      named_ = true;
+      named_start_ = p.start.number;
+    }
+    // A day's busiest day is mostly the day itself, whose text is made.
+    char busiest_text[10];
+    const std::string_view busiest =
+        !p.busiest.Known() ? std::string_view()
+        : period_ == Period::kDay && p.busiest.day.number == p.start.number
+            ? name_
+            : std::string_view(
+                  busiest_text,
+                  static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text));
+    switch (format_) {
+      case TextFormat::kCsv:
+        SummaryCsv(out_, p, name_, busiest);
+        break;
+      case TextFormat::kJson:
+        SummaryJson(out_, p, name_, busiest, first_);
+        break;
+      case TextFormat::kTable:
+        if (SummaryTableFixed(out_.data() + at, p, name_, busiest, all_nodes_)) {
+          at += row_size;
+        } else {
+          out_.resize(at);  // the rows after it get their blanks anew
+          SummaryTable(out_, p, name_, busiest, all_nodes_);
+          at = out_.size();
+        }
+        break;
+    }
+    first_ = false;
   }
-  first_ = false;
 }
 
 void SummaryWriter::Finish(const SeriesSkips& skips, const std::string& more_json) {

@@ -2,7 +2,9 @@
 // aligned table, CSV or JSON. Each appends to a buffer the caller writes out.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/rollup.h"
@@ -42,7 +44,9 @@ class SummaryWriter {
         all_nodes_(all_nodes),
         format_(format),
         first_(rows_before == 0) {}
-  void Add(const PeriodSummary& p);
+  void Add(const PeriodSummary& p) { Add(std::span<const PeriodSummary>(&p, 1)); }
+  // Rows of periods in turn: a roll-up's periods that closed together.
+  void Add(std::span<const PeriodSummary> periods);
   // `more_json`: further members of the JSON object ("name": value, ...).
   void Finish(const SeriesSkips& skips, const std::string& more_json = "");
 
@@ -52,6 +56,13 @@ class SummaryWriter {
   bool all_nodes_;
   TextFormat format_;
   bool first_ = true;
+  // The name of the period last written, made once for the periods that
+  // share its start (a roll-up's periods close together).
+  bool named_ = false;
+  DayNumber named_start_ = 0;
+  char day_name_[10] = {};
+  std::string longer_name_;
+  std::string_view name_;
 };
 
 }  // namespace quorvelt

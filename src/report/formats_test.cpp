@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -150,6 +152,50 @@ TEST(Formats, TheSummarysRowsKeepTheirColumns) {
                       known ? std::to_string(p.busiest.span_days).c_str() : "",
                       static_cast<long long>(p.resets), static_cast<long long>(p.gaps));
         EXPECT_EQ(out.substr(header), line) << name << (all_nodes ? " all nodes" : "");
+      }
+    }
+  }
+}
+
+// A roll-up's periods written at once are the rows each gives alone, in
+// every format: more rows than are laid out as blanks at a time, rows the
+// long way among them (a negative, a column too wide, a tie), their names
+// made once for the periods of one start and anew when it changes.
+TEST(Formats, ThePeriodsOfACallAreTheirRowsOneByOne) {
+  std::vector<PeriodSummary> periods;
+  for (int i = 0; i < 75; ++i) {
+    PeriodSummary p;
+    p.start = CivilDayOf(2026, 11, 23 + i / 30);  // three starts
+    p.node = i;
+    p.activity = {.calls = i * 37, .messages = i % 10, .downloads = i * i, .uploads = 1000 + i};
+    p.days = 1 + i % 3;
+    p.entries = 1;
+    if (i % 4 != 0) p.busiest = {CivilDayOf(2026, 11, 22 + i / 30 + i % 2), i * 37, 1 + i % 3};
+    p.resets = i % 2;
+    p.gaps = i % 5;
+    if (i == 17 || i == 18) p.activity.messages = -3;  // two together, the long way
+    if (i == 40) p.activity.calls = 123456789012;      // too wide
+    if (i == 41) std::tie(p.activity.calls, p.days) = std::pair{1, 4};  // 0.25: printf's tie
+    if (i == 74) p.resets = -1;                                         // the last
+    periods.push_back(p);
+  }
+  for (TextFormat format : {TextFormat::kTable, TextFormat::kCsv, TextFormat::kJson}) {
+    for (Period period : {Period::kDay, Period::kWeek}) {
+      for (bool all_nodes : {false, true}) {
+        const std::string what = std::to_string(static_cast<int>(format)) + " " +
+                                 std::to_string(static_cast<int>(period)) +
+                                 (all_nodes ? " every node" : "");
+        std::string one_by_one, at_once = "head";
+        for (const PeriodSummary& p : periods)
+          SummaryWriter(one_by_one, period, all_nodes, format, 1).Add(p);
+        SummaryWriter(at_once, period, all_nodes, format, 1).Add(periods);
+        EXPECT_TRUE(at_once == "head" + one_by_one) << what;
+        // And split anywhere, as a batch's end splits a night.
+        std::string split = "head";
+        SummaryWriter writer(split, period, all_nodes, format, 1);
+        writer.Add(std::span(periods).first(17));
+        writer.Add(std::span(periods).subspan(17));
+        EXPECT_TRUE(split == at_once) << what;
       }
     }
   }

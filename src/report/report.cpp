@@ -194,13 +194,15 @@ class Report {
     BatchWriter<PeriodSummary> text(
         std::move(head),
         [this](std::string& out, std::span<const PeriodSummary> periods, int64_t row) {
-          SummaryWriter rows(out, o_.by, o_.all_nodes, o_.format, row);
-          for (const PeriodSummary& p : periods) rows.Add(p);
+          SummaryWriter(out, o_.by, o_.all_nodes, o_.format, row).Add(periods);
         },
         out_, [this] { return files_.UsableCpus(); });
     bool ok = true;
+    // A period's rows go on at once, every node's.
     Rollup rollup(o_.by, o_.node, o_.all_nodes, o_.from, o_.to,
-                  [&](const PeriodSummary& p) { ok = ok && text.Add(p); });
+                  Rollup::PeriodsSink([&](std::span<const PeriodSummary> periods) {
+                    ok = ok && text.AddAll(periods);
+                  }));
     // The node's figures beside its periods; every node's have the periods alone.
     const bool figures_wanted = !o_.all_nodes && o_.format != TextFormat::kCsv;
     uint8_t sections = kDefaultSections;

@@ -100,22 +100,34 @@ void Rollup::Add(const NodeDay& day) {
   const size_t node = static_cast<size_t>(day.node);
   if (node >= open_.size()) open_.resize(node + 1);
   PeriodSummary& p = open_[node];
-  if (p.entries == 0) {  // a slot closed, or new: its fields one by one
-    // (clearing it whole was a string instruction, slow to start, a period)
+  if (p.entries == 0) {  // a slot closed, or new: its fields one by one, from this day alone
+    // (clearing it whole was a string instruction, slow to start, a period;
+    // and what a first day adds to nothing is the day itself)
+    open_nodes_.push_back(day.node);
     p.start = start;
     p.node = day.node;
-    p.activity = Counters{};
-    p.days = 0;
-    p.busiest = BusiestDay{};
-    p.resets = 0;
-    p.gaps = 0;
-    p.first_covered = kAfterEveryDay;
-    p.last_entry = kBeforeEveryDay;
+    p.entries = 1;
+    p.last_entry = day.day.number;
+    if (day.first) {
+      p.activity = Counters{};
+      p.days = 0;
+      p.busiest = BusiestDay{};
+      p.resets = 0;
+      p.gaps = 0;
+      p.first_covered = kAfterEveryDay;
+    } else {
+      p.activity = day.activity;
+      p.days = day.span_days;
+      p.busiest = {day.day, day.activity.calls, day.span_days};  // it beats no day known
+      p.resets = day.reset ? 1 : 0;
+      p.gaps = day.span_days > 1 ? 1 : 0;
+      p.first_covered = static_cast<DayNumber>(day.day.number - day.span_days + 1);
+    }
     // A field added to PeriodSummary must be set above too: this binding of
     // every field stops compiling until it is.
     [[maybe_unused]] const auto& [p_start, p_node, p_activity, p_days, p_entries, p_busiest,
                                   p_resets, p_gaps, p_first_covered, p_last_entry] = p;
-    open_nodes_.push_back(day.node);
+    return;
   }
   ++p.entries;
   p.last_entry = day.day.number;
@@ -133,18 +145,34 @@ void Rollup::Add(const NodeDay& day) {
 }
 
 void Rollup::CloseOpen() {
+  if (open_nodes_.empty()) return;
   // Days come in date order, then node order, so the nodes opened in node
   // order; a night's nodes may come in any order only within one period.
   bool sorted = true;
   for (size_t i = 1; i < open_nodes_.size(); ++i)
     sorted = sorted && open_nodes_[i - 1] < open_nodes_[i];
   if (!sorted) std::sort(open_nodes_.begin(), open_nodes_.end());
-  for (int node : open_nodes_) {
-    PeriodSummary& p = open_[static_cast<size_t>(node)];
-    sink_(p);
-    ++handed_;
-    p.entries = 0;
+  const size_t count = open_nodes_.size();
+  if (periods_sink_) {
+    // Where they lie when no node between the lowest and the highest is
+    // missing, as on a board; else gathered.
+    const auto lowest = static_cast<size_t>(open_nodes_.front());
+    if (static_cast<size_t>(open_nodes_.back()) - lowest + 1 == count) {
+      periods_sink_(std::span<const PeriodSummary>(open_.data() + lowest, count));
+    } else {
+      closed_.clear();
+      for (int node : open_nodes_) closed_.push_back(open_[static_cast<size_t>(node)]);
+      periods_sink_(closed_);
+    }
+    for (int node : open_nodes_) open_[static_cast<size_t>(node)].entries = 0;
+  } else {
+    for (int node : open_nodes_) {
+      PeriodSummary& p = open_[static_cast<size_t>(node)];
+      sink_(p);
+      p.entries = 0;
+    }
   }
+  handed_ += static_cast<int64_t>(count);
   open_nodes_.clear();
 }
 

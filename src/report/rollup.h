@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ double DailyAverage(int64_t total, int64_t days);
 class Rollup {
  public:
   using Sink = std::function<void(const PeriodSummary&)>;
+  // The periods that close together (one period's, every node's) at once,
+  // in node order: one call a period's end, not one a node.
+  using PeriodsSink = std::function<void(std::span<const PeriodSummary>)>;
   Rollup(Period period, int node, bool all_nodes, DayNumber from_day, DayNumber to_day, Sink sink)
       : period_(period),
         node_(node),
@@ -74,6 +78,14 @@ class Rollup {
         from_(from_day),
         to_(to_day),
         sink_(std::move(sink)) {}
+  Rollup(Period period, int node, bool all_nodes, DayNumber from_day, DayNumber to_day,
+         PeriodsSink sink)
+      : period_(period),
+        node_(node),
+        all_nodes_(all_nodes),
+        from_(from_day),
+        to_(to_day),
+        periods_sink_(std::move(sink)) {}
   void Add(const NodeDay& day);
   // Hands on the periods still open.
   void Finish();
@@ -87,11 +99,13 @@ class Rollup {
   bool all_nodes_;
   DayNumber from_, to_;
   Sink sink_;
+  PeriodsSink periods_sink_;
   DayNumber open_start_ = kBeforeEveryDay;  // the one period open, for every node
   DayNumber open_end_ = kBeforeEveryDay;    // the first day after it
   CivilDay open_day_;                       // its first day
   std::vector<PeriodSummary> open_;         // by node
   std::vector<int> open_nodes_;             // in the order they opened: node order, as days come
+  std::vector<PeriodSummary> closed_;       // periods with holes between their nodes, gathered
   int64_t handed_ = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <tuple>
 
 #include "dos/testing/fake_host.h"
@@ -269,6 +270,147 @@ TEST(Series, APeriodHoldsOnlyItsOwnDays) {
   }
   EXPECT_EQ(both[0].resets, 1);  // January's own, for contrast
   EXPECT_EQ(both[0].gaps, 1);
+}
+
+// Every field of two periods alike, for the tables below.
+void ExpectSamePeriod(const PeriodSummary& p, const PeriodSummary& q, const std::string& what) {
+  EXPECT_EQ(p.start.number, q.start.number) << what;
+  EXPECT_EQ(p.node, q.node) << what;
+  for (int c = 0; c < kCounterCount; ++c)
+    EXPECT_EQ(CounterValue(p.activity, c), CounterValue(q.activity, c)) << what;
+  EXPECT_EQ(p.days, q.days) << what;
+  EXPECT_EQ(p.entries, q.entries) << what;
+  EXPECT_EQ(p.busiest.day.number, q.busiest.day.number) << what;
+  EXPECT_EQ(p.busiest.calls, q.busiest.calls) << what;
+  EXPECT_EQ(p.busiest.span_days, q.busiest.span_days) << what;
+  EXPECT_EQ(p.resets, q.resets) << what;
+  EXPECT_EQ(p.gaps, q.gaps) << what;
+  EXPECT_EQ(p.first_covered, q.first_covered) << what;
+  EXPECT_EQ(p.last_entry, q.last_entry) << what;
+}
+
+// A period's first day sets its slot alone, a node's very first day (no
+// activity) included; a later day adds to it.
+TEST(Series, APeriodsFirstDayIsItsWholeUntilTheNext) {
+  NodeDay opening;  // the node's first day: no activity, no span
+  opening.day = CivilDayOf(2027, 3, 1);
+  opening.node = 2;
+  opening.activity = {.calls = 99, .messages = 99, .downloads = 99, .uploads = 99};
+  NodeDay later = opening;
+  later.day = CivilDayOf(2027, 3, 4);
+  later.first = false;
+  later.activity = {.calls = 30, .messages = 1, .downloads = 2, .uploads = 3};
+  later.span_days = 3;
+  later.reset = true;
+  NodeDay broken = later;  // counters lower than before, read as they are
+  broken.day = CivilDayOf(2027, 3, 2);
+  broken.activity.calls = -4;
+  broken.span_days = 1;
+  PeriodSummary only_opening, opening_then_later, later_alone, broken_then_later;
+  only_opening.start = opening_then_later.start = later_alone.start = broken_then_later.start =
+      CivilDayOf(2027, 3, 1);
+  only_opening.node = opening_then_later.node = later_alone.node = broken_then_later.node = 2;
+  only_opening.entries = 1;
+  only_opening.last_entry = opening.day.number;
+  later_alone.activity = later.activity;
+  later_alone.days = 3;
+  later_alone.entries = 1;
+  later_alone.busiest = {later.day, 30, 3};
+  later_alone.resets = later_alone.gaps = 1;
+  later_alone.first_covered = CivilDayOf(2027, 3, 2).number;
+  later_alone.last_entry = later.day.number;
+  opening_then_later = later_alone;
+  opening_then_later.entries = 2;
+  broken_then_later = later_alone;  // a day of no known calls is beaten by any
+  broken_then_later.activity = {.calls = 26, .messages = 2, .downloads = 4, .uploads = 6};
+  broken_then_later.days = 4;
+  broken_then_later.entries = 2;
+  broken_then_later.resets = 2;
+  struct Case {
+    const char* name;
+    std::vector<NodeDay> days;
+    PeriodSummary expected;
+  } cases[] = {
+      {"a node's first day alone", {opening}, only_opening},
+      {"its first day, then another", {opening, later}, opening_then_later},
+      {"a day after missed nights alone", {later}, later_alone},
+      {"a day of fewer calls than none, then another", {broken, later}, broken_then_later}};
+  for (const Case& c : cases) {
+    std::vector<PeriodSummary> periods;
+    Rollup rollup(Period::kMonth, 0, true, kBeforeEveryDay, kAfterEveryDay,
+                  [&](const PeriodSummary& p) { periods.push_back(p); });
+    for (const NodeDay& day : c.days) rollup.Add(day);
+    rollup.Finish();
+    ASSERT_EQ(periods.size(), 1u) << c.name;
+    ExpectSamePeriod(periods[0], c.expected, c.name);
+  }
+}
+
+// The periods that close together come in one call, in node order, as the
+// periods one by one come: a board's nights, nights with holes, nodes in
+// any order within a period, one node of many.
+TEST(Series, PeriodsClosingTogetherComeAtOnce) {
+  auto day_of = [](int node, int date, int64_t calls) {
+    NodeDay day;
+    day.day = CivilDayOf(2027, 3, date);
+    day.node = node;
+    day.first = date == 1;
+    day.activity = {.calls = calls, .messages = node, .downloads = date, .uploads = 1};
+    day.span_days = date == 1 ? 0 : 1 + date % 2;
+    day.reset = calls % 5 == 0;
+    return day;
+  };
+  struct Case {
+    const char* name;
+    Period period;
+    bool all_nodes;
+    std::vector<std::vector<int>> nights;  // the nodes of each night from March 1st
+  } cases[] = {
+      {"a board's nights", Period::kDay, true, {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}}},
+      {"nights with holes", Period::kDay, true, {{0, 2, 3}, {1}, {0, 3, 7}, {}, {5, 6}}},
+      {"a week's nodes in any order", Period::kWeek, true, {{3, 1}, {0, 2}, {4}, {1, 0}}},
+      {"weeks with a hole",
+       Period::kWeek,
+       true,
+       {{0, 1, 4}, {0, 1, 4}, {0}, {1}, {2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {9}, {8}}},
+      {"one node of many", Period::kDay, false, {{0, 1, 2}, {1, 2}, {0, 2}, {2}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PeriodSummary> one_by_one, at_once;
+    std::vector<size_t> calls;  // the periods of each call
+    Rollup each(c.period, 2, c.all_nodes, kBeforeEveryDay, kAfterEveryDay,
+                [&](const PeriodSummary& p) { one_by_one.push_back(p); });
+    Rollup together(c.period, 2, c.all_nodes, kBeforeEveryDay, kAfterEveryDay,
+                    Rollup::PeriodsSink([&](std::span<const PeriodSummary> periods) {
+                      calls.push_back(periods.size());
+                      for (const PeriodSummary& p : periods) {
+                        EXPECT_EQ(p.start.number, periods.front().start.number) << c.name;
+                        at_once.push_back(p);
+                      }
+                    }));
+    for (size_t night = 0; night < c.nights.size(); ++night) {
+      for (int node : c.nights[night]) {
+        const NodeDay day = day_of(node, static_cast<int>(night) + 1, 7 * node + 3);
+        each.Add(day);
+        together.Add(day);
+      }
+    }
+    each.Finish();
+    together.Finish();
+    ASSERT_EQ(at_once.size(), one_by_one.size()) << c.name;
+    EXPECT_EQ(together.Handed(), each.Handed()) << c.name;
+    for (size_t i = 0; i < at_once.size(); ++i) {
+      ExpectSamePeriod(at_once[i], one_by_one[i],
+                       c.name + std::string(", period ") + std::to_string(i));
+      if (i > 0 && at_once[i].start.number == at_once[i - 1].start.number) {
+        EXPECT_LT(at_once[i - 1].node, at_once[i].node) << c.name;
+      }
+    }
+    // One call a period's end, however many nodes it holds.
+    std::set<DayNumber> starts;
+    for (const PeriodSummary& p : at_once) starts.insert(p.start.number);
+    EXPECT_EQ(calls.size(), starts.size()) << c.name;
+  }
 }
 
 TEST(Series, RollUpsByPeriod) {
