@@ -34,6 +34,7 @@
 #include "dates/formdate.h"
 #include "dos/board_user.h"
 #include "dos/output_file.h"
+#include "dos/standard_streams.h"
 #include "settings/board_file_names.h"
 #include "stats/day_totals.h"
 #include "stats/history_shape.h"
@@ -363,6 +364,8 @@ int Failed(const BoardOutput& out, Status result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // No file opened takes the number of a standard stream left closed.
+  HoldStandardStreams();
   BoardRequest request;
   if (std::optional<int> status = ParseRequest(argc, argv, &request)) return *status;
   const std::string& dir = request.dir;

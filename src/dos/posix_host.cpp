@@ -25,6 +25,7 @@
 #include "dos/board_user.h"
 #include "dos/broken_pipe.h"
 #include "dos/output_file.h"
+#include "dos/standard_streams.h"
 
 namespace quorvelt {
 
@@ -1193,6 +1194,19 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
   }
   if (int e = ErrnoOf(error); e != 0) out.reason = strerror(e);
   return out;
+}
+
+void HoldStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // A path descriptor of the root: it opens whatever the run may read, and
+    // neither reads nor writes.
+    const int held = open("/", O_PATH | O_DIRECTORY);
+    if (held >= 0 && held != fd) {
+      (void)dup2(held, fd);
+      close(held);
+    }
+  }
 }
 
 void TakeBrokenPipeAsFailure() { signal(SIGPIPE, SIG_IGN); }

@@ -10,6 +10,7 @@
 #include "dos/board_user.h"
 #include "dos/broken_pipe.h"
 #include "dos/error_table.h"
+#include "dos/standard_streams.h"
 
 namespace quorvelt {
 
@@ -549,6 +550,8 @@ BoardUser EnterAsBoardUser(std::string_view folder) {
 // A closed pipe is already a failed write here, and there is no signal to
 // end by: the status says it.
 void TakeBrokenPipeAsFailure() {}
+// A closed standard handle is no number a file opened later takes.
+void HoldStandardStreams() {}
 int EndAsBrokenPipe(int status) { return status; }
 
 }  // namespace quorvelt

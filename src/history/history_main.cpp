@@ -17,6 +17,7 @@
 #include "dos/board_user.h"
 #include "dos/broken_pipe.h"
 #include "dos/output_file.h"
+#include "dos/standard_streams.h"
 #include "history/tool.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   _setmode(2, _O_BINARY);
 #endif
   // A reader that goes away (head) is a failed write, ended on quietly below.
+  // No file opened takes the number of a standard stream left closed.
+  quorvelt::HoldStandardStreams();
   quorvelt::TakeBrokenPipeAsFailure();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   // Run by root in a board's folder, the history and its backup stay its owner's.

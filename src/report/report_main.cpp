@@ -9,11 +9,14 @@
 #include "dos/output_file.h"
 #include "dos/posix_host.h"
 #include "dos/posix_libraries.h"
+#include "dos/standard_streams.h"
 #include "dos/system_clock.h"
 #include "report/report.h"
 
 int main(int argc, char** argv) {
   // A reader that goes away (head) is a failed write, ended on quietly below.
+  // No file opened takes the number of a standard stream left closed.
+  quorvelt::HoldStandardStreams();
   quorvelt::TakeBrokenPipeAsFailure();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   // Run by root in a board's folder, the report reads and writes as its owner.

@@ -13,11 +13,14 @@
 #include "dos/broken_pipe.h"
 #include "dos/output_file.h"
 #include "dos/posix_host.h"
+#include "dos/standard_streams.h"
 #include "view/display.h"
 #include "view/view.h"
 
 int main(int argc, char** argv) {
   // A reader that goes away is a failed write the viewer ends on quietly.
+  // No file opened takes the number of a standard stream left closed.
+  quorvelt::HoldStandardStreams();
   quorvelt::TakeBrokenPipeAsFailure();
   int status = 1;
   // Never an abort: whatever goes wrong is said, with a failing status.
