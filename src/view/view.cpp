@@ -182,7 +182,8 @@ class Viewer {
       return 1;
     }
     if (png_) FinishPicture();
-    if (html_) Send(html_, kDisplayHtmlTail);
+    // After the rows still gathered, which Commit hands on.
+    if (html_) html_->text += kDisplayHtmlTail;
     for (std::unique_ptr<Out>* out : {&png_, &html_, &terminal_}) {
       if (*out) Commit(**out);
     }

@@ -102,6 +102,13 @@ case "$case_name" in
     # A reader that goes away ends the viewer quietly, as SIGPIPE would.
     for _ in $(seq 1 20000); do printf 'line\r\n'; done >LONG.BLT
     ends_by_sigpipe "$view" --plain LONG.BLT || fail "a closed pipe"
+    # Standard input and output closed: the picture meant for standard
+    # output goes into no file the viewer opens (the page), and the failure
+    # is said.
+    timeout 20 "$view" --png - --html closed.html "$bulletin" <&- >&- 2>err.txt
+    [ $? -eq 1 ] || fail "--png - with standard output closed: status not 1"
+    grep -qx 'quorvelt-view: standard output: Bad file descriptor' err.txt || fail "$(cat err.txt)"
+    cmp -s closed.html page.html || fail "the page beside a closed standard output is not the page"
     # A pipe another program left non-blocking takes all the lines, however slowly it is read.
     python3 - "$view" LONG.BLT <<'PY' || fail "a non-blocking pipe did not take every line"
 import fcntl, os, subprocess, sys, time
@@ -116,6 +123,28 @@ while chunk := os.read(r, 65536):
 error = viewer.stderr.read()
 sys.exit(0 if viewer.wait() == 0 and data.count(b"\n") == 20000 and not error else 1)
 PY
+    ;;
+  page)
+    # The page holds every row, in order, in its one <pre>, and ends with the
+    # page's own end: its text, tags taken off, is the plain text's, for a
+    # bulletin and for a file whose page is written in several pieces.
+    for _ in $(seq 1 3000); do printf '@X1Eline \xb3 <&>\r\n'; done >LONG.BLT
+    for input in "$bulletin" LONG.BLT; do
+      expect 0 "" --plain "$input"
+      mv out.txt plain.txt
+      expect 0 "" --html page.html "$input"
+      python3 - page.html plain.txt <<'PY' || fail "$input: the page is not the plain text in one <pre>"
+import html, re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+plain = open(sys.argv[2], encoding="utf-8").read().splitlines()
+if not page.endswith("</pre></body></html>\n") or page.count("<pre>") != 1:
+    sys.exit(f"the page ends {page[-40:]!r}")
+pre = page[page.index("<pre>") + 5 : page.rindex("</pre>")]
+rows = [line.rstrip() for line in html.unescape(re.sub(r"<[^>]*>", "", pre)).splitlines()]
+if rows != plain:
+    sys.exit(f"{len(rows)} rows, not {len(plain)}; first {rows[:1]} against {plain[:1]}")
+PY
+    done
     ;;
   refusals)
     # Neither output replaces the input, the board's own files (by any
