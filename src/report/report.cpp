@@ -51,13 +51,17 @@ constexpr const char* kUsage =
 
 constexpr size_t kFlushAt = 64 * 1024;
 
-// The board's look, from the configuration when it is there.
-BulletinLook LookOf(DosFiles& files, const std::string& config) {
+// The board's look, from the configuration: the one --config names, or
+// Quorvelt.cfg where it is there (without it, the look as it is made). One
+// that is there but cannot be opened is a failure: a page or a bulletin
+// under the look as it is made would not say the board's was missed.
+Result<BulletinLook> LookOf(DosFiles& files, const std::string& config, bool named) {
   BulletinLook look;
-  // A configuration that cannot be read leaves the look as it is made.
-  if (!files.DosExists(config).value_or(false)) return look;
+  const Result<bool> there = files.DosExists(config);
+  if (!there.ok()) return there.status();
+  if (!*there && !named) return look;
   Result<DosHandle> handle = files.DosOpen(config, Access::Read, Sharing::DenyNone);
-  if (!handle.ok()) return look;
+  if (!handle.ok()) return handle.status();
   RunSettings settings;
   std::string buffer(kLineBufferSize, ' ');
   (void)ReadConfiguration(files, *handle, buffer, settings);
@@ -273,6 +277,10 @@ class Report {
 
   // chart, html and bulletin: the node's last days and, for html, the tables.
   int Pictures() {
+    // Before the history: a configuration that cannot be read is said at once.
+    Result<BulletinLook> look = LookOf(files_, o_.config, o_.config_given);
+    if (!look.ok()) return Fail(o_.config, std::string(DosErrorText(look.status().number())));
+    look_ = std::move(look).value();
     const bool bulletin = o_.command == ReportCommand::kBulletin;
     // The page's figures: the node's over the range, every node's side by side.
     FigureRequest request = Request();
@@ -359,8 +367,8 @@ class Report {
   int Bulletin(const Gathered& g, const Figures& figures) {
     const BulletinFigures this_period{g.last.back().day, g.this_week.activity.calls,
                                       g.this_month.activity.calls, g.this_month.busiest};
-    return Publish(o_.file, ActivityBulletin(g.last, this_period, LookOf(files_, o_.config),
-                                             o_.records ? &figures : nullptr));
+    return Publish(o_.file,
+                   ActivityBulletin(g.last, this_period, look_, o_.records ? &figures : nullptr));
   }
 
   ChartRequest ChartOf() {
@@ -368,7 +376,7 @@ class Report {
     chart.what = o_.what;
     chart.by_given = o_.by_given;
     chart.by = o_.by;
-    chart.board = LookOf(files_, o_.config).title;
+    chart.board = look_.title;
     chart.node = o_.node;
     return chart;
   }
@@ -416,6 +424,7 @@ class Report {
   TextOutput& out_;
   TextOutput& err_;
   Status written_;
+  BulletinLook look_;  // the chart's, the page's and the bulletin's
   Clock* clock_;
 };
 

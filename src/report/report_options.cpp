@@ -211,6 +211,7 @@ ReportUsage TakeValue(Option option, const std::string& value, ReportOptions* o)
       break;
     case Option::kConfig:
       o->config = value;
+      o->config_given = true;
       break;
     case Option::kBy:
       o->by_given = true;

@@ -19,6 +19,7 @@ enum class ReportCommand : uint8_t { kNone, kSummary, kExport, kChart, kHtml, kB
 struct ReportOptions {
   std::string history{kHistoryFile};
   std::string config{kConfigFile};
+  bool config_given = false;  // --config: the file must be there
   ReportCommand command = ReportCommand::kNone;
   std::string file;  // html, bulletin
   std::string png, svg;

@@ -116,6 +116,50 @@ case "$case_name" in
     line="As of 12/21/26: this week $(grouped "$week") calls, this month $(grouped "$month") calls"
     LC_ALL=C grep -qF "$line" two.blt || fail "no '$line' in the bulletin: $(LC_ALL=C grep -a 'As of' two.blt)"
     ;;
+  configuration)
+    # The page's and the bulletin's title and colours come from the
+    # configuration: the one --config names, else Quorvelt.cfg where it is
+    # there. One that is there or named but cannot be opened is said, and
+    # nothing is written. Each row: the configuration's state, the options,
+    # the status, what standard error says or the title shown (none: the
+    # look as it is made).
+    printf 'PCBSTATS.DAT\r\nX.BLT\r\nThe Other Board\r\n' >OTHER.CFG
+    mkdir CFG.DIR
+    cp Quorvelt.cfg board.cfg
+    chown -R 65534:65534 .  # a root run here works as the folder's owner
+    while IFS='|' read -r state options want says; do
+      cp board.cfg Quorvelt.cfg
+      case $state in
+        missing) rm Quorvelt.cfg ;;
+        unreadable)
+          [ "$(id -u)" -eq 0 ] || continue
+          chmod 000 Quorvelt.cfg
+          ;;
+      esac
+      for command in "html out.file" "bulletin out.file"; do
+        rm -f out.file
+        # shellcheck disable=SC2086 # the command's and the row's words
+        expect "$want" $command $options
+        row="$state, $command $options"
+        if [ "$want" -eq 0 ] && [ -z "$says" ]; then
+          LC_ALL=C grep -qF "Sample Board" out.file && fail "$row: the board's title without its configuration"
+        elif [ "$want" -eq 0 ]; then
+          LC_ALL=C grep -qF "$says" out.file || fail "$row: no '$says' in the output"
+        else
+          [ "$(cat err.txt)" = "quorvelt-report: $says" ] || fail "$row: $(cat err.txt)"
+          [ -e out.file ] && fail "$row: an output was written"
+        fi
+      done
+      chmod 644 Quorvelt.cfg 2>/dev/null
+    done <<'EOF'
+there||0|The Quorvelt Sample Board
+missing||0|
+there|--config OTHER.CFG|0|The Other Board
+there|--config NONE.CFG|1|NONE.CFG: File not found
+there|--config CFG.DIR|1|CFG.DIR: Access denied
+unreadable||1|Quorvelt.cfg: Access denied
+EOF
+    ;;
   browser)
     # The page as a sysop's browser renders it: the tables and the chart.
     browser=$(command -v chromium || command -v chromium-browser) || skip "chromium is not installed"
