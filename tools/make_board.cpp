@@ -248,21 +248,42 @@ bool RoomForTheBoard(const std::string& dir, const std::string& way,
   return true;
 }
 
-// Each day's stamp, from the last day back; a day before what the date
-// arithmetic reaches stays the earliest it reached.
-std::vector<DayStamp> DayStamps(int64_t days, const std::string& end) {
-  CalendarDate today{12, 25, 1991};
-  std::vector<DayStamp> stamps(static_cast<size_t>(days));
-  std::string day_text = end;
-  for (int64_t d = days - 1; d >= 0; --d) {
-    stamps[static_cast<size_t>(d)] =
-        DayStampFromText(FormDate(day_text, "MM/DD/YY", today).value());
-    if (Result<std::string> earlier = CalcDate(day_text, 1, 1, today); earlier.ok()) {
-      day_text = std::move(earlier).value();
+// Each night's stamp, from the first night on. The stamps are found from the
+// last night back, a day at a time, as far as the history or the date
+// arithmetic goes: a night before what it reaches has the earliest day it
+// reached. So they take at most the calendar's days, however long the
+// history (a day stepped forward is not always the one stepped back from).
+class NightStamps {
+ public:
+  NightStamps(int64_t days, const std::string& end) {
+    if (days <= 0) return;
+    constexpr CalendarDate kToday{12, 25, 1991};
+    std::string text = end;
+    for (;;) {
+      back_.push_back(DayStampFromText(FormDate(text, "MM/DD/YY", kToday).value()));
+      if (static_cast<int64_t>(back_.size()) == days) break;
+      Result<std::string> earlier = CalcDate(text, 1, 1, kToday);
+      if (!earlier.ok() || *earlier == text) break;
+      text = std::move(earlier).value();
     }
+    held_ = days - static_cast<int64_t>(back_.size());
   }
-  return stamps;
-}
+
+  // Called once a night, no more.
+  DayStamp Next() {
+    const DayStamp stamp = back_.back();
+    if (held_ > 0) {
+      --held_;
+    } else {
+      back_.pop_back();
+    }
+    return stamp;
+  }
+
+ private:
+  std::vector<DayStamp> back_;  // the last night's first
+  int64_t held_ = 0;            // nights before them, at the earliest day
+};
 
 // The board's counters and the draws that make them, in the order a seed
 // has always made them.
@@ -397,11 +418,11 @@ int main(int argc, char** argv) {
 
   Board board(request.nodes, request.seed);
   if (request.history) {
-    const std::vector<DayStamp> stamps = DayStamps(request.days, request.end);
+    NightStamps stamps(request.days, request.end);
     BoardOutput& history_file = outputs[2];
     std::string block;
-    for (DayStamp stamp : stamps) {
-      board.Night(stamp, &block);
+    for (int64_t night = 0; night < request.days; ++night) {
+      board.Night(stamps.Next(), &block);
       if (Status result = history_file.file->Write(block); !result.ok()) {
         return Failed(history_file, result);
       }

@@ -207,6 +207,32 @@ case "$case_name" in
     fi
     timeout 20 "$make_board" leap --days 2 --end 02-29-2024 >/dev/null || fail "a leap day refused"
     ;;
+  make_board_nights)
+    # The nights end on --end and go back a day at a time; a history longer
+    # than the date arithmetic reaches begins with nights of the earliest day
+    # it reached: each longer history's stamps are a shorter one's, after as
+    # many more nights of its first day.
+    stamps() {
+      "$make_board" "b$1" --days "$1" --nodes 0 --end 12-31-2079 >/dev/null || fail "--days $1"
+      python3 -c 'import struct, sys
+data = open(sys.argv[1], "rb").read()
+print(" ".join(str(struct.unpack_from("<h", data, i + 2)[0]) for i in range(0, len(data), 20)))' \
+        "b$1/Quorvelt.Dat"
+    }
+    read -ra one <<<"$(stamps 1)"
+    read -ra year <<<"$(stamps 366)"
+    read -ra reached <<<"$(stamps 70000)"
+    read -ra longer <<<"$(stamps 70003)"
+    [ "${#one[@]} ${#year[@]} ${#reached[@]} ${#longer[@]}" = "1 366 70000 70003" ] ||
+      fail "nights: ${#one[@]} ${#year[@]} ${#reached[@]} ${#longer[@]}"
+    [ "${year[365]}" = "${one[0]}" ] && [ "${reached[69999]}" = "${one[0]}" ] ||
+      fail "the last night is not --end's: ${year[365]} ${reached[69999]}, not ${one[0]}"
+    [ "$((year[365] - year[0]))" -eq 365 ] || fail "a year back: ${year[0]} to ${year[365]}"
+    [ "${reached[*]:69634}" = "${year[*]}" ] || fail "the last year differs from a year's history"
+    [ "${reached[0]}" = "${reached[1]}" ] || fail "70,000 nights reach no earliest day: ${reached[*]:0:3}"
+    [ "${longer[*]}" = "${reached[0]} ${reached[0]} ${reached[0]} ${reached[*]}" ] ||
+      fail "three nights more: ${longer[*]:0:5}, not three more of ${reached[0]} before ${reached[*]:0:2}"
+    ;;
   make_board_outputs)
     # The board's files go through the companions' output rules.
     "$make_board" b --days 3 >/dev/null || fail "the board was not made"
