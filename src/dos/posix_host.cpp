@@ -13,10 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "dos/broken_pipe.h"
 #include "dos/output_file.h"
 #include "dos/standard_streams.h"
+#include "dos/write_behind.h"
 
 namespace quorvelt {
 
@@ -727,75 +726,6 @@ bool LockedElsewhere(const std::string& target) {
 
 namespace {
 
-// Sends a file's pages to the disk a piece behind the copy that fills it, on
-// a thread of its own, so the copy goes on while the disk takes what it has
-// put and the sync at the commit finds little left to write. Only a hint:
-// the sync is what makes the bytes durable. Where no thread can be had, the
-// copy's own thread sends them. Started while the replacement holds the
-// termination signals, the thread holds them too.
-class WriteBehind {
- public:
-  explicit WriteBehind(int fd) : fd_(fd) {
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      // Sent inline instead, below.
-    }
-  }
-  ~WriteBehind() {
-    if (!thread_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    ready_.notify_one();
-    thread_.join();
-  }
-  WriteBehind(const WriteBehind&) = delete;
-  WriteBehind& operator=(const WriteBehind&) = delete;
-
-  // The file holds the copy's bytes up to `end`.
-  void Filled(off_t end) {
-    if (!thread_.joinable()) {
-      Send(sent_, end);
-      sent_ = end;
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      filled_ = end;
-    }
-    ready_.notify_one();
-  }
-
- private:
-  void Send(off_t from, off_t to) const {
-    (void)!sync_file_range(fd_, from, to - from, SYNC_FILE_RANGE_WRITE);
-  }
-  // Once the copy is done, what it filled last is sent too: its sync would
-  // have to send it all the same.
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      ready_.wait(lock, [this] { return done_ || filled_ > sent_; });
-      if (filled_ == sent_) return;
-      const off_t from = sent_, to = filled_;
-      lock.unlock();
-      Send(from, to);
-      lock.lock();
-      sent_ = to;
-    }
-  }
-
-  const int fd_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  off_t filled_ = 0;  // guarded by mutex_, as is done_
-  off_t sent_ = 0;    // the thread's own, or the copy's where there is none
-  bool done_ = false;
-  std::thread thread_;
-};
-
 // A replacement on this host: a locked temporary beside the target (or the
 // target itself, for a device), with the termination signals held.
 class PosixReplacement final : public HostReplacement {
@@ -848,7 +778,11 @@ HostError PosixReplacement::CopyFrom(int from) {
   std::optional<WriteBehind> behind;
   auto filled = [&](off_t end, size_t piece) {
     if (piece < kPiece || stream()) return;
-    if (!behind) behind.emplace(fd_.get());
+    if (!behind) {
+      behind.emplace([fd = fd_.get()](off_t from, off_t to) {
+        (void)!sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
+      });
+    }
     behind->Filled(end);
   };
   off_t in = 0, out = 0;
