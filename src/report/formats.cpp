@@ -247,8 +247,8 @@ constexpr bool Fits(int64_t v, uint64_t below) { return static_cast<uint64_t>(v)
 
 // The table's row's bytes, with and without the node's column and its blank.
 constexpr size_t kTableRow = 104, kNodeColumn = 6;
-// Rows whose blanks are laid at once.
-constexpr size_t kBlankRows = 16;
+// The blanks laid at once: two rows'.
+constexpr size_t kBlankBytes = 2 * (kTableRow + kNodeColumn);
 
 // The table's row laid out once: every separator a blank, so a row is
 // blanks, then its numbers stored from the last column to the first (each
@@ -366,8 +366,30 @@ namespace {
 // end: the room a CSV row always fits, so no room is checked a field.
 constexpr size_t kExportCsvRoom = 10 + 11 * (1 + 20) + 4;
 
-char* PutExportCsv(char* text, const NodeDay& day) {
-  char* at = PutIsoDate(text, day.day);
+// A day's ISO text, made once for the rows that share it: an export's
+// rows come a night at a time.
+class DateText {
+ public:
+  const char* Of(const CivilDay& day) {
+    if (!made_ || std::memcmp(&day, &day_, sizeof day) != 0) {
+      (void)PutIsoDate(text_, day);
+      day_ = day;
+      made_ = true;
+    }
+    return text_;
+  }
+
+ private:
+  static_assert(sizeof(CivilDay) == 4 * sizeof(int), "compared as its bytes");
+  char text_[10] = {};
+  CivilDay day_;
+  bool made_ = false;
+};
+
+// `date` is the day's ISO text.
+char* PutExportCsv(char* text, const NodeDay& day, const char* date) {
+  std::memcpy(text, date, 10);
+  char* at = text + 10;
   *at++ = ',';
   at = PutNumber(at, day.node);
   const Counters& t = day.totals;
@@ -393,20 +415,32 @@ char* PutExportCsv(char* text, const NodeDay& day) {
 
 void AppendExportCsv(std::string& out, const NodeDay& day) {
   char text[kExportCsvRoom];
-  out.append(text, static_cast<size_t>(PutExportCsv(text, day) - text));
+  out.append(text, static_cast<size_t>(PutExportCsv(text, day, DateText().Of(day.day)) - text));
 }
 
-void AppendExportCsvRows(std::string& out, std::span<const NodeDay> days) {
+namespace {
+
+// The export's rows of `days`, each put(at, day, date text) in at most
+// `room` bytes, gathered in a block and appended a block at a time.
+template <typename Put>
+void AppendExportRows(std::string& out, std::span<const NodeDay> days, size_t room, Put put) {
   char block[64 * 1024];
   char* at = block;
+  DateText date;
   for (const NodeDay& day : days) {
-    if (static_cast<size_t>(block + sizeof block - at) < kExportCsvRoom) {
+    if (static_cast<size_t>(block + sizeof block - at) < room) {
       out.append(block, static_cast<size_t>(at - block));
       at = block;
     }
-    at = PutExportCsv(at, day);
+    at = put(at, day, date.Of(day.day));
   }
   out.append(block, static_cast<size_t>(at - block));
+}
+
+}  // namespace
+
+void AppendExportCsvRows(std::string& out, std::span<const NodeDay> days) {
+  AppendExportRows(out, days, kExportCsvRoom, PutExportCsv);
 }
 
 namespace {
@@ -448,14 +482,18 @@ char* PutText(char* at, const char (&text)[N]) {
 
 }  // namespace
 
-void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
-  // Its keys, the date and eleven numbers of at most 20 bytes always fit,
-  // with a key's full room past the last: no room is checked a field.
-  char text[640];
-  static_assert(sizeof text >= 24 + 10 + 11 * (JsonKey::kRoom + 20) + 24);
+namespace {
+
+// Its keys, the date and eleven numbers of at most 20 bytes always fit in
+// this room, with a key's full room past the last: no room is checked a field.
+constexpr size_t kExportJsonRoom = 640;
+static_assert(kExportJsonRoom >= 24 + 10 + 11 * (JsonKey::kRoom + 20) + 24);
+
+// `date` is the day's ISO text.
+char* PutExportJson(char* text, const NodeDay& day, bool first, const char* date) {
   char* at = first ? PutText(text, "\n  {\"date\": \"") : PutText(text, ",\n  {\"date\": \"");
-  at = PutIsoDate(at, day.day);
-  at = PutText(at, "\", \"node\": ");
+  std::memcpy(at, date, 10);
+  at = PutText(at + 10, "\", \"node\": ");
   at = PutNumber(at, day.node);
   for (int i = 0; i < kCounterCount; ++i) {
     at = PutKey(at, kTotalKeys[static_cast<size_t>(i)]);
@@ -467,8 +505,22 @@ void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
   }
   at = PutKey(at, kSpanKey);
   at = day.first ? PutText(at, "null") : PutNumber(at, day.span_days);
-  at = day.reset ? PutText(at, ", \"reset\": true}") : PutText(at, ", \"reset\": false}");
-  out.append(text, static_cast<size_t>(at - text));
+  return day.reset ? PutText(at, ", \"reset\": true}") : PutText(at, ", \"reset\": false}");
+}
+
+}  // namespace
+
+void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
+  char text[kExportJsonRoom];
+  out.append(text,
+             static_cast<size_t>(PutExportJson(text, day, first, DateText().Of(day.day)) - text));
+}
+
+void AppendExportJsonRows(std::string& out, std::span<const NodeDay> days, int64_t first_row) {
+  AppendExportRows(out, days, kExportJsonRoom,
+                   [&first_row](char* at, const NodeDay& day, const char* date) {
+                     return PutExportJson(at, day, first_row++ == 0, date);
+                   });
 }
 
 SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, TextFormat format)
@@ -490,16 +542,20 @@ SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, Te
 }
 
 void SummaryWriter::Add(std::span<const PeriodSummary> periods) {
-  // The rows of the table grow the text as blanks at once and are filled
-  // where they lie: a row copied from elsewhere, or the text grown a row at
-  // a time, cost more than the row's numbers.
+  // The rows of the table grow the text as blanks, two rows' at a time, and
+  // are filled where they lie: a row made aside and copied, or the text
+  // grown a row at a time, cost more than the row's numbers.
   const bool table = format_ == TextFormat::kTable;
   const size_t row_size = kTableRow + (all_nodes_ ? kNodeColumn : 0);
   size_t at = out_.size();
   for (size_t i = 0; i < periods.size(); ++i) {
     const PeriodSummary& p = periods[i];
-    if (table && at == out_.size()) {
-      out_.resize(at + row_size * std::min<size_t>(kBlankRows, periods.size() - i), ' ');
+    if (table && out_.size() - at < row_size) {
+      // A fixed count, short enough to be stored in a few moves: the text
+      // grown by a length known only at run time, or by more, became a
+      // string instruction, slow to start.
+      out_.resize(at);
+      out_.append(kBlankBytes, ' ');
     }
     if (!named_ || p.start.number != named_start_) {
       // A day's name is its date, written in place; the longer periods' are few.
@@ -541,6 +597,7 @@ void SummaryWriter::Add(std::span<const PeriodSummary> periods) {
     }
     first_ = false;
   }
+  if (table) out_.resize(at);  // the blanks no row took
 }
 
 void SummaryWriter::Finish(const SeriesSkips& skips, const std::string& more_json) {

@@ -25,10 +25,13 @@ void AppendAverage(std::string& out, int64_t total, int64_t days);
 
 void AppendExportCsv(std::string& out, const NodeDay& day);
 // The rows of `days` in turn, gathered in a block and appended a block at
-// a time.
+// a time, a date's text made once for the rows that share it.
 void AppendExportCsvRows(std::string& out, std::span<const NodeDay> days);
 // One object of the export's JSON array; `first` leaves out the separator.
 void AppendExportJson(std::string& out, const NodeDay& day, bool first);
+// The objects of `days` in turn, the first of them the array's row
+// `first_row` (0: no separator), gathered in a block as the CSV rows are.
+void AppendExportJsonRows(std::string& out, std::span<const NodeDay> days, int64_t first_row);
 
 // The summary, a period at a time as each closes: the header first, the
 // skipped entries last.

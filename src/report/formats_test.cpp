@@ -201,16 +201,17 @@ TEST(Formats, ThePeriodsOfACallAreTheirRowsOneByOne) {
   }
 }
 
-// An export's CSV rows gathered in a block are the rows made one at a time,
+// An export's rows gathered in a block are the rows made one at a time,
 // whatever their widths: rows of every number at its most digits, mixed
-// with short ones, end at every distance from the block's edge.
-TEST(Formats, ExportCsvRowsInABlockAreTheRowsOneByOne) {
+// with short ones, end at every distance from the block's edge; a date's
+// text is made once for the rows that share it and anew when it changes.
+TEST(Formats, ExportRowsInABlockAreTheRowsOneByOne) {
   std::vector<NodeDay> days;
   for (int i = 0; i < 4000; ++i) {
     const int64_t n = i % 3 == 0 ? INT64_MIN : i % 3 == 1 ? INT64_MAX : i;
     const int64_t m = i % 3 == 0 ? INT64_MAX : i % 3 == 1 ? INT64_MIN : -i;
     NodeDay day;
-    day.day = CivilDayOf(2026, 1 + i % 12, 1 + i % 28);
+    day.day = CivilDayOf(2026, 1 + i / 5 % 12, 1 + i / 3 % 28);
     day.node = i % 4 == 0 ? 65535 : i;
     day.totals = {.calls = n, .messages = n, .downloads = n, .uploads = n};
     day.first = i % 7 == 0;
@@ -223,6 +224,13 @@ TEST(Formats, ExportCsvRowsInABlockAreTheRowsOneByOne) {
   for (const NodeDay& day : days) AppendExportCsv(one_by_one, day);
   AppendExportCsvRows(gathered, days);
   EXPECT_TRUE(gathered == "head\r\n" + one_by_one) << gathered.size() << " bytes";
+  for (int64_t first_row : {int64_t{0}, int64_t{7}}) {
+    std::string json_one_by_one, json_gathered = "[";
+    int64_t row = first_row;
+    for (const NodeDay& day : days) AppendExportJson(json_one_by_one, day, row++ == 0);
+    AppendExportJsonRows(json_gathered, days, first_row);
+    EXPECT_TRUE(json_gathered == "[" + json_one_by_one) << "from row " << first_row;
+  }
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ class Report {
         csv ? std::string(kExportCsvHeader) + "\r\n" : "[",
         [csv](std::string& out, std::span<const NodeDay> days, int64_t row) {
           if (csv) return AppendExportCsvRows(out, days);
-          for (const NodeDay& day : days) AppendExportJson(out, day, row++ == 0);
+          AppendExportJsonRows(out, days, row);
         },
         out_, [this] { return files_.UsableCpus(); });
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
@@ -213,7 +213,7 @@ class Report {
     if (o_.top > 0) sections |= static_cast<uint8_t>(FigureSections::kTop);
     Figures figures(Request());
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
-      for (const NodeDay& day : days) rollup.Add(day);
+      rollup.AddNight(days);
       if (figures_wanted) figures.AddNight(days);
     }));
     if (!o_.all_nodes) reducer.FollowOnly(o_.node);

@@ -83,6 +83,58 @@ std::string BusiestText(const BusiestDay& busiest, bool iso) {
   return text + " (" + Grouped(busiest.calls) + ")";
 }
 
+void Rollup::Open(PeriodSummary& p, const CivilDay& start, const NodeDay& day) {
+  // Its fields one by one (clearing it whole was a string instruction, slow
+  // to start, a period), and what a first day adds to nothing is the day.
+  p.start = start;
+  p.node = day.node;
+  p.entries = 1;
+  p.last_entry = day.day.number;
+  if (day.first) {
+    p.activity = Counters{};
+    p.days = 0;
+    p.busiest = BusiestDay{};
+    p.resets = 0;
+    p.gaps = 0;
+    p.first_covered = kAfterEveryDay;
+  } else {
+    p.activity = day.activity;
+    p.days = day.span_days;
+    p.busiest = {day.day, day.activity.calls, day.span_days};  // it beats no day known
+    p.resets = day.reset ? 1 : 0;
+    p.gaps = day.span_days > 1 ? 1 : 0;
+    p.first_covered = static_cast<DayNumber>(day.day.number - day.span_days + 1);
+  }
+  // A field added to PeriodSummary must be set above too: this binding of
+  // every field stops compiling until it is.
+  [[maybe_unused]] const auto& [p_start, p_node, p_activity, p_days, p_entries, p_busiest, p_resets,
+                                p_gaps, p_first_covered, p_last_entry] = p;
+}
+
+void Rollup::AddNight(std::span<const NodeDay> days) {
+  // By day, with the periods handed on together, each day of a night is a
+  // period of its own, whole as it comes (no later night holds its day): set
+  // and handed on at once, with no slot held open. Anything else, and a
+  // night not in node order, goes day by day.
+  bool whole = period_ == Period::kDay && periods_sink_ && open_nodes_.empty() && !days.empty();
+  for (size_t i = 1; whole && i < days.size(); ++i)
+    whole = days[i - 1].node < days[i].node && days[i].day.number == days[0].day.number;
+  if (!whole) {
+    for (const NodeDay& day : days) Add(day);
+    return;
+  }
+  const DayNumber night = days.front().day.number;
+  if (night < from_ || night > to_) return;
+  closed_.resize(days.size());
+  size_t count = 0;
+  for (const NodeDay& day : days) {
+    if (all_nodes_ || day.node == node_) Open(closed_[count++], day.day, day);
+  }
+  if (count == 0) return;
+  periods_sink_(std::span<const PeriodSummary>(closed_.data(), count));
+  handed_ += static_cast<int64_t>(count);
+}
+
 void Rollup::Add(const NodeDay& day) {
   if (!all_nodes_ && day.node != node_) return;
   if (day.day.number < from_ || day.day.number > to_) return;
@@ -100,33 +152,9 @@ void Rollup::Add(const NodeDay& day) {
   const size_t node = static_cast<size_t>(day.node);
   if (node >= open_.size()) open_.resize(node + 1);
   PeriodSummary& p = open_[node];
-  if (p.entries == 0) {  // a slot closed, or new: its fields one by one, from this day alone
-    // (clearing it whole was a string instruction, slow to start, a period;
-    // and what a first day adds to nothing is the day itself)
+  if (p.entries == 0) {  // a slot closed, or new: set from this day alone
     open_nodes_.push_back(day.node);
-    p.start = start;
-    p.node = day.node;
-    p.entries = 1;
-    p.last_entry = day.day.number;
-    if (day.first) {
-      p.activity = Counters{};
-      p.days = 0;
-      p.busiest = BusiestDay{};
-      p.resets = 0;
-      p.gaps = 0;
-      p.first_covered = kAfterEveryDay;
-    } else {
-      p.activity = day.activity;
-      p.days = day.span_days;
-      p.busiest = {day.day, day.activity.calls, day.span_days};  // it beats no day known
-      p.resets = day.reset ? 1 : 0;
-      p.gaps = day.span_days > 1 ? 1 : 0;
-      p.first_covered = static_cast<DayNumber>(day.day.number - day.span_days + 1);
-    }
-    // A field added to PeriodSummary must be set above too: this binding of
-    // every field stops compiling until it is.
-    [[maybe_unused]] const auto& [p_start, p_node, p_activity, p_days, p_entries, p_busiest,
-                                  p_resets, p_gaps, p_first_covered, p_last_entry] = p;
+    Open(p, start, day);
     return;
   }
   ++p.entries;

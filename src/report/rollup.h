@@ -87,12 +87,17 @@ class Rollup {
         to_(to_day),
         periods_sink_(std::move(sink)) {}
   void Add(const NodeDay& day);
+  // As Add for each of a night's days (one day number, in node order), when
+  // every night comes after the one before, as a reducer hands them on.
+  void AddNight(std::span<const NodeDay> days);
   // Hands on the periods still open.
   void Finish();
   int64_t Handed() const { return handed_; }
 
  private:
   void CloseOpen();
+  // `p` as a period starting on `start` that holds `day` alone.
+  static void Open(PeriodSummary& p, const CivilDay& start, const NodeDay& day);
 
   Period period_;
   int node_;
@@ -105,7 +110,8 @@ class Rollup {
   CivilDay open_day_;                       // its first day
   std::vector<PeriodSummary> open_;         // by node
   std::vector<int> open_nodes_;             // in the order they opened: node order, as days come
-  std::vector<PeriodSummary> closed_;       // periods with holes between their nodes, gathered
+  std::vector<PeriodSummary> closed_;       // periods with holes between their nodes, gathered,
+                                            // or a night's days by day
   int64_t handed_ = 0;
 };
 

@@ -347,8 +347,9 @@ TEST(Series, APeriodsFirstDayIsItsWholeUntilTheNext) {
 }
 
 // The periods that close together come in one call, in node order, as the
-// periods one by one come: a board's nights, nights with holes, nodes in
-// any order within a period, one node of many.
+// periods one by one come, and so do a night's days handed on at once:
+// a board's nights, nights with holes, nodes in any order within a period,
+// one node of many, a range.
 TEST(Series, PeriodsClosingTogetherComeAtOnce) {
   auto day_of = [](int node, int date, int64_t calls) {
     NodeDay day;
@@ -365,22 +366,27 @@ TEST(Series, PeriodsClosingTogetherComeAtOnce) {
     Period period;
     bool all_nodes;
     std::vector<std::vector<int>> nights;  // the nodes of each night from March 1st
+    int from = 1, to = 31;                 // the range, its days of March
   } cases[] = {
       {"a board's nights", Period::kDay, true, {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}}},
       {"nights with holes", Period::kDay, true, {{0, 2, 3}, {1}, {0, 3, 7}, {}, {5, 6}}},
+      {"a night's nodes in any order", Period::kDay, true, {{0, 1}, {3, 1, 2}, {0, 4}}},
       {"a week's nodes in any order", Period::kWeek, true, {{3, 1}, {0, 2}, {4}, {1, 0}}},
       {"weeks with a hole",
        Period::kWeek,
        true,
        {{0, 1, 4}, {0, 1, 4}, {0}, {1}, {2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {9}, {8}}},
       {"one node of many", Period::kDay, false, {{0, 1, 2}, {1, 2}, {0, 2}, {2}}},
+      {"the range's nights", Period::kDay, true, {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, 2, 4},
   };
   for (const Case& c : cases) {
-    std::vector<PeriodSummary> one_by_one, at_once;
+    const DayNumber from = CivilDayOf(2027, 3, c.from).number,
+                    to = CivilDayOf(2027, 3, c.to).number;
+    std::vector<PeriodSummary> one_by_one, at_once, by_nights;
     std::vector<size_t> calls;  // the periods of each call
-    Rollup each(c.period, 2, c.all_nodes, kBeforeEveryDay, kAfterEveryDay,
+    Rollup each(c.period, 2, c.all_nodes, from, to,
                 [&](const PeriodSummary& p) { one_by_one.push_back(p); });
-    Rollup together(c.period, 2, c.all_nodes, kBeforeEveryDay, kAfterEveryDay,
+    Rollup together(c.period, 2, c.all_nodes, from, to,
                     Rollup::PeriodsSink([&](std::span<const PeriodSummary> periods) {
                       calls.push_back(periods.size());
                       for (const PeriodSummary& p : periods) {
@@ -388,15 +394,30 @@ TEST(Series, PeriodsClosingTogetherComeAtOnce) {
                         at_once.push_back(p);
                       }
                     }));
+    // A night at a time, as a reducer hands them on.
+    Rollup nights(c.period, 2, c.all_nodes, from, to,
+                  Rollup::PeriodsSink([&](std::span<const PeriodSummary> periods) {
+                    by_nights.insert(by_nights.end(), periods.begin(), periods.end());
+                  }));
     for (size_t night = 0; night < c.nights.size(); ++night) {
+      std::vector<NodeDay> days;
       for (int node : c.nights[night]) {
         const NodeDay day = day_of(node, static_cast<int>(night) + 1, 7 * node + 3);
         each.Add(day);
         together.Add(day);
+        days.push_back(day);
       }
+      nights.AddNight(days);
     }
     each.Finish();
     together.Finish();
+    nights.Finish();
+    ASSERT_EQ(by_nights.size(), one_by_one.size()) << c.name;
+    EXPECT_EQ(nights.Handed(), each.Handed()) << c.name;
+    for (size_t i = 0; i < by_nights.size(); ++i) {
+      ExpectSamePeriod(by_nights[i], one_by_one[i],
+                       c.name + std::string(", by nights, period ") + std::to_string(i));
+    }
     ASSERT_EQ(at_once.size(), one_by_one.size()) << c.name;
     EXPECT_EQ(together.Handed(), each.Handed()) << c.name;
     for (size_t i = 0; i < at_once.size(); ++i) {
