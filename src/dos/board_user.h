@@ -4,6 +4,7 @@
 // history, the work file, a first bulletin) belong to the board's user.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,16 @@ struct [[nodiscard]] BoardUser {
 BoardUser WorkAsBoardUser(std::string_view folder);
 
 // As WorkAsBoardUser, for a folder named by a path that others may change
-// while the program runs (the board maker's): the folder is opened once, its
-// owner taken from what was opened, and it becomes the current directory,
-// so every name the caller then gives relative to it stays in the folder
-// that was checked. A name that was no link when looked at is refused if it
-// has become one.
-BoardUser EnterAsBoardUser(std::string_view folder);
+// while the program runs (the board maker's): the path is walked a name at a
+// time, each opened once and then asked and used through what was opened; a
+// link is read through the link itself, and followed as root only when root
+// made it, otherwise as the user who did (who then works on as that user).
+// The folder's owner comes from what was opened, and it becomes the current
+// directory, so every name the caller then gives relative to it stays in the
+// folder that was checked. `looked_at` is called with each name on the way
+// once it has been looked at and before it is used: where a test stands in
+// for another user who changes a folder meanwhile.
+using LookedAt = std::function<void(const std::string& name)>;
+BoardUser EnterAsBoardUser(std::string_view folder, const LookedAt& looked_at = {});
 
 }  // namespace quorvelt

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,26 +88,75 @@ BoardUser WorkAsBoardUser(std::string_view folder) {
   return BecomeUser(st.st_uid, st.st_gid);
 }
 
-BoardUser EnterAsBoardUser(std::string_view folder) {
-  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
-  struct stat st;
-  const bool link = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-  // A link that a user other than root made is that user's: it is followed
-  // as that user, so it leads only where that user could go anyway.
-  if (link && st.st_uid != 0 && geteuid() == 0) {
-    if (BoardUser user = BecomeUser(st.st_uid, st.st_gid); user.failed) return user;
+namespace {
+
+// The names of `path` from its last to its first, so the next one to walk is
+// at the back and a link's target goes in front of the names after it.
+void PushNames(std::string_view path, std::vector<std::string>* names) {
+  size_t end = path.size();
+  while (end > 0) {
+    const size_t slash = path.find_last_of('/', end - 1);
+    const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    if (end > start) names->emplace_back(path.substr(start, end - start));
+    end = start == 0 ? 0 : start - 1;
   }
-  // The folder is opened once, and what was opened is asked for its owner
-  // and entered: a name looked at and then used again could be swapped for
-  // a link in between. What was no link then is not followed as one now.
-  Descriptor fd(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW)));
-  if (!fd) return Failure("cannot open " + path + ": " + strerror(errno));
-  if (fstat(fd.get(), &st) != 0)
-    return Failure("cannot see who owns " + path + ": " + strerror(errno));
+}
+
+}  // namespace
+
+// The folder is walked a name at a time, each opened itself (a link as the
+// link) and then asked, read and entered through what was opened: a name
+// looked at and then used again could be swapped for another user's link in
+// between, which root would then follow.
+BoardUser EnterAsBoardUser(std::string_view folder, const LookedAt& looked_at) {
+  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+  auto failure = [&path](const char* what) {
+    const int error = errno;
+    return Failure(what + path + ": " + strerror(error));
+  };
+  std::vector<std::string> names;
+  PushNames(path, &names);
+  Descriptor at(open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!at) return failure("cannot open ");
+  constexpr int kMostLinks = 40;  // the kernel's own limit on a path's links
+  int links = 0;
+  struct stat st;
+  while (!names.empty()) {
+    const std::string name = std::move(names.back());
+    names.pop_back();
+    Descriptor fd(openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return failure("cannot open ");
+    if (looked_at) looked_at(name);
+    if (fstat(fd.get(), &st) != 0) return failure("cannot see who owns ");
+    if (S_ISDIR(st.st_mode)) {
+      at = std::move(fd);
+      continue;
+    }
+    errno = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+    if (!S_ISLNK(st.st_mode) || ++links > kMostLinks) return failure("cannot open ");
+    // A link that a user other than root made is that user's: it and all
+    // after it are followed as that user, so they lead only where that user
+    // could go anyway.
+    if (geteuid() == 0 && st.st_uid != 0) {
+      if (BoardUser user = BecomeUser(st.st_uid, st.st_gid); user.failed) return user;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t got = readlinkat(fd.get(), "", target.data(), target.size());
+    if (got < 0) return failure("cannot open ");
+    errno = got == 0 ? ENOENT : ENAMETOOLONG;
+    if (got == 0 || static_cast<size_t>(got) == target.size()) return failure("cannot open ");
+    target.resize(static_cast<size_t>(got));
+    PushNames(target, &names);
+    if (target[0] == '/') {
+      at = Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (!at) return failure("cannot open ");
+    }
+  }
+  if (fstat(at.get(), &st) != 0) return failure("cannot see who owns ");
   if (geteuid() == 0 && st.st_uid != 0) {
     if (BoardUser user = BecomeUser(st.st_uid, st.st_gid); user.failed) return user;
   }
-  if (fchdir(fd.get()) != 0) return Failure("cannot enter " + path + ": " + strerror(errno));
+  if (fchdir(at.get()) != 0) return failure("cannot enter ");
   return {};
 }
 

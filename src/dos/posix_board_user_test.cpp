@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "dos/board_user.h"
 
@@ -32,6 +33,9 @@ class BoardUserTest : public ::testing::Test {
     ASSERT_EQ(chdir(old_cwd_), 0);
     ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
+
+ protected:
+  const std::string& dir() const { return dir_; }
 
  private:
   std::string dir_;
@@ -98,6 +102,92 @@ TEST_F(BoardUserTest, AFolderIsEnteredAsTheOwnerOfWhatWasOpened) {
     ASSERT_EQ(unlink(row.folder), 0);
     ASSERT_EQ(rename("home/old", row.folder), 0);
     unlink((std::string(row.folder) + "/made").c_str());
+  }
+}
+
+// Each link on the way is followed as its maker: root's as root, a user's as
+// that user. Another user who may write a folder on the way (not sticky)
+// swaps a name for a link of theirs the moment it has been looked at: what
+// is followed is still what was looked at, never their link as root.
+TEST_F(BoardUserTest, ALinkIsFollowedAsItWasLookedAt) {
+  const std::string scratch = dir();
+  const struct {
+    std::string folder;
+    const char* swapped;  // the name in open/ swapped once looked at, or nullptr
+    const char* entered;  // the folder it then works in; nullptr: refused
+    uid_t user;
+    std::string problem;  // why it was refused
+  } rows[] = {
+      {"open/board", nullptr, "boards/real", 0, ""},
+      {"open/board", "board", "boards/real", 0, ""},
+      {"open/way/real", "way", "boards/real", 0, ""},
+      {scratch + "/open/way/./real/", "way", "boards/real", 0, ""},
+      {"open/far", nullptr, "boards/real", 0, ""},        // a whole path from the root
+      {"open/chain", nullptr, "boards/real", kUser, ""},  // a user's link the second hop
+      {"open/users", nullptr, nullptr, kUser,             // a user's link to a root-only folder
+       "cannot open open/users: Permission denied"},
+      {"open/file", nullptr, nullptr, 0, "cannot open open/file: Not a directory"},
+      {"open/gone", nullptr, nullptr, 0, "cannot open open/gone: No such file or directory"},
+      {"open/loop", nullptr, nullptr, 0,
+       "cannot open open/loop: Too many levels of symbolic links"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.folder + (row.swapped ? ", swapped" : ""));
+    ASSERT_EQ(system("rm -rf open boards secret && mkdir -p boards/real secret/real open &&"
+                     " touch open/file"),
+              0);
+    ASSERT_EQ(chmod("secret", 0700), 0);
+    ASSERT_EQ(chmod("open", 0777), 0);
+    const std::string far = scratch + "/boards/real";
+    for (auto [name, to, users] :
+         {std::tuple{"board", "../boards/real", false}, std::tuple{"way", "../boards", false},
+          std::tuple{"far", far.c_str(), false}, std::tuple{"chain", "hop", false},
+          std::tuple{"hop", "../boards/real", true}, std::tuple{"users", "../secret/real", true},
+          std::tuple{"gone", "../nothing", false}, std::tuple{"loop", "loop", false},
+          std::tuple{".board", "../secret/real", true}, std::tuple{".way", "../secret", true}}) {
+      const std::string link = std::string("open/") + name;
+      ASSERT_EQ(symlink(to, link.c_str()), 0);
+      if (users) {
+        ASSERT_EQ(lchown(link.c_str(), kUser, kUser), 0);
+      }
+    }
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      bool swapped = false;
+      const BoardUser user = EnterAsBoardUser(row.folder, [&](const std::string& name) {
+        if (row.swapped == nullptr || name != row.swapped || swapped) return;
+        swapped = true;  // their link, made beforehand, renamed over the name
+        const std::string at = "open/" + name, theirs = "open/." + name;
+        if (rename((scratch + "/" + theirs).c_str(), (scratch + "/" + at).c_str()) != 0) _exit(8);
+      });
+      struct stat here = {};
+      const ino_t in = user.failed || stat(".", &here) != 0 ? 0 : here.st_ino;
+      const uid_t as = geteuid();
+      if (write(told[1], &in, sizeof in) != sizeof in ||
+          write(told[1], &as, sizeof as) != sizeof as ||
+          write(told[1], user.problem.data(), user.problem.size()) < 0) {
+        _exit(9);
+      }
+      _exit(swapped == (row.swapped != nullptr) ? 0 : 7);
+    }
+    close(told[1]);
+    ino_t in = 0;
+    uid_t as = 0;
+    char problem[256] = {};
+    ASSERT_EQ(read(told[0], &in, sizeof in), static_cast<ssize_t>(sizeof in));
+    ASSERT_EQ(read(told[0], &as, sizeof as), static_cast<ssize_t>(sizeof as));
+    ASSERT_GE(read(told[0], problem, sizeof problem - 1), 0);
+    close(told[0]);
+    EXPECT_EQ(ExitStatusOf(child), 0) << "7: the name was not looked at";
+    struct stat meant = {};
+    if (row.entered != nullptr) {
+      ASSERT_EQ(stat(row.entered, &meant), 0);
+    }
+    EXPECT_EQ(in, row.entered == nullptr ? 0 : meant.st_ino);
+    EXPECT_EQ(as, row.user);
+    EXPECT_EQ(problem, row.problem);
   }
 }
 

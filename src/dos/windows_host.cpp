@@ -537,7 +537,7 @@ void WindowsHost::ReleaseSignals() {
 // the account it was given.
 BoardUser WorkAsBoardUser(std::string_view) { return {}; }
 
-BoardUser EnterAsBoardUser(std::string_view folder) {
+BoardUser EnterAsBoardUser(std::string_view folder, const LookedAt&) {
   const std::string path = folder.empty() ? std::string(".") : std::string(folder);
   if (SetCurrentDirectoryA(path.c_str())) return {};
   BoardUser result;
