@@ -243,10 +243,27 @@ bool MayFollowLink(const std::string& link, const struct stat& link_st) {
   return !shared || link_st.st_uid == folder.st_uid || link_st.st_uid == geteuid();
 }
 
+// The same rule for the links among the folders on the way to `path`, which
+// the kernel follows: where it is not set to keep the rule itself
+// (fs.protected_symlinks), another user's link to a folder of root's would
+// take the output there.
+bool MayFollowFolders(const std::string& path, NameLookups& lookups) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    struct stat st;
+    // What is not there holds no link further on either.
+    if (lookups.Lstat(folder, &st) != 0) return true;
+    if (S_ISLNK(st.st_mode) && !MayFollowLink(folder, st)) return false;
+  }
+  return true;
+}
+
 // FollowLinks, each hop's lstat asked of the operation's lookups.
 Result<std::string> FollowLinks(std::string path, NameLookups& lookups) {
   constexpr int kMostLinks = 40;  // as the kernel allows
   for (int hops = 0; hops <= kMostLinks; ++hops) {
+    if (!MayFollowFolders(path, lookups)) return HostFailure(HostError::kAccessDenied);
     struct stat st;
     if (lookups.Lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     // The links are read here, not by the kernel, so its rule for a folder

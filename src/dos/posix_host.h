@@ -28,7 +28,7 @@ std::string ResolveDosName(std::string_view name);
 // "access denied" at a link it may not follow: as the kernel's protected
 // links have it, in a sticky folder that its group or everyone may write
 // (/tmp) only a link made by the folder's owner or by the user this process
-// works as is followed.
+// works as is followed, at the name and among the folders on its way.
 Result<std::string> FollowLinks(std::string path);
 
 // The CPUs a process may use: `affinity` (the CPUs of its mask) lowered to

@@ -121,25 +121,34 @@ kinds_case() {
 }
 
 # shared_folder_case PROGRAM ARGS...: as root, the output @OUT named through
-# a link in a sticky folder everyone may write (as /tmp): a link another user
-# planted there is refused, status 1 and "Access denied", and its target,
-# root's, keeps its bytes; root's own link there is followed.
+# a link in a sticky folder everyone may write (as /tmp), as the output's
+# name or as a folder on its way: a link another user planted there is
+# refused, status 1 and "Access denied", and its target, root's, keeps its
+# bytes (a root-only folder gets no file); root's own link there is followed.
 shared_folder_case() {
   mkdir -m 1777 shared
-  printf 'ROOT ONLY' >root.file
-  chmod 600 root.file
-  ln -s ../root.file shared/planted.out
-  chown -h 65534:65534 shared/planted.out
+  mkdir -m 700 root.dir
+  printf 'ROOT ONLY' >root.dir/file.out
+  chmod 600 root.dir/file.out
+  ln -s ../root.dir/file.out shared/planted.out
+  ln -s ../root.dir shared/planted.dir
+  chown -h 65534:65534 shared/planted.out shared/planted.dir
+  local name
+  for name in shared/planted.out shared/planted.dir/file.out shared/planted.dir/new.out; do
+    run_output "$name" "$@"
+    [ "$status" -eq 1 ] || fail "$* onto $name through another user's link: status $status"
+    grep -qF ": $name: Access denied" err.txt || fail "$* onto $name: $(cat err.txt)"
+    [ "$(cat root.dir/file.out)" = 'ROOT ONLY' ] && [ "$(ls -A root.dir)" = file.out ] ||
+      fail "$* onto $name wrote in root's folder through another user's link: $(ls -A root.dir)"
+  done
+  chown -h 0:0 shared/planted.out shared/planted.dir
   run_output shared/planted.out "$@"
-  [ "$status" -eq 1 ] || fail "$* through another user's link: status $status"
-  grep -q ': shared/planted.out: Access denied' err.txt ||
-    fail "$* through another user's link: $(cat err.txt)"
-  [ "$(cat root.file)" = 'ROOT ONLY' ] || fail "$* wrote root's file through another user's link"
-  chown -h 0:0 shared/planted.out
-  run_output shared/planted.out "$@"
-  [ "$status" -eq 0 ] && [ "$(cat root.file)" != 'ROOT ONLY' ] ||
+  [ "$status" -eq 0 ] && [ "$(cat root.dir/file.out)" != 'ROOT ONLY' ] ||
     fail "$* through root's own link: status $status: $(cat err.txt)"
-  rm -rf shared root.file
+  run_output shared/planted.dir/new.out "$@"
+  [ "$status" -eq 0 ] && [ -s root.dir/new.out ] ||
+    fail "$* through root's own link to a folder: status $status: $(cat err.txt)"
+  rm -rf shared root.dir
 }
 
 # full_disk_case PROGRAM ARGS...: as root, a disk that fills as the output is
