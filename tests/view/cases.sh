@@ -34,6 +34,10 @@ case "$case_name" in
     expect 1 "quorvelt-view: FIFO: not a regular file" FIFO
     expect 1 "quorvelt-view: NONE.BLT: File not found" NONE.BLT
     expect 1 "quorvelt-view: NODIR/X.BLT: Path not found" NODIR/X.BLT
+    ln -s LOOP LOOP
+    ln -s NONE.BLT DANGLING
+    expect 1 "quorvelt-view: LOOP: Path not found" LOOP
+    expect 1 "quorvelt-view: DANGLING: File not found" DANGLING
     expect 1 "quorvelt-view: BIG.BLT: larger than 64 MiB" BIG.BLT
     truncate -s $((64 * 1024 * 1024 + 1)) OVER.BLT
     expect 1 "quorvelt-view: OVER.BLT: larger than 64 MiB" --html over.html OVER.BLT
@@ -46,6 +50,14 @@ case "$case_name" in
     fi
     expect 0 "" "$bulletin"
     grep -q 'Quorvelt Daily Board Report' out.txt || fail "the bulletin was not shown"
+    # One its reader may not read: root here works as the folder's owner.
+    if [ "$(id -u)" -eq 0 ]; then
+      cp "$bulletin" SHUT.BLT
+      chmod 000 SHUT.BLT
+      chown -R 65534:65534 .
+      expect 1 "quorvelt-view: SHUT.BLT: Access denied" --html shut.html SHUT.BLT
+      [ -e shut.html ] && fail "a page was made of a file that cannot be read"
+    fi
     ;;
   options)
     expect 2 "unknown option '--pgn'" --pgn x.png "$bulletin"
@@ -194,6 +206,19 @@ PY
     grep -q '<html' drive/PCB/page.htm || fail "no page under the drive"
     expect 1 "quorvelt-view: C:\PCB\GEN\blt3: Access denied" --png 'C:\PCB\GEN\blt3' 'C:\PCB\GEN\BLT3'
     expect 1 "quorvelt-view: D:\X.BLT: Invalid drive spec" 'D:\X.BLT'
+    # Names that climb past the drive's root stay on the drive: a file beside
+    # the drive's folder is not found, and an output lands in the drive's root.
+    cp "$bulletin" OUTSIDE.BLT
+    cd drive/PCB || exit 1
+    for name in 'C:\..\OUTSIDE.BLT' 'C:..\..\OUTSIDE.BLT' '..\..\OUTSIDE.BLT' '\..\OUTSIDE.BLT'; do
+      expect 1 "quorvelt-view: $name: File not found" --plain "$name"
+    done
+    for name in 'C:\..\CLIMB.HTM' '..\..\..\CLIMB.HTM' 'C:GEN\..\..\..\CLIMB.HTM'; do
+      expect 0 "" --html "$name" 'GEN\BLT3'
+      [ -f ../CLIMB.HTM ] || fail "--html $name: no page in the drive's root"
+      rm -f ../CLIMB.HTM
+    done
+    [ -e "$scratch/CLIMB.HTM" ] && fail "a page was made beside the drive"
     ;;
   kinds_and_owners)
     # What stands under an output's name decides how it is written.
