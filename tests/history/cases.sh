@@ -492,6 +492,18 @@ EOF
     status=$?
     status_is 1
     complains "quorvelt-history: standard output: No space left on device"
+    # Standard input and output closed: the change is made as it would be,
+    # the history taking none of the text, which is said to be lost.
+    "$tool" drop-last-run <&- >&- 2>err.txt
+    status=$?
+    status_is 0
+    complains "quorvelt-history: standard output: Bad file descriptor; the change is made"
+    same Quorvelt.Dat dos.dat
+    same Quorvelt.Bak doubled.dat
+    "$tool" nights <&- >&- 2>err.txt
+    status=$?
+    status_is 1
+    complains "quorvelt-history: standard output: Bad file descriptor"
     mkdir long && cd long || fail "no folder"
     "$make_board" . --days 3000 --nodes 1 --end 12-20-1991 >/dev/null
     ends_by_sigpipe "$tool" nights || fail "a closed pipe did not end the tool by SIGPIPE, quietly"

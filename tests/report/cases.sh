@@ -116,6 +116,52 @@ case "$case_name" in
     line="As of 12/21/26: this week $(grouped "$week") calls, this month $(grouped "$month") calls"
     LC_ALL=C grep -qF "$line" two.blt || fail "no '$line' in the bulletin: $(LC_ALL=C grep -a 'As of' two.blt)"
     ;;
+  history_inputs)
+    # A history that is not one says why, at once (a FIFO without a writer
+    # never holds the report), and nothing is written; a torn last record is
+    # left out. Each row: the history's name, the status, what standard
+    # error says (a pattern: the summary names the node, the export does not).
+    cp Quorvelt.Dat TORN.DAT && printf 'torn!!!' >>TORN.DAT
+    cp Quorvelt.Dat "$scratch/OUTSIDE.DAT"
+    mkfifo FIFO.DAT
+    mkdir DIR.DAT
+    ln -s LOOP.DAT LOOP.DAT
+    ln -s NONE.DAT DANGLING.DAT
+    if [ "$(id -u)" -eq 0 ]; then
+      mknod ZERO.DAT c 1 5
+      cp Quorvelt.Dat SHUT.DAT && chmod 000 SHUT.DAT
+      chown -R 65534:65534 .  # a root run here works as the folder's owner
+      chmod 755 "$scratch"
+    fi
+    export QUORVELT_DRIVE_C=$PWD  # the board is C:'s root
+    while IFS='|' read -r history want says; do
+      [ -e "$history" ] || [ -L "$history" ] || [[ $history == *'\'* ]] || continue
+      for command in "summary" "html out.file" "export --csv"; do
+        rm -f out.file
+        # shellcheck disable=SC2086 # the command's words
+        expect "$want" --history "$history" $command
+        row="--history $history $command"
+        if [ "$want" -ne 0 ]; then
+          # The row's text as a pattern, its backslashes as themselves.
+          [[ "$(cat err.txt)" == "quorvelt-report: "${says//\\/\\\\} ]] || fail "$row: $(cat err.txt)"
+          [ -e out.file ] || [ -s out.txt ] && fail "$row: something was written"
+        fi
+      done
+    done <<'EOF'
+TORN.DAT|0|
+FIFO.DAT|1|no entries*in FIFO.DAT
+ZERO.DAT|1|no entries*in ZERO.DAT
+DIR.DAT|1|DIR.DAT: Access denied
+LOOP.DAT|1|LOOP.DAT: Path not found
+DANGLING.DAT|1|DANGLING.DAT: File not found
+SHUT.DAT|1|SHUT.DAT: Access denied
+C:\..\OUTSIDE.DAT|1|C:\..\OUTSIDE.DAT: File not found
+..\OUTSIDE.DAT|1|..\OUTSIDE.DAT: File not found
+EOF
+    # An output that climbs past the drive's root is made there, not beside it.
+    expect 0 html 'C:\..\CLIMB.HTM'
+    [ -f CLIMB.HTM ] && [ ! -e "$scratch/CLIMB.HTM" ] || fail "the page climbed off the drive"
+    ;;
   configuration)
     # The page's and the bulletin's title and colours come from the
     # configuration: the one --config names, else Quorvelt.cfg where it is

@@ -73,6 +73,15 @@ case "$case_name" in
       cmp -s out.txt file.out || fail "$command to standard output is not the file's bytes"
       [ -e ./- ] && fail "$command wrote a file named -"
     done
+    # Standard input and output closed: said, and no file takes the text.
+    for command in "export --csv" "summary --by day" "chart --svg -" "html -"; do
+      # shellcheck disable=SC2086
+      timeout 60 "$report" $command <&- >&- 2>err.txt
+      status=$?
+      [ "$status" -eq 1 ] || fail "$command with standard output closed: status $status"
+      grep -qx 'quorvelt-report: standard output: Bad file descriptor' err.txt ||
+        fail "$command with standard output closed: $(cat err.txt)"
+    done
     # The system's reason when standard output cannot take it.
     need_root
     mknod full.dev c 1 7
