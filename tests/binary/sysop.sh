@@ -3,13 +3,13 @@
 # letters, one saved with LF line ends, the opt-in exit status, and the
 # board maker's command line.
 #
-#   sysop.sh CASE QUORVELT MAKE_BOARD
+#   sysop.sh CASE QUORVELT MAKE_BOARD HOLD_LOCK
 #   sysop.sh --list
 set -uo pipefail
 # --list, and the helpers: fail, skip, need, the clock.
 source "$(dirname "$0")/../lib/common.sh"
 case_name=$1
-quorvelt=$(realpath "$2") make_board=$(realpath "$3")
+quorvelt=$(realpath "$2") make_board=$(realpath "$3") hold_lock=$(realpath "$4")
 in_scratch sysop
 
 # run [ENV=VALUE...] [-- ARGS...]: one run in the current directory; its
@@ -256,6 +256,30 @@ print(" ".join(str(struct.unpack_from("<h", data, i + 2)[0]) for i in range(0, l
     [ "$(cat elsewhere.dat)" = elsewhere ] && [ -L b/QUORVELT.DAT ] || fail "written through a link"
     [ -e b/PCBSTATS.DAT ] && fail "a file was made before the refusal"
     rm b/QUORVELT.DAT
+    # A read-only file, or one another program locks, is refused before any
+    # file is written; the board stays as it was.
+    "$make_board" b --days 3 --force >/dev/null || fail "the board was not made again"
+    for kind in read-only locked; do
+      for name in PCBSTATS.DAT Quorvelt.cfg Quorvelt.Dat; do
+        if [ "$kind" = read-only ]; then
+          chmod 444 "b/$name"
+          says="b/$name: Read-only conflict"
+        else
+          coproc LOCK { "$hold_lock" "b/$name"; }
+          read -r -u "${LOCK[0]}" word
+          [ "$word" = locked ] || fail "the helper could not lock b/$name"
+          says="b/$name: Sharing conflict"
+        fi
+        before=$(cd b && md5sum ./*)
+        timeout 20 "$make_board" b --days 5 --force >out.txt 2>&1
+        status=$?
+        [ "$kind" = locked ] && { exec {LOCK[1]}>&-; wait; }
+        chmod 644 "b/$name"
+        [ "$status" -eq 1 ] || fail "a $kind $name: status $status"
+        [ "$(cat out.txt)" = "quorvelt-make-board: $says" ] || fail "a $kind $name: $(cat out.txt)"
+        [ "$(cd b && md5sum ./*)" = "$before" ] || fail "a $kind $name: the board changed"
+      done
+    done
     # Owner and mode kept on --force; a new board the umask's; a device a stream.
     if [ "$(id -u)" -eq 0 ]; then
       rm -f b/PCBSTATS.DAT
