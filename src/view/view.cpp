@@ -123,7 +123,10 @@ Result<Options, ViewFailure> Parse(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--png" || arg == "--html") {
-      if (i + 1 >= args.size()) return Wrong(ViewReason::kNeedsFileName, arg);
+      // An empty name would be taken as no such output, the run as a success.
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return Wrong(ViewReason::kNeedsFileName, arg);
+      }
       (arg == "--png" ? o.png : o.html) = args[++i];
     } else if (arg == "--top") {
       const std::string value = i + 1 < args.size() ? args[++i] : "";

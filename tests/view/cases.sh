@@ -62,6 +62,9 @@ case "$case_name" in
   options)
     expect 2 "unknown option '--pgn'" --pgn x.png "$bulletin"
     expect 2 "option '--png' needs a file name" "$bulletin" --png
+    expect 2 "option '--png' needs a file name" --png "" --html page.html "$bulletin"
+    expect 2 "option '--html' needs a file name" --html "" "$bulletin"
+    [ -s out.txt ] || [ -e page.html ] && fail "an empty output name was taken as none"
     expect 2 "no display file named"
     expect 2 "'two' is a second" "$bulletin" two
     for top in "" -5 x 2x; do
