@@ -51,10 +51,11 @@ inline int DigitCount(uint64_t v) {
   return below + (v >= kPowers[below] ? 1 : 0);
 }
 
-// `v`'s digits ending at `end`, two at a time from the last; the caller
-// gives a 32-bit `v` where it fits (a counter always does), for cheaper steps.
+// `v`'s digits ending at `end`, two at a time from the last; returns the
+// first. The caller gives a 32-bit `v` where it fits (a counter always
+// does), for cheaper steps.
 template <typename Unsigned>
-inline void PutDigitsBack(char* end, Unsigned v) {
+inline char* PutDigitsBack(char* end, Unsigned v) {
   char* p = end;
   while (v >= 100) {
     p -= 2;
@@ -62,10 +63,22 @@ inline void PutDigitsBack(char* end, Unsigned v) {
     v /= 100;
   }
   if (v >= 10) {
-    std::memcpy(p - 2, kDigitPairs + 2 * v, 2);
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
   } else {
-    p[-1] = static_cast<char>('0' + v);
+    *--p = static_cast<char>('0' + v);
   }
+  return p;
+}
+
+// `n` as PutNumber writes it, ending at `end`; returns its first byte. Made
+// from its last digit back, its length is never worked out: a text made
+// from its end needs none.
+inline char* PutNumberBack(char* end, int64_t n) {
+  const uint64_t v = n < 0 ? ~static_cast<uint64_t>(n) + 1 : static_cast<uint64_t>(n);
+  char* p = v <= UINT32_MAX ? PutDigitsBack(end, static_cast<uint32_t>(v)) : PutDigitsBack(end, v);
+  if (n < 0) *--p = '-';
+  return p;
 }
 
 // `n` in decimal as std::to_chars writes it (a minus, no leading zeros), at

@@ -14,9 +14,13 @@
 namespace quorvelt {
 namespace {
 
+// Both ways a number is written, which must agree: from its first digit
+// on, and from its last back.
 std::string Put(int64_t n) {
-  char text[24];
-  return std::string(text, PutNumber(text, n));
+  char text[24], back[24];
+  const std::string forward(text, PutNumber(text, n));
+  const std::string backward(PutNumberBack(back + sizeof back, n), back + sizeof back);
+  return forward == backward ? forward : forward + " | back: " + backward;
 }
 
 std::string ToChars(int64_t n) {

@@ -386,68 +386,85 @@ class DateText {
   bool made_ = false;
 };
 
-// `date` is the day's ISO text.
-char* PutExportCsv(char* text, const NodeDay& day, const char* date) {
-  std::memcpy(text, date, 10);
-  char* at = text + 10;
-  *at++ = ',';
-  at = PutNumber(at, day.node);
+// The row ending at `end`, made from its last byte back (no number's
+// length worked out); returns its first byte. `date` is the day's ISO text.
+char* PutExportCsvBack(char* end, const NodeDay& day, const char* date) {
+  char* p = end - 3;
+  std::memcpy(p, day.reset ? "1\r\n" : "0\r\n", 3);
+  // Each field written out, no list of them made a row: a number, then
+  // the comma before it.
+  auto field = [&p](int64_t n) {
+    p = PutNumberBack(p, n);
+    *--p = ',';
+  };
+  *--p = ',';
+  if (day.first) {  // no activity, no span: empty fields
+    p -= 5;
+    std::memcpy(p, ",,,,,", 5);
+  } else {
+    const Counters& a = day.activity;
+    field(day.span_days);
+    field(a.uploads);
+    field(a.downloads);
+    field(a.messages);
+    field(a.calls);
+  }
   const Counters& t = day.totals;
-  for (int64_t n : {t.calls, t.messages, t.downloads, t.uploads}) {
-    *at++ = ',';
-    at = PutNumber(at, n);
-  }
-  const Counters& a = day.activity;
-  for (int64_t n : {a.calls, a.messages, a.downloads, a.uploads}) {
-    *at++ = ',';
-    if (!day.first) at = PutNumber(at, n);
-  }
-  *at++ = ',';
-  if (!day.first) at = PutNumber(at, day.span_days);
-  *at++ = ',';
-  *at++ = day.reset ? '1' : '0';
-  *at++ = '\r';
-  *at++ = '\n';
-  return at;
+  field(t.uploads);
+  field(t.downloads);
+  field(t.messages);
+  field(t.calls);
+  field(day.node);
+  p -= 10;
+  std::memcpy(p, date, 10);
+  return p;
 }
 
 }  // namespace
 
 void AppendExportCsv(std::string& out, const NodeDay& day) {
   char text[kExportCsvRoom];
-  out.append(text, static_cast<size_t>(PutExportCsv(text, day, DateText().Of(day.day)) - text));
+  char* const end = text + sizeof text;
+  const char* start = PutExportCsvBack(end, day, DateText().Of(day.day));
+  out.append(start, static_cast<size_t>(end - start));
 }
 
 namespace {
 
-// The export's rows of `days`, each put(at, day, date text) in at most
-// `room` bytes, gathered in a block and appended a block at a time.
-template <typename Put>
-void AppendExportRows(std::string& out, std::span<const NodeDay> days, size_t room, Put put) {
+// The export's rows of `days` in turn, each made by put(end, day, its
+// index in `days`, date text) from its last byte back in at most `room`
+// bytes: a block's rows from the last back, as many as always fit, then
+// appended, a block at a time.
+template <typename PutBack>
+void AppendExportRows(std::string& out, std::span<const NodeDay> days, size_t room, PutBack put) {
   char block[64 * 1024];
-  char* at = block;
+  const size_t rows = sizeof block / room;
+  char* const end = block + sizeof block;
   DateText date;
-  for (const NodeDay& day : days) {
-    if (static_cast<size_t>(block + sizeof block - at) < room) {
-      out.append(block, static_cast<size_t>(at - block));
-      at = block;
+  for (size_t first = 0; first < days.size(); first += rows) {
+    char* at = end;
+    for (size_t i = std::min(days.size(), first + rows); i-- > first;) {
+      at = put(at, days[i], i, date.Of(days[i].day));
     }
-    at = put(at, day, date.Of(day.day));
+    out.append(at, static_cast<size_t>(end - at));
   }
-  out.append(block, static_cast<size_t>(at - block));
 }
 
 }  // namespace
 
 void AppendExportCsvRows(std::string& out, std::span<const NodeDay> days) {
-  AppendExportRows(out, days, kExportCsvRoom, PutExportCsv);
+  AppendExportRows(out, days, kExportCsvRoom,
+                   [](char* end, const NodeDay& day, size_t, const char* date) {
+                     return PutExportCsvBack(end, day, date);
+                   });
 }
 
 namespace {
 
 // A key of the export's JSON (`, "calls": `), made from the counters' names
-// at compile time and copied as one fixed block of its room: no length is
-// looked up and no call made a field.
+// at compile time, right-aligned in a fixed block of its room: a row is made
+// from its end back, and a key is one copy of its block ending where it
+// ends, with no length looked up nor call made a field.
 struct JsonKey {
   static constexpr size_t kRoom = 32;
   char text[kRoom] = {};
@@ -455,71 +472,84 @@ struct JsonKey {
 };
 constexpr JsonKey MakeJsonKey(std::string_view name, std::string_view suffix) {
   JsonKey key;
-  for (std::string_view part : {std::string_view(", \""), name, suffix, std::string_view("\": ")}) {
-    for (char c : part) key.text[key.size++] = c;
+  const std::string_view parts[] = {", \"", name, suffix, "\": "};
+  for (std::string_view part : parts) key.size += part.size();
+  size_t at = JsonKey::kRoom - key.size;
+  for (std::string_view part : parts) {
+    for (char c : part) key.text[at++] = c;
   }
   return key;
 }
-constexpr std::array<JsonKey, kCounterCount> JsonKeys(std::string_view suffix) {
-  std::array<JsonKey, kCounterCount> keys;
-  for (int i = 0; i < kCounterCount; ++i)
-    keys[static_cast<size_t>(i)] = MakeJsonKey(kCounterPlural[i], suffix);
-  return keys;
-}
-constexpr std::array<JsonKey, kCounterCount> kTotalKeys = JsonKeys(""), kDayKeys = JsonKeys("_day");
+constexpr JsonKey kTotalKeys[kCounterCount] = {
+    MakeJsonKey("calls", ""), MakeJsonKey("messages", ""), MakeJsonKey("downloads", ""),
+    MakeJsonKey("uploads", "")};
+constexpr JsonKey kDayKeys[kCounterCount] = {
+    MakeJsonKey("calls", "_day"), MakeJsonKey("messages", "_day"), MakeJsonKey("downloads", "_day"),
+    MakeJsonKey("uploads", "_day")};
 constexpr JsonKey kSpanKey = MakeJsonKey("span_days", "");
-static_assert(kDayKeys[2].size + 1 < JsonKey::kRoom);  // the longest, ", \"downloads_day\": "
+static_assert(kDayKeys[2].size < JsonKey::kRoom);  // the longest, ", \"downloads_day\": "
+static_assert(std::string_view(kCounterPlural[2]) == "downloads");
 
-char* PutKey(char* at, const JsonKey& key) {
-  std::memcpy(at, key.text, JsonKey::kRoom);
-  return at + key.size;
+// The key ending at `end`; returns its first byte. Its block's room before
+// it is written over too: what comes before it is written after.
+char* PutKeyBack(char* end, const JsonKey& key) {
+  std::memcpy(end - JsonKey::kRoom, key.text, JsonKey::kRoom);
+  return end - key.size;
 }
 template <size_t N>
-char* PutText(char* at, const char (&text)[N]) {
-  std::memcpy(at, text, N - 1);
-  return at + N - 1;
+char* PutTextBack(char* end, const char (&text)[N]) {
+  std::memcpy(end - (N - 1), text, N - 1);
+  return end - (N - 1);
 }
 
-}  // namespace
-
-namespace {
-
 // Its keys, the date and eleven numbers of at most 20 bytes always fit in
-// this room, with a key's full room past the last: no room is checked a field.
+// this room, with a key's full room before the first: no room is checked a
+// field.
 constexpr size_t kExportJsonRoom = 640;
 static_assert(kExportJsonRoom >= 24 + 10 + 11 * (JsonKey::kRoom + 20) + 24);
 
-// `date` is the day's ISO text.
-char* PutExportJson(char* text, const NodeDay& day, bool first, const char* date) {
-  char* at = first ? PutText(text, "\n  {\"date\": \"") : PutText(text, ",\n  {\"date\": \"");
-  std::memcpy(at, date, 10);
-  at = PutText(at + 10, "\", \"node\": ");
-  at = PutNumber(at, day.node);
-  for (int i = 0; i < kCounterCount; ++i) {
-    at = PutKey(at, kTotalKeys[static_cast<size_t>(i)]);
-    at = PutNumber(at, CounterValue(day.totals, i));
+// The object ending at `end`, made from its last byte back; returns its
+// first byte. `date` is the day's ISO text; `first` leaves out the separator.
+char* PutExportJsonBack(char* end, const NodeDay& day, bool first, const char* date) {
+  char* p =
+      day.reset ? PutTextBack(end, ", \"reset\": true}") : PutTextBack(end, ", \"reset\": false}");
+  auto field = [&p](int64_t n, const JsonKey& key) { p = PutKeyBack(PutNumberBack(p, n), key); };
+  if (day.first) {  // no activity, no span
+    p = PutTextBack(p,
+                    ", \"calls_day\": null, \"messages_day\": null, \"downloads_day\": null, "
+                    "\"uploads_day\": null, \"span_days\": null");
+  } else {
+    const Counters& a = day.activity;
+    field(day.span_days, kSpanKey);
+    field(a.uploads, kDayKeys[3]);
+    field(a.downloads, kDayKeys[2]);
+    field(a.messages, kDayKeys[1]);
+    field(a.calls, kDayKeys[0]);
   }
-  for (int i = 0; i < kCounterCount; ++i) {
-    at = PutKey(at, kDayKeys[static_cast<size_t>(i)]);
-    at = day.first ? PutText(at, "null") : PutNumber(at, CounterValue(day.activity, i));
-  }
-  at = PutKey(at, kSpanKey);
-  at = day.first ? PutText(at, "null") : PutNumber(at, day.span_days);
-  return day.reset ? PutText(at, ", \"reset\": true}") : PutText(at, ", \"reset\": false}");
+  const Counters& t = day.totals;
+  field(t.uploads, kTotalKeys[3]);
+  field(t.downloads, kTotalKeys[2]);
+  field(t.messages, kTotalKeys[1]);
+  field(t.calls, kTotalKeys[0]);
+  p = PutTextBack(PutNumberBack(p, day.node), "\", \"node\": ") - 10;
+  std::memcpy(p, date, 10);
+  return first ? PutTextBack(p, "\n  {\"date\": \"") : PutTextBack(p, ",\n  {\"date\": \"");
 }
 
 }  // namespace
 
 void AppendExportJson(std::string& out, const NodeDay& day, bool first) {
   char text[kExportJsonRoom];
-  out.append(text,
-             static_cast<size_t>(PutExportJson(text, day, first, DateText().Of(day.day)) - text));
+  char* const end = text + sizeof text;
+  const char* start = PutExportJsonBack(end, day, first, DateText().Of(day.day));
+  out.append(start, static_cast<size_t>(end - start));
 }
 
 void AppendExportJsonRows(std::string& out, std::span<const NodeDay> days, int64_t first_row) {
   AppendExportRows(out, days, kExportJsonRoom,
-                   [&first_row](char* at, const NodeDay& day, const char* date) {
-                     return PutExportJson(at, day, first_row++ == 0, date);
+                   [first_row](char* end, const NodeDay& day, size_t i, const char* date) {
+                     return PutExportJsonBack(end, day, first_row + static_cast<int64_t>(i) == 0,
+                                              date);
                    });
 }
 

@@ -201,10 +201,11 @@ TEST(Formats, ThePeriodsOfACallAreTheirRowsOneByOne) {
   }
 }
 
-// An export's rows gathered in a block are the rows made one at a time,
-// whatever their widths: rows of every number at its most digits, mixed
-// with short ones, end at every distance from the block's edge; a date's
-// text is made once for the rows that share it and anew when it changes.
+// An export's rows are their fields joined, and gathered in a block they
+// are the rows made one at a time, whatever their widths: rows of every
+// number at its most digits, mixed with short ones, end at every distance
+// from the block's edge; a date's text is made once for the rows that
+// share it and anew when it changes.
 TEST(Formats, ExportRowsInABlockAreTheRowsOneByOne) {
   std::vector<NodeDay> days;
   for (int i = 0; i < 4000; ++i) {
@@ -220,8 +221,35 @@ TEST(Formats, ExportRowsInABlockAreTheRowsOneByOne) {
     day.reset = i % 2 == 0;
     days.push_back(day);
   }
+  // Each row as its fields say, joined the plain way.
+  std::string expected_csv, expected_json;
+  for (size_t i = 0; i < days.size(); ++i) {
+    const NodeDay& d = days[i];
+    auto or_null = [&d](int64_t n, const char* none) {
+      return d.first ? std::string(none) : std::to_string(n);
+    };
+    expected_csv += IsoDate(d.day) + "," + std::to_string(d.node);
+    for (int c = 0; c < kCounterCount; ++c)
+      expected_csv += "," + std::to_string(CounterValue(d.totals, c));
+    for (int c = 0; c < kCounterCount; ++c)
+      expected_csv += "," + or_null(CounterValue(d.activity, c), "");
+    expected_csv += "," + or_null(d.span_days, "") + (d.reset ? ",1\r\n" : ",0\r\n");
+    expected_json += std::string(i == 0 ? "\n" : ",\n") + "  {\"date\": \"" + IsoDate(d.day) +
+                     "\", \"node\": " + std::to_string(d.node);
+    for (int c = 0; c < kCounterCount; ++c) {
+      expected_json += std::string(", \"") + kCounterPlural[c] +
+                       "\": " + std::to_string(CounterValue(d.totals, c));
+    }
+    for (int c = 0; c < kCounterCount; ++c) {
+      expected_json += std::string(", \"") + kCounterPlural[c] +
+                       "_day\": " + or_null(CounterValue(d.activity, c), "null");
+    }
+    expected_json += ", \"span_days\": " + or_null(d.span_days, "null") +
+                     (d.reset ? ", \"reset\": true}" : ", \"reset\": false}");
+  }
   std::string one_by_one, gathered = "head\r\n";
   for (const NodeDay& day : days) AppendExportCsv(one_by_one, day);
+  EXPECT_TRUE(one_by_one == expected_csv);
   AppendExportCsvRows(gathered, days);
   EXPECT_TRUE(gathered == "head\r\n" + one_by_one) << gathered.size() << " bytes";
   for (int64_t first_row : {int64_t{0}, int64_t{7}}) {
@@ -230,6 +258,9 @@ TEST(Formats, ExportRowsInABlockAreTheRowsOneByOne) {
     for (const NodeDay& day : days) AppendExportJson(json_one_by_one, day, row++ == 0);
     AppendExportJsonRows(json_gathered, days, first_row);
     EXPECT_TRUE(json_gathered == "[" + json_one_by_one) << "from row " << first_row;
+    if (first_row == 0) {
+      EXPECT_TRUE(json_one_by_one == expected_json);
+    }
   }
 }
 
