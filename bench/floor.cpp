@@ -12,6 +12,16 @@
 //       N times: PROGRAM, then the floor as a process of its own; prints
 //       each pair (wall, user and system ms) and the medians, the ratio
 //       being the median of the pairs' ratios.
+//   quorvelt_floor versus N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...
+//                  [-- PROGRAM ARGS...]...
+//       N rounds of every PROGRAM beside the floor, all from this one
+//       process with no pause between runs (one floor first, not counted);
+//       each build's order within its pair turns about round by round
+//       (program first, then floor first), so neither
+//       always runs first (after the pause of the round before, which the
+//       first run of a turn pays in idle cores and cold caches) nor always
+//       after the other. Prints per PROGRAM one line of medians, and the
+//       ratio by order, so an order that still matters shows.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -154,6 +164,52 @@ int Pairs(int n, const std::vector<std::string>& floor_args,
   return 0;
 }
 
+struct Build {
+  std::vector<std::string> argv;
+  std::vector<double> wall, user, system, floor, ratio, ratio_first, ratio_second;
+};
+
+// The medians of each build, the ratio also by the order of its pairs.
+int Versus(int n, const std::vector<std::string>& floor_args, std::vector<Build>& builds) {
+  std::vector<std::string> floor_argv = {"/proc/self/exe", "floor"};
+  char self[4096];
+  ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (len > 0) floor_argv[0] = std::string(self, static_cast<size_t>(len));
+  floor_argv.insert(floor_argv.end(), floor_args.begin(), floor_args.end());
+  // One floor not counted, so the first pair does not pay the runner's start.
+  (void)Spawn(floor_argv);
+  for (int i = 0; i < n; ++i) {
+    for (size_t k = 0; k < builds.size(); ++k) {
+      Build& b = builds[k];
+      const bool program_first = (static_cast<size_t>(i) + k) % 2 == 0;
+      Timed p{}, f{};
+      if (program_first) {
+        p = Spawn(b.argv);
+        f = Spawn(floor_argv);
+      } else {
+        f = Spawn(floor_argv);
+        p = Spawn(b.argv);
+      }
+      b.wall.push_back(p.wall_ms);
+      b.user.push_back(p.user_ms);
+      b.system.push_back(p.system_ms);
+      b.floor.push_back(f.wall_ms);
+      b.ratio.push_back(p.wall_ms / f.wall_ms);
+      (program_first ? b.ratio_first : b.ratio_second).push_back(p.wall_ms / f.wall_ms);
+    }
+  }
+  for (const Build& b : builds) {
+    std::printf(
+        "%s: wall %.2f ms, floor %.2f ms, ratio %.3f (%.2f-%.2f), user %.2f ms, system %.2f ms, "
+        "%zu pairs; program first %.3f, floor first %.3f\n",
+        b.argv[0].c_str(), Median(b.wall), Median(b.floor), Median(b.ratio),
+        *std::min_element(b.ratio.begin(), b.ratio.end()),
+        *std::max_element(b.ratio.begin(), b.ratio.end()), Median(b.user), Median(b.system),
+        b.ratio.size(), Median(b.ratio_first), Median(b.ratio_second));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,9 +223,21 @@ int main(int argc, char** argv) {
     std::vector<std::string> program(dashes + 1, args.end());
     return Pairs(std::max(1, std::atoi(args[1].c_str())), floor_args, program);
   }
+  if (args.size() >= 6 && args[0] == "versus" && dashes != args.end() && dashes + 1 != args.end()) {
+    std::vector<std::string> floor_args(args.begin() + 2, dashes);
+    std::vector<Build> builds;
+    for (auto at = dashes; at != args.end();) {
+      auto next = std::find(at + 1, args.end(), "--");
+      if (next != at + 1) builds.push_back({std::vector<std::string>(at + 1, next)});
+      at = next;
+    }
+    return Versus(std::max(1, std::atoi(args[1].c_str())), floor_args, builds);
+  }
   std::fprintf(
       stderr,
       "usage: quorvelt_floor floor HISTORY STATS BULLETIN [--sync]\n"
-      "       quorvelt_floor pairs N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...\n");
+      "       quorvelt_floor pairs N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...\n"
+      "       quorvelt_floor versus N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...\n"
+      "                      [-- PROGRAM ARGS...]...\n");
   return 2;
 }

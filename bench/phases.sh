@@ -5,6 +5,9 @@
 # file), the copy (to the first fsync), that sync, the rename, the erasure of
 # the work file and the end of its last thread. PROGRAM and the floor (with
 # its syncs) take turns N times in the board's folder; medians in ms.
+# A run is timed from its exec to its exit: the fork, the kernel's part of
+# the exec and the process's teardown, which bench/versus.sh counts, are
+# left out, so its ratio is of the runs' own work.
 #
 #   bench/phases.sh BOARD_DIR N PROGRAM
 #   (the floor from $FLOOR, by default build/bench/quorvelt_floor)
