@@ -233,11 +233,10 @@ int main(int argc, char** argv) {
     }
     return Versus(std::max(1, std::atoi(args[1].c_str())), floor_args, builds);
   }
-  std::fprintf(
-      stderr,
-      "usage: quorvelt_floor floor HISTORY STATS BULLETIN [--sync]\n"
-      "       quorvelt_floor pairs N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...\n"
-      "       quorvelt_floor versus N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...\n"
-      "                      [-- PROGRAM ARGS...]...\n");
+  std::fprintf(stderr,
+               "usage: quorvelt_floor floor HISTORY STATS BULLETIN [--sync]\n"
+               "       quorvelt_floor pairs N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...\n"
+               "       quorvelt_floor versus N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...\n"
+               "                      [-- PROGRAM ARGS...]...\n");
   return 2;
 }

@@ -3,7 +3,8 @@
 # tracepoints (perf record; no tracer stops the process, as strace would):
 # the front (start to the first copy: reading, formatting, writing the work
 # file), the copy (to the first fsync), that sync, the rename, the erasure of
-# the work file and the end of its last thread. PROGRAM and the floor (with
+# the work file and the end (for the program: the screen, the board lock's
+# file erased, the end of its last thread). PROGRAM and the floor (with
 # its syncs) take turns N times in the board's folder; medians in ms.
 # A run is timed from its exec to its exit: the fork, the kernel's part of
 # the exec and the process's teardown, which bench/versus.sh counts, are
@@ -43,12 +44,18 @@ for line in sys.stdin:
     if r is None:
         continue
     first = {"sys_enter_copy_file_range": "copy", "sys_enter_fsync": "sync0", "sys_exit_fsync": "sync1"}
-    last = {"sys_enter_rename": "ren0", "sys_exit_rename": "ren1", "sys_enter_unlink": "unl0",
-            "sys_exit_unlink": "unl1"}
+    last = {"sys_enter_rename": "ren0", "sys_exit_rename": "ren1"}
+    # The erasure is the first unlink after the last rename, the work
+    # file (the program erases the file of its board lock after it).
+    erase = {"sys_enter_unlink": "unl0", "sys_exit_unlink": "unl1"}
     if ev in first:
         r.setdefault(first[ev], t)
     elif ev in last:
         r[last[ev]] = t
+        r.pop("unl0", None)
+        r.pop("unl1", None)
+    elif ev in erase:
+        r.setdefault(erase[ev], t)
     elif ev == "sched_process_exit":
         r["end"] = max(r.get("end", 0.0), t)
 marks = ["start", "copy", "sync0", "sync1", "ren0", "ren1", "unl0", "unl1", "end"]
