@@ -233,26 +233,41 @@ void HistoryRows::ShareBlocks(int32_t high, int32_t rows, RecordProgress& progre
 
 // The one-part case: blocks from `high` down, one at a time on this thread,
 // their rows gathered after the newest block's in its text, which is written
-// once it holds a block of the file layer, so that it goes to the file with
-// no copy on the way.
+// once it reaches a block boundary of the work file, and then up to the last
+// boundary it reaches, so that it goes to the file with no copy on the way;
+// what is left stays in the text, moved to its start only when the rows of
+// another block might not fit after it.
 void HistoryRows::WriteAlone(int32_t high, RecordProgress& progress) {
-  const size_t least = DosFiles::kBlockSize;
   Block& block = blocks_[0];
   char* const text = block.text.get();
+  char* const end = text + block.room * row_bytes_;
+  const size_t most = static_cast<size_t>(block_) * row_bytes_;  // a block's rows
+  char* from = text;
   char* at = text + block.used[0];
-  auto write = [&]() {
-    outcome_.written = outcome_.written.Then(
-        files_.DosWriteText(*work_, std::string_view(text, static_cast<size_t>(at - text))));
-    at = text;
+  auto write = [&](size_t bytes) {
+    outcome_.written =
+        outcome_.written.Then(files_.DosWriteText(*work_, std::string_view(from, bytes)));
+    from += bytes;
   };
-  if (static_cast<size_t>(at - text) >= least) write();
+  auto write_to_edge = [&]() {
+    const auto held = static_cast<size_t>(at - from);
+    const size_t edge = files_.DosBytesToEdge(*work_);
+    if (held < edge) return;
+    write(edge + (held - edge) / DosFiles::kBlockSize * DosFiles::kBlockSize);
+    if (static_cast<size_t>(end - at) < most) {
+      std::memmove(text, from, static_cast<size_t>(at - from));
+      at = text + (at - from);
+      from = text;
+    }
+  };
+  write_to_edge();
   for (int32_t top = high; top >= 1; top = block.low - 1) {
     Read(block, top, progress);
     FindRows(block, block.high, block.low,
              [&](const DayTotals& record, int32_t n) { at = FormatRow(record, n, at); });
-    if (static_cast<size_t>(at - text) >= least) write();
+    write_to_edge();
   }
-  if (at != text) write();
+  if (at != from) write(static_cast<size_t>(at - from));
 }
 
 // Blocks from `high` down, read by this thread, which gathers the records

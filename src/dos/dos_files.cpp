@@ -255,31 +255,69 @@ HostError DosFiles::ReadAt(OpenFile& file, int64_t offset, char* data, size_t si
   return HostError::kNone;
 }
 
-HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size) {
+HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size,
+                            Piece piece) {
   file.cache_size = 0;
   if (!file.pending.empty() &&
       offset != file.pending_offset + static_cast<int64_t>(file.pending.size())) {
     HostError error = Flush(file);
     if (error != HostError::kNone) return error;
   }
-  // A piece that would take the pending block past its size sends what is
-  // pending first: the block is never grown, nor a large piece copied into it.
-  if (!file.pending.empty() && file.pending.size() + size > kBlockSize) {
-    HostError error = Flush(file);
-    if (error != HostError::kNone) return error;
+  if (piece == Piece::kWhole) {
+    // A record goes to the host in one write, so a short one is taken back
+    // whole: one that would take the pending block past its size sends what
+    // is pending first, and the block is never grown.
+    if (!file.pending.empty() && file.pending.size() + size > kBlockSize) {
+      HostError error = Flush(file);
+      if (error != HostError::kNone) return error;
+    }
+    if (file.pending.empty() && size >= kBlockSize) {
+      file.pending_offset = offset;
+      return FlushFrom(file, data, size);
+    }
+    if (file.pending.empty()) {
+      file.pending.reserve(kBlockSize);
+      file.pending_offset = offset;
+    }
+    file.pending.insert(file.pending.end(), data, data + size);
+    if (file.pending.size() >= kBlockSize) return Flush(file);
+    return HostError::kNone;
   }
-  if (file.pending.empty() && size >= kBlockSize) {
-    // A large piece goes straight out, with the same take-back of a short
-    // write as a flushed block: no copy into the pending block first.
-    file.pending_offset = offset;
-    return FlushFrom(file, data, size);
+  // Every write of text but a file's last ends on a block boundary of the file: the
+  // page cache keeps an aligned block in large pieces, which a write across
+  // a boundary splits, and that costs the write, the copy and the erasure
+  // of the file more than copying the bytes that make the block whole. A
+  // piece fills the pending block to its edge, whole blocks go straight out
+  // from the piece, and what is left waits in the pending block.
+  const auto block = static_cast<int64_t>(kBlockSize);
+  while (size > 0) {
+    const auto to_edge = static_cast<size_t>(block - offset % block);
+    if (file.pending.empty() && size >= to_edge) {
+      // Straight out, with the same take-back of a short write as a
+      // flushed block: up to the edge, then as many whole blocks as come.
+      const size_t n = offset % block != 0 ? to_edge : size - size % kBlockSize;
+      file.pending_offset = offset;
+      HostError error = FlushFrom(file, data, n);
+      if (error != HostError::kNone) return error;
+      offset += static_cast<int64_t>(n);
+      data += n;
+      size -= n;
+      continue;
+    }
+    if (file.pending.empty()) {
+      file.pending.reserve(kBlockSize);
+      file.pending_offset = offset;
+    }
+    const size_t take = std::min(size, to_edge);
+    file.pending.insert(file.pending.end(), data, data + take);
+    offset += static_cast<int64_t>(take);
+    data += take;
+    size -= take;
+    if (take == to_edge) {
+      HostError error = Flush(file);
+      if (error != HostError::kNone) return error;
+    }
   }
-  if (file.pending.empty()) {
-    file.pending.reserve(kBlockSize);
-    file.pending_offset = offset;
-  }
-  file.pending.insert(file.pending.end(), data, data + size);
-  if (file.pending.size() >= kBlockSize) return Flush(file);
   return HostError::kNone;
 }
 
@@ -421,7 +459,7 @@ Status DosFiles::DosPutRecord(const DosHandle& handle, const char* buffer, int32
   OpenFile* file = *found;
   if (offset < 0) return CodeFailure(kCodeDiskFull);
   file->durable = true;
-  HostError error = WriteAt(*file, offset, buffer, static_cast<size_t>(length));
+  HostError error = WriteAt(*file, offset, buffer, static_cast<size_t>(length), Piece::kWhole);
   file->position = offset + length;
   return HostFailure(error);
 }
@@ -430,9 +468,16 @@ Status DosFiles::DosWriteText(const DosHandle& handle, std::string_view text) {
   if (text.empty()) return CodeFailure(kCodeBufferTooSmall);
   OpenFile* file = Find(handle);
   if (file == nullptr) return CodeFailure(kCodeBadHandle);
-  HostError error = WriteAt(*file, file->position, text.data(), text.size());
+  HostError error = WriteAt(*file, file->position, text.data(), text.size(), Piece::kAtEdges);
   file->position += static_cast<int64_t>(text.size());
   return HostFailure(error);
+}
+
+size_t DosFiles::DosBytesToEdge(const DosHandle& handle) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return kBlockSize;
+  const auto block = static_cast<int64_t>(kBlockSize);
+  return static_cast<size_t>(block - file->position % block);
 }
 
 Result<int64_t> DosFiles::DosFileSize(const DosHandle& handle) {

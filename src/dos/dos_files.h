@@ -111,6 +111,10 @@ class DosFiles {
                                    int32_t count, int16_t length) const;
   Status DosPutRecord(const DosHandle& handle, const char* buffer, int32_t record, int16_t length);
   Status DosWriteText(const DosHandle& handle, std::string_view text);
+  // The bytes a text written now takes to end on a block boundary of the
+  // file (1 to kBlockSize): a writer of many blocks that ends its texts
+  // there has them go straight out, uncopied. kBlockSize for no handle.
+  [[nodiscard]] size_t DosBytesToEdge(const DosHandle& handle);
   // The size in bytes, buffered writes included. Record offsets stop at
   // 2 GiB: a caller addressing records by number checks the size first.
   Result<int64_t> DosFileSize(const DosHandle& handle);
@@ -158,7 +162,10 @@ class DosFiles {
   HostError FlushFrom(OpenFile& file, const char* data, size_t size);
   // Reads through the handle's block cache; returns the bytes that came.
   HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
-  HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size);
+  // How a piece may go to the host: a record in one write, a text cut
+  // where a write ends on a block boundary of the file.
+  enum class Piece { kWhole, kAtEdges };
+  HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size, Piece piece);
   Status CreateRefusal(std::string_view name, HostError error);
   // The read-only failure when `name` is an existing read-only file, by the
   // outputs' rules.

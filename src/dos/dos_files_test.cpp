@@ -301,6 +301,20 @@ TEST(DosFiles, AShortWriteLeavesNoPartialRecord) {
   host.FailOn(Op::kWrite, "H.DAT", HostError::kNoSpace, 2);
   EXPECT_EQ(h.Close().number(), 61);
   EXPECT_EQ(host.Bytes("H.DAT"), std::string(40, 'o'));
+
+  // A record across a block boundary of the file goes in one write, so
+  // none of it stays when that write falls short.
+  const std::string blocks(DosFiles::kBlockSize - 12, 'o');
+  FakeHost across;
+  across.AddFile("H.DAT", blocks);
+  DosFiles more(across);
+  DosHandle g = Opened(more, "H.DAT", Access::Write, Sharing::Compatibility);
+  EXPECT_TRUE(
+      more.DosPutRecord(g, record.data(), static_cast<int32_t>(blocks.size() / 20 + 1), 20).ok());
+  across.write_limit = 15;
+  across.FailOn(Op::kWrite, "H.DAT", HostError::kNoSpace, 2);
+  EXPECT_EQ(g.Close().number(), 61);
+  EXPECT_EQ(across.Bytes("H.DAT").size(), blocks.size());
 }
 
 TEST(DosFiles, ReadLineByteSequences) {
@@ -350,32 +364,61 @@ TEST(DosFiles, ReadLineByteSequences) {
 TEST(DosFiles, EachBlockGoesToTheHostOnce) {
   constexpr size_t kB = DosFiles::kBlockSize;
   const auto n = [](size_t v) { return std::to_string(v); };
+  // Every write but the last ends on a block boundary of the file, whatever
+  // the pieces; 0 among the pieces is a read, which sends what is pending.
   struct Case {
     const char* what;
     std::vector<size_t> pieces;  // texts written, then the handle closed
     std::vector<std::string> transfers;
+    size_t to_edge;  // DosBytesToEdge before the close
   } writes[] = {
-      {"small pieces gather", {100, 200}, {"write W.TMP 0 300"}},
+      {"small pieces gather", {100, 200}, {"write W.TMP 0 300"}, kB - 300},
       {"a block and more after a little",
        {100, kB + 50},
-       {"write W.TMP 0 100", "write W.TMP 100 " + n(kB + 50)}},
+       {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " 150"},
+       kB - 150},
       {"a piece that would not fit",
        {100, kB - 50},
-       {"write W.TMP 0 100", "write W.TMP 100 " + n(kB - 50)}},
-      {"a piece that just fits", {100, kB - 100}, {"write W.TMP 0 " + n(kB)}},
-      {"a whole block alone", {kB, 10}, {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " 10"}},
+       {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " 50"},
+       kB - 50},
+      {"a piece that just fits", {100, kB - 100}, {"write W.TMP 0 " + n(kB)}, kB},
+      {"a whole block alone",
+       {kB, 10},
+       {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " 10"},
+       kB - 10},
+      {"whole blocks straight out after the edge",
+       {100, kB - 100, 3 * kB + 5},
+       {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " " + n(3 * kB),
+        "write W.TMP " + n(4 * kB) + " 5"},
+       kB - 5},
+      {"a piece filling the block and more",
+       {kB - 1, 2 * kB + 2},
+       {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " " + n(2 * kB),
+        "write W.TMP " + n(3 * kB) + " 1"},
+       kB - 1},
+      {"from off an edge with nothing pending: to the edge, then whole blocks",
+       {100, 0, 2 * kB},
+       {"write W.TMP 0 100", "read W.TMP 100 " + n(kB), "write W.TMP 100 " + n(kB - 100),
+        "write W.TMP " + n(kB) + " " + n(kB), "write W.TMP " + n(2 * kB) + " 100"},
+       kB - 100},
   };
   for (const Case& c : writes) {
     FakeHost host;
     host.AddFile("W.TMP", "");
     DosFiles files(host);
     DosHandle h = Opened(files, "W.TMP", Access::Write, Sharing::DenyNone);
+    EXPECT_EQ(files.DosBytesToEdge(h), kB) << c.what;
     std::string all;
     for (size_t i = 0; i < c.pieces.size(); ++i) {
+      if (c.pieces[i] == 0) {
+        (void)files.DosAtEnd(h);
+        continue;
+      }
       const std::string piece(c.pieces[i], static_cast<char>('a' + i));
       EXPECT_TRUE(files.DosWriteText(h, piece).ok());
       all += piece;
     }
+    EXPECT_EQ(files.DosBytesToEdge(h), c.to_edge) << c.what;
     EXPECT_TRUE(h.Close().ok());
     EXPECT_EQ(host.transfers, c.transfers) << c.what;
     EXPECT_EQ(host.Bytes("W.TMP"), all) << c.what;
