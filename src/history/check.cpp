@@ -26,12 +26,40 @@ std::string NightName(DayStamp day) {
   return date.empty() ? "day " + std::to_string(day) + " (no date)" : date;
 }
 
+NightRuns::NightRuns() : first_of_day_(kDays, 0), last_of_day_(kDays, 0), whole_of_day_(kDays) {}
+
+NightRuns::Verdict NightRuns::Judge(const RunBlock& block, const RunBlock* next) {
+  Verdict verdict;
+  const size_t slot = Slot(block.day);
+  // A run cut short and the run that recorded the night again whole right
+  // after it are one night's record, not a night recorded twice: calling
+  // them doubled would lead to the drop of the whole one. They are doubled
+  // only where a run before them recorded the night whole.
+  verdict.rerun = next != nullptr && RunAgainWhole(block, *next);
+  const bool reruns_cut = reruns_cut_;
+  reruns_cut_ = verdict.rerun;
+  if (first_of_day_[slot] == 0) {
+    verdict.first = true;
+    first_of_day_[slot] = block.first;
+    last_of_day_[slot] = block.last();
+  } else if ((verdict.rerun || reruns_cut) && !whole_of_day_[slot]) {
+    // The whole run stands as the night's first record.
+    if (reruns_cut) {
+      first_of_day_[slot] = block.first;
+      last_of_day_[slot] = block.last();
+    }
+  } else {
+    verdict.doubled = true;
+    verdict.first_record = first_of_day_[slot];
+    verdict.last_record = last_of_day_[slot];
+  }
+  if (block.low_node == 0) whole_of_day_[slot] = true;
+  return verdict;
+}
+
 HistoryChecker::HistoryChecker(LineSink line)
     : line_(std::move(line)),
-      pairs_([this](const RunBlock& block, const RunBlock* next) { Judge(block, next); }),
-      first_of_day_(kDays, 0),
-      last_of_day_(kDays, 0),
-      whole_of_day_(kDays, false) {}
+      pairs_([this](const RunBlock& block, const RunBlock* next) { Judge(block, next); }) {}
 
 void HistoryChecker::Found(const std::string& text) {
   ++findings_;
@@ -41,34 +69,17 @@ void HistoryChecker::Found(const std::string& text) {
 void HistoryChecker::Judge(const RunBlock& block, const RunBlock* next) {
   ++runs_;
   const std::string span = RecordSpan(block.first, block.last());
-  const size_t slot = Slot(block.day);
-  // A run cut short and the run that recorded the night again whole right
-  // after it are one night's record, not a night recorded twice: calling
-  // them doubled would lead to the drop of the whole one. They are doubled
-  // only where a run before them recorded the night whole.
-  const bool rerun = next != nullptr && RunAgainWhole(block, *next);
-  const bool reruns_cut = reruns_cut_;
-  reruns_cut_ = rerun;
-  if (first_of_day_[slot] == 0) {
-    ++nights_;
-    first_of_day_[slot] = block.first;
-    last_of_day_[slot] = block.last();
-  } else if ((rerun || reruns_cut) && !whole_of_day_[slot]) {
-    // The whole run stands as the night's first record.
-    if (reruns_cut) {
-      first_of_day_[slot] = block.first;
-      last_of_day_[slot] = block.last();
-    }
-  } else {
+  const NightRuns::Verdict verdict = night_runs_.Judge(block, next);
+  if (verdict.first) ++nights_;
+  if (verdict.doubled) {
     Found(span + ": " + NightName(block.day) + " again, first recorded by " +
-          RecordSpan(first_of_day_[slot], last_of_day_[slot]) + ": a doubled night");
+          RecordSpan(verdict.first_record, verdict.last_record) + ": a doubled night");
   }
-  if (block.low_node == 0) whole_of_day_[slot] = true;
   // Node 0 is the whole board: its record is the night's row in the
   // bulletin and the board's day in the report. A block without it (a run cut
   // short, the end of its block lost) leaves that night out of both, unless
   // the night was run again.
-  if (rerun) {
+  if (verdict.rerun) {
     Found(span + ": " + NightName(block.day) +
           " lacks node 0's record (the whole board): a run cut short, run again whole by " +
           RecordSpan(next->first, next->last()) + " ('quorvelt-history repair' removes it)");
@@ -114,11 +125,14 @@ int HistoryChecker::Finish(std::string_view name, const HistoryShape& shape) {
   return findings_;
 }
 
-NightLister::NightLister(LineSink line) : line_(std::move(line)), runs_of_day_(kDays, 0) {
+NightLister::NightLister(LineSink line)
+    : line_(std::move(line)),
+      pairs_([this](const RunBlock& block, const RunBlock* next) { List(block, next); }),
+      runs_of_day_(kDays, 0) {
   line_("night       bulletin  run  records  record numbers       nodes");
 }
 
-void NightLister::Add(const RunBlock& block) {
+void NightLister::List(const RunBlock& block, const RunBlock* next) {
   ++runs_;
   const int32_t run = ++runs_of_day_[Slot(block.day)];
   if (run == 1) ++nights_;
@@ -130,7 +144,7 @@ void NightLister::Add(const RunBlock& block) {
   std::snprintf(line, sizeof line, "%-10s  %-8s  %3d  %7s  %-19s  %u-%u%s", night.c_str(),
                 bulletin.c_str(), run, Grouped(block.count).c_str(), span.c_str(),
                 static_cast<unsigned>(block.top_node), static_cast<unsigned>(block.low_node),
-                run > 1 ? "  doubled" : "");
+                night_runs_.Judge(block, next).doubled ? "  doubled" : "");
   std::string text(line);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   line_(text);
@@ -139,6 +153,7 @@ void NightLister::Add(const RunBlock& block) {
 }
 
 void NightLister::Finish(const HistoryShape& shape) {
+  pairs_.Finish();
   line_(Nights(nights_) + ", " + Grouped(runs_) + (runs_ == 1 ? " run, " : " runs, ") +
         Grouped(shape.records) + (shape.records == 1 ? " record" : " records"));
   if (shape.torn_bytes > 0) {

@@ -16,6 +16,29 @@ namespace quorvelt {
 
 using LineSink = std::function<void(std::string_view)>;
 
+// Which runs record a night again, as check and nights both tell it, given
+// each block with the one after it: a night's first run records it; a run
+// cut short and the whole run right after it the same night are one record
+// of the night (the whole run stands as its first), unless a run before them
+// recorded the night whole; any other run of a night already recorded is a
+// doubled night.
+class NightRuns {
+ public:
+  NightRuns();
+  struct Verdict {
+    bool first = false;    // the night's first record
+    bool doubled = false;  // a doubled night, of the run `first_record`-`last_record`
+    bool rerun = false;    // cut short, and run again whole by the block after it
+    int32_t first_record = 0, last_record = 0;
+  };
+  Verdict Judge(const RunBlock& block, const RunBlock* next);
+
+ private:
+  std::vector<int32_t> first_of_day_, last_of_day_;  // the first run of each day, 0 when none
+  std::vector<bool> whole_of_day_;                   // a run of the day wrote node 0's record
+  bool reruns_cut_ = false;  // the block judged next runs again the one judged last
+};
+
 // Finds, in file order: doubled nights, nights without node 0's record (no
 // bulletin row), runs cut short and run again whole right after, days that
 // go backwards, days out of range, nights missing between runs, and a torn
@@ -34,9 +57,7 @@ class HistoryChecker {
 
   LineSink line_;
   BlockPairs pairs_;
-  std::vector<int32_t> first_of_day_, last_of_day_;  // the first run of each day, 0 when none
-  std::vector<bool> whole_of_day_;                   // a run of the day wrote node 0's record
-  bool reruns_cut_ = false;  // the block judged next runs again the one judged last
+  NightRuns night_runs_;
   bool have_last_ = false;
   DayNumber last_number_ = 0;
   DayNumber low_number_ = 0, high_number_ = 0;
@@ -45,15 +66,21 @@ class HistoryChecker {
   int findings_ = 0;
 };
 
-// Lists each night with the runs that recorded it: one line a run.
+// Lists each night with the runs that recorded it: one line a run, a run
+// that check calls a doubled night marked so.
 class NightLister {
  public:
   explicit NightLister(LineSink line);
-  void Add(const RunBlock& block);
+  // Each block is listed once the next is given (or at Finish).
+  void Add(const RunBlock& block) { pairs_.Add(block); }
   void Finish(const HistoryShape& shape);
 
  private:
+  void List(const RunBlock& block, const RunBlock* next);
+
   LineSink line_;
+  BlockPairs pairs_;
+  NightRuns night_runs_;
   std::vector<int32_t> runs_of_day_;
   bool have_last_ = false;
   DayStamp last_day_ = 0;

@@ -206,14 +206,71 @@ TEST(NightLister, OneLineARunTheNightOnItsFirst) {
   lister.Add({4, 3, d20, 2, 0});
   lister.Add({7, 3, d20, 2, 0});
   lister.Add({10, 2, d19, 1, 0});
-  lister.Finish({260, 12, 0});
+  // Cut short, then run again whole: the whole run is no doubled night.
+  lister.Add({12, 2, Day("12/21/91"), 2, 1});
+  lister.Add({14, 3, Day("12/21/91"), 2, 0});
+  lister.Finish({340, 16, 0});
   EXPECT_EQ(out,
             "night       bulletin  run  records  record numbers       nodes\n"
             "1991-12-19  12/19/91    1        3  1-3                  2-0\n"
             "1991-12-20  12/20/91    1        3  4-6                  2-0\n"
             "                        2        3  7-9                  2-0  doubled\n"
             "1991-12-19  12/19/91    2        2  10-11                1-0  doubled\n"
-            "2 nights, 4 runs, 12 records\n");
+            "1991-12-21  12/21/91    1        2  12-13                2-1\n"
+            "                        2        3  14-16                2-0\n"
+            "3 nights, 6 runs, 16 records\n");
+}
+
+// The first record of each run that check calls a doubled night, and of
+// each that nights marks doubled.
+std::vector<int32_t> DoubledByCheck(const std::vector<RunBlock>& blocks) {
+  std::vector<int32_t> firsts;
+  HistoryChecker checker([&](std::string_view line) {
+    if (line.ends_with(": a doubled night")) {
+      firsts.push_back(std::stoi(std::string(line.substr(line.find(' ') + 1))));
+    }
+  });
+  for (const RunBlock& b : blocks) checker.Add(b);
+  (void)checker.Finish("H", {});
+  return firsts;
+}
+std::vector<int32_t> DoubledByNights(const std::vector<RunBlock>& blocks) {
+  std::vector<int32_t> firsts;
+  NightLister lister([&](std::string_view line) {
+    if (line.ends_with("  doubled")) {  // the record numbers are the fifth column
+      firsts.push_back(std::stoi(std::string(line.substr(36))));
+    }
+  });
+  for (const RunBlock& b : blocks) lister.Add(b);
+  lister.Finish({});
+  return firsts;
+}
+
+// nights marks doubled exactly the runs check calls doubled nights, so it
+// never points the sysop at drop-last-run for the good rerun of a cut run.
+TEST(NightLister, MarksDoubledTheRunsCheckCallsDoubled) {
+  const DayStamp d19 = Day("12/19/91"), d20 = Day("12/20/91");
+  const RunBlock whole{0, 3, d19, 2, 0}, cut{0, 2, d19, 2, 1}, other{0, 3, d20, 2, 0};
+  const struct {
+    std::vector<RunBlock> runs;
+    std::vector<int32_t> doubled;  // their first records
+  } cases[] = {
+      {{whole, whole}, {4}},
+      {{cut, whole}, {}},
+      {{cut, whole, whole}, {6}},
+      {{cut, cut, whole, whole}, {8}},
+      {{whole, cut, whole}, {4, 6}},
+      {{whole, cut}, {4}},
+      {{cut, other, whole}, {6}},
+      {{cut, other, cut, whole}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<RunBlock> blocks = c.runs;
+    int32_t first = 1;
+    for (RunBlock& b : blocks) first += (b.first = first, b.count);
+    EXPECT_EQ(DoubledByCheck(blocks), c.doubled) << testing::PrintToString(c.doubled);
+    EXPECT_EQ(DoubledByNights(blocks), c.doubled) << testing::PrintToString(c.doubled);
+  }
 }
 
 }  // namespace

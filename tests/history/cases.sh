@@ -274,7 +274,8 @@ out.txt" ] || fail "files were made: $(listing)"
   cut_run_again)
     # The night's run killed before node 0's record, then run again that
     # morning: check names the cut run, not the whole one, as the one to go,
-    # and repair removes exactly it; the bulletin is the same before and after.
+    # nights calls neither doubled, and repair removes exactly the cut one;
+    # the bulletin is the same before and after.
     "$make_board" . --days 5 --nodes 2 --end 12-19-1991 >/dev/null
     night_run "@1991-12-21 07:00:00"
     truncate -s -20 Quorvelt.Dat  # node 0's record, written last, never made it
@@ -287,6 +288,11 @@ out.txt" ] || fail "files were made: $(listing)"
     says "records 16-17: 1991-12-20 lacks node 0's record (the whole board): a run cut short, run again whole by records 18-20 ('quorvelt-history repair' removes it)"
     says "1 finding"
     grep -qF "doubled" out.txt && fail "the rerun called doubled: $(cat out.txt)"
+    history nights
+    status_is 0
+    says "1991-12-20  12/20/91    1        2  16-17                2-1"
+    says "                        2        3  18-20                2-0"
+    grep -qF "doubled" out.txt && fail "nights calls the rerun doubled: $(cat out.txt)"
     history --dry-run repair
     status_is 0
     says "would remove records 16-17, a run of 1991-12-20 cut short before node 0's record, run again whole by records 18-20"
