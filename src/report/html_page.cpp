@@ -20,12 +20,9 @@ std::string Escaped(std::string_view cp437) {
   return out;
 }
 
-// A UTF-8 text of the program's own (ASCII or the chart's) as HTML text.
-std::string EscapedUtf8(std::string_view text) {
-  std::string out;
-  AppendHtmlText(out, text);
-  return out;
-}
+// What the page holds beside the chart and its rows (the style, the
+// headings, the figures' lists), and at most what a row takes.
+constexpr size_t kPageAround = 16 * 1024, kRowBytes = 320;
 
 std::string Cell(const std::string& text) { return "<td>" + text + "</td>"; }
 std::string Cell(int64_t n) { return Cell(Grouped(n)); }
@@ -232,7 +229,14 @@ std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& table
                      const Figures& figures, const ChartPlan& chart) {
   const std::string name = Escaped(facts.title.empty() ? "Board activity" : facts.title);
   const int node = figures.Request().node;
-  std::string out =
+  // The chart, inline at its drawn size: its XML prolog is no part of an HTML page.
+  const std::string svg = ChartSvg(chart);
+  // The page made in one piece of memory, not grown (and copied) as it is written.
+  size_t rows = figures.Trend().size() + figures.Nodes().Rows().size();
+  for (const HtmlTable& table : tables) rows += table.periods.size();
+  std::string out;
+  out.reserve(svg.size() + kPageAround + kRowBytes * rows);
+  out +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
@@ -244,10 +248,11 @@ std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& table
               : IsoDate(facts.first) + " to " + IsoDate(facts.last)) +
          ". From " + Escaped(facts.history) +
          (facts.generated.empty() ? "" : ", made " + facts.generated) + ".</p>\n";
-  // The chart, inline at its drawn size: its XML prolog is no part of an HTML page.
-  const std::string svg = ChartSvg(chart);
-  out += "<figure id=\"chart\">\n" + svg.substr(svg.find("<svg")) + "<figcaption>" +
-         EscapedUtf8(chart.description) + "</figcaption>\n</figure>\n";
+  out += "<figure id=\"chart\">\n";
+  out.append(svg, svg.find("<svg"));
+  out += "<figcaption>";
+  AppendHtmlText(out, chart.description);
+  out += "</figcaption>\n</figure>\n";
   AppendFigures(out, figures);
   out += "<h2>Periods</h2>\n";
   for (const HtmlTable& table : tables) AppendPeriods(out, table, facts.as_of);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/each_counter.h"
 #include "report/grouped.h"
 
 namespace quorvelt {
@@ -34,7 +35,7 @@ void Milestones::Add(const NodeDay& day) {
     return;
   }
   if (day.first) return;
-  for (int i = 0; i < kCounterCount; ++i) {
+  EachCounter([&](auto i) {
     int64_t& count = CounterValue(count_, i);
     int64_t& next = next_[static_cast<size_t>(i)];
     count += CounterValue(day.activity, i);
@@ -56,7 +57,7 @@ void Milestones::Add(const NodeDay& day) {
       }
       next = NextMilestone(next);
     }
-  }
+  });
 }
 
 std::vector<Milestone> Milestones::Crossed() const {

@@ -1,5 +1,7 @@
 #include "report/moving_average.h"
 
+#include "report/each_counter.h"
+
 namespace quorvelt {
 
 void MovingAverage::Add(const NodeDay& day) {
@@ -8,12 +10,12 @@ void MovingAverage::Add(const NodeDay& day) {
     // Spans follow one another: each covered day comes once, in order.
     Counters& slot = window_[static_cast<size_t>(((day_number % kWindow) + kWindow) % kWindow)];
     if (filled_ == kWindow) {
-      for (int i = 0; i < kCounterCount; ++i) CounterValue(sum_, i) -= CounterValue(slot, i);
+      EachCounter([&](auto i) { CounterValue(sum_, i) -= CounterValue(slot, i); });
     } else {
       ++filled_;
     }
     slot = share;
-    for (int i = 0; i < kCounterCount; ++i) CounterValue(sum_, i) += CounterValue(share, i);
+    EachCounter([&](auto i) { CounterValue(sum_, i) += CounterValue(share, i); });
     if (!range_.Holds(day_number)) return;
     std::array<double, kCounterCount> mean{};
     for (int i = 0; i < kCounterCount; ++i) {

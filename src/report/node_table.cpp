@@ -6,18 +6,24 @@ void NodeTable::Add(const NodeDay& day) { AddNight(std::span<const NodeDay>(&day
 
 void NodeTable::AddNight(std::span<const NodeDay> days) {
   if (days.empty()) return;
+  // In date order: when the first and the last are in the range, every
+  // day between is (a night's days share one date), so none is asked.
+  const bool all_held = range_.Holds(days.front().day.number) && range_.Holds(days.back().day.number);
   // In node order: the last is the highest.
   const size_t highest = static_cast<size_t>(days.back().node);
   if (highest >= rows_.size()) {
     rows_.resize(highest + 1);
     seen_.resize(highest + 1, 0);
   }
+  // Held apart from the vectors, which the rows' stores could alias.
+  NodeRow* const rows = rows_.data();
+  char* const seen = seen_.data();
   for (const NodeDay& day : days) {
-    if (!range_.Holds(day.day.number)) continue;
+    if (!all_held && !range_.Holds(day.day.number)) continue;
     const size_t n = static_cast<size_t>(day.node);
-    NodeRow& row = rows_[n];
-    if (!seen_[n]) {
-      seen_[n] = 1;
+    NodeRow& row = rows[n];
+    if (!seen[n]) {
+      seen[n] = 1;
       row.node = day.node;
     }
     if (!day.first) Count(row, day);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/each_counter.h"
 #include "report/grouped.h"
 #include "report/per_day.h"
 #include "report/trends.h"
@@ -18,11 +19,11 @@ Records::Records(int node, bool periods_given)
 
 void Records::Add(const NodeDay& day) {
   if (day.node != node_ || day.first) return;
-  for (int i = 0; i < kCounterCount; ++i) {
+  EachCounter([&](auto i) {
     DayRecord& best = records_[static_cast<size_t>(i)].day;
     // The earlier day keeps a tie.
     if (!best.found || BusierThan(day, best.day, i)) best = {true, day};
-  }
+  });
   if (periods_given_) return;
   week_.Add(day);
   month_.Add(day);
@@ -51,14 +52,14 @@ std::string PeriodRecordFigure(const PeriodRecord& record) {
 
 void Records::Close(const PeriodSummary& period, bool week) {
   const int64_t own = OwnDays(period.start, week);
-  for (int i = 0; i < kCounterCount; ++i) {
+  EachCounter([&](auto i) {
     PeriodRecord& best =
         week ? records_[static_cast<size_t>(i)].week : records_[static_cast<size_t>(i)].month;
     const int64_t total = CounterValue(period.activity, i);
     if (!best.found || Busier(total, period.days, own, best, OwnDays(best.start, week))) {
       best = {true, period.start, total, period.days, period.days > own ? period.days : 0};
     }
-  }
+  });
 }
 
 void Records::AddPeriod(const PeriodSummary& period, Period kind) {

@@ -381,7 +381,8 @@ class Report {
     return chart;
   }
 
-  int Page(const Gathered& g, const Figures& figures) {
+  // The gathered periods are handed to the page, not copied.
+  int Page(Gathered& g, const Figures& figures) {
     const std::vector<NodeDay> days(g.last.begin(), g.last.end());
     const ChartRequest chart = ChartOf();
     PageFacts facts;
@@ -394,13 +395,13 @@ class Report {
     facts.first = days.front().day;
     facts.last = days.back().day;
     facts.as_of = g.as_of;
-    return Publish(
-        o_.file,
-        HtmlPage(facts,
-                 {{"Years", Period::kYear, g.years},
-                  {"Months", Period::kMonth, g.months},
-                  {"The last twelve weeks", Period::kWeek, {g.weeks.begin(), g.weeks.end()}}},
-                 figures, PlanChart(days, chart)));
+    // Moved in one by one: a list of them would be copied.
+    std::vector<HtmlTable> tables;
+    tables.reserve(3);
+    tables.push_back({"Years", Period::kYear, std::move(g.years)});
+    tables.push_back({"Months", Period::kMonth, std::move(g.months)});
+    tables.push_back({"The last twelve weeks", Period::kWeek, {g.weeks.begin(), g.weeks.end()}});
+    return Publish(o_.file, HtmlPage(facts, tables, figures, PlanChart(days, chart)));
   }
 
   int Chart(const Gathered& g) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/day_text.h"
+#include "report/each_counter.h"
 #include "report/grouped.h"
 
 namespace quorvelt {
@@ -16,9 +17,7 @@ void Weekdays::Add(const NodeDay& day) {
     numbered.number = day_number;
     const size_t w = static_cast<size_t>(Weekday(numbered));
     ++days_[w];
-    for (int i = 0; i < kCounterCount; ++i) {
-      CounterValue(totals_[w], i) += CounterValue(share, i);
-    }
+    EachCounter([&](auto i) { CounterValue(totals_[w], i) += CounterValue(share, i); });
   });
 }
 
