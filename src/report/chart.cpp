@@ -147,10 +147,10 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }  // namespace
 
 std::string ChartColour::Hex() const {
-  char text[8];
-  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(r), byte(g), byte(b));
-  return text;
+  auto byte = [](double v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  };
+  return HexColour({byte(r), byte(g), byte(b)});
 }
 
 ChartColour SeriesColour(int counter) {

@@ -1,5 +1,6 @@
 #include "report/html_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -224,6 +225,39 @@ void AppendFigures(std::string& out, const Figures& f) {
 }
 
 }  // namespace
+
+std::vector<PeriodSummary> YearsOfMonths(const std::vector<PeriodSummary>& months) {
+  std::vector<PeriodSummary> years;
+  for (const PeriodSummary& m : months) {
+    if (years.empty() || years.back().start.year != m.start.year) {
+      PeriodSummary year = m;
+      year.start = PeriodStart(m.start, Period::kYear);
+      years.push_back(year);
+      continue;
+    }
+    PeriodSummary& y = years.back();
+    y.activity.calls += m.activity.calls;
+    y.activity.messages += m.activity.messages;
+    y.activity.downloads += m.activity.downloads;
+    y.activity.uploads += m.activity.uploads;
+    y.days += m.days;
+    y.entries += m.entries;
+    // calls / span against the other's, as a day beats the busiest so far.
+    if (m.busiest.Known() &&
+        (!y.busiest.Known() || static_cast<__int128>(m.busiest.calls) * y.busiest.span_days >
+                                   static_cast<__int128>(y.busiest.calls) * m.busiest.span_days)) {
+      y.busiest = m.busiest;
+    }
+    y.resets += m.resets;
+    y.gaps += m.gaps;
+    y.first_covered = std::min(y.first_covered, m.first_covered);
+    y.last_entry = std::max(y.last_entry, m.last_entry);
+    // A field added to PeriodSummary must be summed above too.
+    [[maybe_unused]] const auto& [start, node, activity, days, entries, busiest, resets, gaps,
+                                  first_covered, last_entry] = y;
+  }
+  return years;
+}
 
 std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& tables,
                      const Figures& figures, const ChartPlan& chart) {

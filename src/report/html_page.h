@@ -29,6 +29,11 @@ struct PageFacts {
   DayNumber as_of = 0;    // the history's last day: a period ending later is still running
 };
 
+// A node's years, each its months' sums (oldest first, as a year's roll-up
+// of the same days hands them on): the page shows both, and the months are
+// rolled up anyway. The busiest day is the earliest of the busiest months'.
+std::vector<PeriodSummary> YearsOfMonths(const std::vector<PeriodSummary>& months);
+
 std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& tables,
                      const Figures& figures, const ChartPlan& chart);
 

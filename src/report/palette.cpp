@@ -25,8 +25,15 @@ double ContrastRatio(Rgb a, Rgb b) {
 }
 
 std::string HexColour(Rgb c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  // Digit by digit: the chart asks it of every shape, where printf's
+  // machinery cost more than the rest of the shape.
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(7, '#');
+  const uint8_t bytes[3] = {c.r, c.g, c.b};
+  for (size_t i = 0; i < 3; ++i) {
+    text[1 + 2 * i] = kDigits[bytes[i] >> 4];
+    text[2 + 2 * i] = kDigits[bytes[i] & 0xf];
+  }
   return text;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 namespace quorvelt {
@@ -23,6 +24,18 @@ TEST(Palette, ContrastOfKnownColours) {
   for (const Case& c : cases) {
     EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << HexColour(c.a);
     EXPECT_DOUBLE_EQ(ContrastRatio(c.a, c.b), ContrastRatio(c.b, c.a));
+  }
+}
+
+// Each channel's two digits in their place, as printf's %02x writes them.
+TEST(Palette, HexColourAsPrintfWritesIt) {
+  for (int v = 0; v < 256; ++v) {
+    const auto b = static_cast<uint8_t>(v);
+    for (const Rgb c : {Rgb{b, 0, 0}, Rgb{0, b, 0}, Rgb{0, 0, b}, Rgb{b, b, static_cast<uint8_t>(255 - v)}}) {
+      char want[8];
+      std::snprintf(want, sizeof want, "#%02x%02x%02x", c.r, c.g, c.b);
+      EXPECT_EQ(HexColour(c), want);
+    }
   }
 }
 

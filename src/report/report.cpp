@@ -269,7 +269,7 @@ class Report {
   // What the chart, the page and the bulletin show, gathered in one pass.
   struct Gathered {
     std::deque<NodeDay> last;  // the node's last days in the range, oldest first
-    std::vector<PeriodSummary> months, years;
+    std::vector<PeriodSummary> months;
     std::deque<PeriodSummary> weeks;  // the last twelve
     PeriodSummary this_week, this_month;
     DayNumber as_of = kBeforeEveryDay;  // the node's last day in the history
@@ -327,8 +327,6 @@ class Report {
     const size_t keep = static_cast<size_t>(DefaultDays(o_));
     const bool html = o_.command == ReportCommand::kHtml;
     const bool bulletin = o_.command == ReportCommand::kBulletin;
-    Rollup year_rollup(Period::kYear, o_.node, false, o_.from, o_.to,
-                       [&](const PeriodSummary& p) { g.years.push_back(p); });
     // The bulletin's week and month: from the whole history, as of its last day.
     const DayNumber figures_from = bulletin ? kBeforeEveryDay : o_.from;
     const bool own_periods = (html || bulletin) && on_week != nullptr && on_month != nullptr;
@@ -346,7 +344,6 @@ class Report {
         month_rollup.Add(day);
         week_rollup.Add(day);
       }
-      if (html) year_rollup.Add(day);
       if (!InRange(day)) return;
       g.last.push_back(day);
       if (g.last.size() > keep) g.last.pop_front();
@@ -359,7 +356,6 @@ class Report {
       month_rollup.Finish();
       week_rollup.Finish();
     }
-    year_rollup.Finish();
     figures.Finish();
     return kReportOk;
   }
@@ -398,7 +394,8 @@ class Report {
     // Moved in one by one: a list of them would be copied.
     std::vector<HtmlTable> tables;
     tables.reserve(3);
-    tables.push_back({"Years", Period::kYear, std::move(g.years)});
+    // The years are the months' sums: the same days, rolled up once.
+    tables.push_back({"Years", Period::kYear, YearsOfMonths(g.months)});
     tables.push_back({"Months", Period::kMonth, std::move(g.months)});
     tables.push_back({"The last twelve weeks", Period::kWeek, {g.weeks.begin(), g.weeks.end()}});
     return Publish(o_.file, HtmlPage(facts, tables, figures, PlanChart(days, chart)));
