@@ -18,8 +18,7 @@ void NodeTable::AddNight(std::span<const NodeDay> days) {
   // Held apart from the vectors, which the rows' stores could alias.
   NodeRow* const rows = rows_.data();
   char* const seen = seen_.data();
-  for (const NodeDay& day : days) {
-    if (!all_held && !range_.Holds(day.day.number)) continue;
+  auto add = [rows, seen, this](const NodeDay& day) {
     const size_t n = static_cast<size_t>(day.node);
     NodeRow& row = rows[n];
     if (!seen[n]) {
@@ -27,6 +26,13 @@ void NodeTable::AddNight(std::span<const NodeDay> days) {
       row.node = day.node;
     }
     if (!day.first) Count(row, day);
+  };
+  if (all_held) {
+    for (const NodeDay& day : days) add(day);
+  } else {
+    for (const NodeDay& day : days) {
+      if (range_.Holds(day.day.number)) add(day);
+    }
   }
 }
 
