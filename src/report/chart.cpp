@@ -115,6 +115,9 @@ std::vector<double> DashesOf(int counter) {
 }
 
 std::string Number(double v) { return ShortTenths(v); }
+// The same, written straight after `out`, with no text of its own between:
+// a path's points are most of a chart.
+void AppendNumber(std::string& out, double v) { out += ShortTenths(v); }
 
 const char* PeriodPhrase(Period p) {
   return p == Period::kDay     ? "each day"
@@ -159,6 +162,8 @@ ChartColour SeriesColour(int counter) {
 
 namespace {
 
+constexpr size_t kShapesAtFirst = 192;
+
 // The chart's plan, drawn piece by piece over one geometry: the shapes in
 // the order they are painted, then what a reader who cannot see it is told.
 class ChartPlanner {
@@ -198,6 +203,9 @@ class ChartPlanner {
   }
 
   ChartPlan Plan() {
+    // Room for a chart's shapes at once (about 150 on a board's page), not
+    // moved as they come.
+    out_.reserve(kShapesAtFirst);
     Gaps();
     ValueAxis();
     DateAxis();
@@ -443,7 +451,10 @@ void SvgPath(std::string& out, const ChartShape& s, const std::string& colour) {
   }
   out += " d=\"";
   for (size_t i = 0; i < s.points.size(); ++i) {
-    out += (i == 0 ? "M" : " L") + Number(s.points[i][0]) + " " + Number(s.points[i][1]);
+    out += i == 0 ? "M" : " L";
+    AppendNumber(out, s.points[i][0]);
+    out += ' ';
+    AppendNumber(out, s.points[i][1]);
   }
   out += "\"/>\n";
 }
