@@ -459,6 +459,14 @@ EOF
     [ "$(stat -c %u:%g Quorvelt.Dat Quorvelt.Bak | sort -u)" = 12345:12345 ] ||
       fail "owners: $(stat -c '%n %u:%g' Quorvelt.Dat Quorvelt.Bak)"
     same Quorvelt.Dat dos.dat
+    # A history its owner may not read is not read by root either.
+    chmod 000 Quorvelt.Dat
+    for command in check nights; do
+      history $command
+      status_is 1
+      [ "$(cat err.txt)" = "quorvelt-history: Quorvelt.Dat: Access denied" ] || fail "$command: $(cat err.txt)"
+      [ -s out.txt ] && fail "$command told of a history it could not read: $(cat out.txt)"
+    done
     ;;
   upper_case_names)
     # A board in an emulator leaves QUORVELT.DAT: that is the history, and
