@@ -85,10 +85,13 @@ class BatchWriter {
     while (!items.empty()) {
       if (failed_) return false;
       if (pool_) {
-        for (const Item& item : items) {
-          if (!Add(item)) return false;
-        }
-        return true;
+        // Up to the batch's end in one copy, not an item at a time.
+        const size_t n = std::min(items.size(), kBatchItems - filling_->items.size());
+        filling_->items.insert(filling_->items.end(), items.begin(), items.begin() + n);
+        rows_ += static_cast<int64_t>(n);
+        if (filling_->items.size() == kBatchItems) HandOn();
+        items = items.subspan(n);
+        continue;
       }
       const size_t n = std::min(items.size(), kBatchItems - alone_rows_);
       std::string& text = batches_[0].slices[0];
