@@ -79,6 +79,34 @@ std::string DateRange(DayNumber from, DayNumber to) {
   return text;
 }
 
+// A node's latest days, at most as many as asked, in a ring: a deque would
+// take a block of memory and give one back every few days.
+class LastDays {
+ public:
+  void Add(const NodeDay& day, size_t keep) {
+    if (keep == 0) return;
+    if (ring_.size() < keep) {
+      ring_.push_back(day);
+      return;
+    }
+    ring_[next_] = day;  // over the oldest
+    next_ = next_ + 1 == keep ? 0 : next_ + 1;
+  }
+  bool empty() const { return ring_.empty(); }
+  const NodeDay& Latest() const { return ring_[next_ == 0 ? ring_.size() - 1 : next_ - 1]; }
+  // Oldest first.
+  template <typename Days>
+  Days InOrder() const {
+    Days days(ring_.begin() + static_cast<ptrdiff_t>(next_), ring_.end());
+    days.insert(days.end(), ring_.begin(), ring_.begin() + static_cast<ptrdiff_t>(next_));
+    return days;
+  }
+
+ private:
+  std::vector<NodeDay> ring_;
+  size_t next_ = 0;  // the oldest, once the ring is full
+};
+
 class Report {
  public:
   Report(ReportOptions o, Host& host, SharedLibraries& libraries, TextOutput& out, TextOutput& err,
@@ -268,7 +296,7 @@ class Report {
 
   // What the chart, the page and the bulletin show, gathered in one pass.
   struct Gathered {
-    std::deque<NodeDay> last;  // the node's last days in the range, oldest first
+    LastDays last;  // the node's last days in the range
     std::vector<PeriodSummary> months;
     std::deque<PeriodSummary> weeks;  // the last twelve
     PeriodSummary this_week, this_month;
@@ -345,8 +373,7 @@ class Report {
         week_rollup.Add(day);
       }
       if (!InRange(day)) return;
-      g.last.push_back(day);
-      if (g.last.size() > keep) g.last.pop_front();
+      g.last.Add(day, keep);
     }));
     if (!html) reducer.FollowOnly(o_.node);
     if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
@@ -361,10 +388,10 @@ class Report {
   }
 
   int Bulletin(const Gathered& g, const Figures& figures) {
-    const BulletinFigures this_period{g.last.back().day, g.this_week.activity.calls,
+    const BulletinFigures this_period{g.last.Latest().day, g.this_week.activity.calls,
                                       g.this_month.activity.calls, g.this_month.busiest};
     return Publish(o_.file,
-                   ActivityBulletin(g.last, this_period, look_, o_.records ? &figures : nullptr));
+                   ActivityBulletin(g.last.InOrder<std::deque<NodeDay>>(), this_period, look_, o_.records ? &figures : nullptr));
   }
 
   ChartRequest ChartOf() {
@@ -379,7 +406,7 @@ class Report {
 
   // The gathered periods are handed to the page, not copied.
   int Page(Gathered& g, const Figures& figures) {
-    const std::vector<NodeDay> days(g.last.begin(), g.last.end());
+    const auto days = g.last.InOrder<std::vector<NodeDay>>();
     const ChartRequest chart = ChartOf();
     PageFacts facts;
     facts.title = chart.board;
@@ -402,7 +429,7 @@ class Report {
   }
 
   int Chart(const Gathered& g) {
-    const std::vector<NodeDay> days(g.last.begin(), g.last.end());
+    const auto days = g.last.InOrder<std::vector<NodeDay>>();
     const bool svg = !o_.svg.empty();
     const std::string target = svg ? o_.svg : o_.png;
     if (svg) return Publish(target, ChartSvg(PlanChart(days, ChartOf())));
