@@ -75,10 +75,14 @@ inline char* PutDigitsBack(char* end, Unsigned v) {
 // from its last digit back, its length is never worked out: a text made
 // from its end needs none.
 inline char* PutNumberBack(char* end, int64_t n) {
-  const uint64_t v = n < 0 ? ~static_cast<uint64_t>(n) + 1 : static_cast<uint64_t>(n);
-  char* p = v <= UINT32_MAX ? PutDigitsBack(end, static_cast<uint32_t>(v)) : PutDigitsBack(end, v);
-  if (n < 0) *--p = '-';
-  return p;
+  if (static_cast<uint64_t>(n) > UINT32_MAX) [[unlikely]] {
+    // A negative (a reset's difference) or past 32 bits.
+    const uint64_t v = n < 0 ? ~static_cast<uint64_t>(n) + 1 : static_cast<uint64_t>(n);
+    char* p = PutDigitsBack(end, v);
+    if (n < 0) *--p = '-';
+    return p;
+  }
+  return PutDigitsBack(end, static_cast<uint32_t>(n));
 }
 
 // `n` in decimal as std::to_chars writes it (a minus, no leading zeros), at
