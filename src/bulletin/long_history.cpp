@@ -153,15 +153,19 @@ unsigned HistoryRows::WorkersFor(int32_t rows) const {
 }
 
 HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
-                                      const DosHandle& work, RecordProgress& progress) {
+                                      const DosHandle& work, RecordProgress& progress,
+                                      std::string_view lead) {
   outcome_ = {};
   cpus_ = 0;
   shared_ = dense_ = batches_on_ = apart_ = false;
   filling_ = 0;
   pending_ = -1;
-  if (count < 1) return outcome_;
   history_ = &history;
   work_ = &work;
+  if (count < 1) {
+    WriteLead(lead);
+    return outcome_;
+  }
   const int32_t records = std::max<int32_t>(threads_.block_records, 1);
   block_ = std::min(records, count);
   // The newest block is this thread's: its rows foretell the rest's.
@@ -174,7 +178,7 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
   FormatSlice(0);
   const int32_t next = newest.low - 1;
   if (next < 1) {
-    WriteText(newest);
+    WriteAlone(next, progress, lead);
     return outcome_;
   }
   const int64_t span = newest.high - newest.low + 1;
@@ -186,9 +190,10 @@ HistoryRowsOutcome HistoryRows::Write(const DosHandle& history, int32_t count,
   }
   dense_ = threads_.dense_rows_per > 0 && rows * threads_.dense_rows_per >= span;
   if (!shared_) {
-    WriteAlone(next, progress);
+    WriteAlone(next, progress, lead);
     return outcome_;
   }
+  WriteLead(lead);
   WriteText(newest);
   if (dense_) {
     block_ = static_cast<int32_t>(
@@ -231,22 +236,37 @@ void HistoryRows::ShareBlocks(int32_t high, int32_t rows, RecordProgress& progre
   }
 }
 
+void HistoryRows::WriteLead(std::string_view lead) {
+  if (lead.empty()) return;
+  outcome_.written = outcome_.written.Then(files_.DosWriteText(*work_, lead));
+}
+
 // The one-part case: blocks from `high` down, one at a time on this thread,
-// their rows gathered after the newest block's in its text, which is written
-// once it reaches a block boundary of the work file, and then up to the last
-// boundary it reaches, so that it goes to the file with no copy on the way;
-// what is left stays in the text, moved to its start only when the rows of
-// another block might not fit after it.
-void HistoryRows::WriteAlone(int32_t high, RecordProgress& progress) {
+// their rows gathered after the lead and the newest block's rows in its text,
+// which is written once it reaches a block boundary of the work file, and
+// then up to the last boundary it reaches, so that it goes to the file with
+// no copy on the way; what is left stays in the text, moved to its start
+// only when the rows of another block might not fit after it.
+void HistoryRows::WriteAlone(int32_t high, RecordProgress& progress, std::string_view lead) {
   Block& block = blocks_[0];
   char* const text = block.text.get();
   char* const end = text + block.room * row_bytes_;
   const size_t most = static_cast<size_t>(block_) * row_bytes_;  // a block's rows
   char* from = text;
   char* at = text + block.used[0];
-  auto write = [&](size_t bytes) {
-    outcome_.written =
-        outcome_.written.Then(files_.DosWriteText(*work_, std::string_view(from, bytes)));
+  // The text has room for a block's rows and a block of the file layer
+  // more: a lead within that goes before the newest rows.
+  if (lead.size() <= DosFiles::kBlockSize) {
+    std::memmove(text + lead.size(), text, block.used[0]);
+    std::memcpy(text, lead.data(), lead.size());
+    at += lead.size();
+  } else {
+    WriteLead(lead);
+  }
+  auto write = [&](size_t bytes, bool last = false) {
+    const std::string_view piece(from, bytes);
+    outcome_.written = outcome_.written.Then(last ? files_.DosWriteLastText(*work_, piece)
+                                                  : files_.DosWriteText(*work_, piece));
     from += bytes;
   };
   auto write_to_edge = [&]() {
@@ -267,7 +287,7 @@ void HistoryRows::WriteAlone(int32_t high, RecordProgress& progress) {
              [&](const DayTotals& record, int32_t n) { at = FormatRow(record, n, at); });
     write_to_edge();
   }
-  if (at != from) write(static_cast<size_t>(at - from));
+  if (at != from) write(static_cast<size_t>(at - from), true);
 }
 
 // Blocks from `high` down, read by this thread, which gathers the records

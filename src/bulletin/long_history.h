@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "base/progress.h"
@@ -76,8 +77,10 @@ class HistoryRows {
   HistoryRows(const HistoryRows&) = delete;
   HistoryRows& operator=(const HistoryRows&) = delete;
 
+  // `lead` (the heading) is written first: where the rows are written on
+  // this thread, in the same writes as the first rows.
   HistoryRowsOutcome Write(const DosHandle& history, int32_t count, const DosHandle& work,
-                           RecordProgress& progress);
+                           RecordProgress& progress, std::string_view lead = {});
 
   // The worker threads the pool has started so far.
   unsigned StartedWorkers() const;
@@ -122,7 +125,8 @@ class HistoryRows {
   size_t RowsOf(const Block& b) const;
   unsigned WorkersFor(int32_t rows) const;
   void ShareBlocks(int32_t high, int32_t rows, RecordProgress& progress);
-  void WriteAlone(int32_t high, RecordProgress& progress);
+  void WriteLead(std::string_view lead);
+  void WriteAlone(int32_t high, RecordProgress& progress, std::string_view lead);
   void GatherRows(int32_t high, RecordProgress& progress);
   void HandBatch();
   void ReadRowsApart(int32_t high, RecordProgress& progress);

@@ -80,26 +80,28 @@ BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
     text += line;
     text += settings.LineEnd;
   }
-  // The first failed write keeps the work file from being published.
-  Status written = files.DosWriteText(*work, text);
-
+  // The heading goes with the rows, in the same writes where it can; a run
+  // the history ends leaves the work file the heading alone.
+  auto history_fails = [&](Status failure) {
+    (void)files.DosWriteText(*work, text);
+    return end_run(BulletinOutcome::Failed::kHistory, failure);
+  };
   Result<DosHandle> history =
       files.DosOpen(settings.HistoryFile, Access::Read, Sharing::Compatibility);
-  if (!history.ok()) return end_run(BulletinOutcome::Failed::kHistory, history.status());
+  if (!history.ok()) return history_fails(history.status());
   // Without its size the history yields no rows: the host's reason ends the
   // run, as it does when the history is appended to.
   const Result<int64_t> size = files.DosFileSize(*history);
-  if (!size.ok()) return end_run(BulletinOutcome::Failed::kHistory, size.status());
-  if (*size > INT32_MAX) {
-    return end_run(BulletinOutcome::Failed::kHistory, DosFiles::CodeFailure(kCodeDiskFull));
-  }
+  if (!size.ok()) return history_fails(size.status());
+  if (*size > INT32_MAX) return history_fails(DosFiles::CodeFailure(kCodeDiskFull));
   int32_t count = ShapeOf(*size).ReadBackCount();
 
   progress.Begin();
   const RowFormatter formatter(settings);
   HistoryRows rows(files, formatter, threads);
-  const HistoryRowsOutcome from_history = rows.Write(*history, count, *work, progress);
-  written = written.Then(from_history.written);
+  const HistoryRowsOutcome from_history = rows.Write(*history, count, *work, progress, text);
+  // The first failed write keeps the work file from being published.
+  Status written = from_history.written;
   (void)history->Close();  // only read from: its close loses nothing
   written = written.Then(work->Close());
   if (!written.ok()) {

@@ -288,14 +288,18 @@ HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, si
   // a boundary splits, and that costs the write, the copy and the erasure
   // of the file more than copying the bytes that make the block whole. A
   // piece fills the pending block to its edge, whole blocks go straight out
-  // from the piece, and what is left waits in the pending block.
+  // from the piece, and what is left waits in the pending block; what is
+  // left of a last text goes straight out too.
   const auto block = static_cast<int64_t>(kBlockSize);
   while (size > 0) {
     const auto to_edge = static_cast<size_t>(block - offset % block);
-    if (file.pending.empty() && size >= to_edge) {
+    if (file.pending.empty() && (size >= to_edge || piece == Piece::kLast)) {
       // Straight out, with the same take-back of a short write as a
       // flushed block: up to the edge, then as many whole blocks as come.
-      const size_t n = offset % block != 0 ? to_edge : size - size % kBlockSize;
+      const size_t n = size < to_edge          ? size
+                       : offset % block != 0   ? to_edge
+                       : piece == Piece::kLast ? size
+                                               : size - size % kBlockSize;
       file.pending_offset = offset;
       HostError error = FlushFrom(file, data, n);
       if (error != HostError::kNone) return error;
@@ -313,7 +317,7 @@ HostError DosFiles::WriteAt(OpenFile& file, int64_t offset, const char* data, si
     offset += static_cast<int64_t>(take);
     data += take;
     size -= take;
-    if (take == to_edge) {
+    if (take == to_edge || (piece == Piece::kLast && size == 0)) {
       HostError error = Flush(file);
       if (error != HostError::kNone) return error;
     }
@@ -465,10 +469,18 @@ Status DosFiles::DosPutRecord(const DosHandle& handle, const char* buffer, int32
 }
 
 Status DosFiles::DosWriteText(const DosHandle& handle, std::string_view text) {
+  return WriteText(handle, text, Piece::kAtEdges);
+}
+
+Status DosFiles::DosWriteLastText(const DosHandle& handle, std::string_view text) {
+  return WriteText(handle, text, Piece::kLast);
+}
+
+Status DosFiles::WriteText(const DosHandle& handle, std::string_view text, Piece piece) {
   if (text.empty()) return CodeFailure(kCodeBufferTooSmall);
   OpenFile* file = Find(handle);
   if (file == nullptr) return CodeFailure(kCodeBadHandle);
-  HostError error = WriteAt(*file, file->position, text.data(), text.size(), Piece::kAtEdges);
+  HostError error = WriteAt(*file, file->position, text.data(), text.size(), piece);
   file->position += static_cast<int64_t>(text.size());
   return HostFailure(error);
 }

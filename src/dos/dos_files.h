@@ -111,6 +111,9 @@ class DosFiles {
                                    int32_t count, int16_t length) const;
   Status DosPutRecord(const DosHandle& handle, const char* buffer, int32_t record, int16_t length);
   Status DosWriteText(const DosHandle& handle, std::string_view text);
+  // The same for a writer's last text before the close: it goes to the host
+  // now, with what is pending, rather than copied in to wait for more.
+  Status DosWriteLastText(const DosHandle& handle, std::string_view text);
   // The bytes a text written now takes to end on a block boundary of the
   // file (1 to kBlockSize): a writer of many blocks that ends its texts
   // there has them go straight out, uncopied. kBlockSize for no handle.
@@ -163,9 +166,11 @@ class DosFiles {
   // Reads through the handle's block cache; returns the bytes that came.
   HostError ReadAt(OpenFile& file, int64_t offset, char* data, size_t size, size_t* got);
   // How a piece may go to the host: a record in one write, a text cut
-  // where a write ends on a block boundary of the file.
-  enum class Piece { kWhole, kAtEdges };
+  // where a write ends on a block boundary of the file, a last text so cut
+  // and sent at once.
+  enum class Piece { kWhole, kAtEdges, kLast };
   HostError WriteAt(OpenFile& file, int64_t offset, const char* data, size_t size, Piece piece);
+  Status WriteText(const DosHandle& handle, std::string_view text, Piece piece);
   Status CreateRefusal(std::string_view name, HostError error);
   // The read-only failure when `name` is an existing read-only file, by the
   // outputs' rules.

@@ -370,7 +370,8 @@ TEST(DosFiles, EachBlockGoesToTheHostOnce) {
     const char* what;
     std::vector<size_t> pieces;  // texts written, then the handle closed
     std::vector<std::string> transfers;
-    size_t to_edge;  // DosBytesToEdge before the close
+    size_t to_edge;     // DosBytesToEdge before the close
+    bool last = false;  // the last piece through DosWriteLastText: all sent before the close
   } writes[] = {
       {"small pieces gather", {100, 200}, {"write W.TMP 0 300"}, kB - 300},
       {"a block and more after a little",
@@ -401,6 +402,21 @@ TEST(DosFiles, EachBlockGoesToTheHostOnce) {
        {"write W.TMP 0 100", "read W.TMP 100 " + n(kB), "write W.TMP 100 " + n(kB - 100),
         "write W.TMP " + n(kB) + " " + n(kB), "write W.TMP " + n(2 * kB) + " 100"},
        kB - 100},
+      {"a last text goes at once, with what is pending",
+       {100, 50},
+       {"write W.TMP 0 150"},
+       kB - 150,
+       true},
+      {"a last text past an edge: to it with what is pending, the rest at once",
+       {100, kB + 7},
+       {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " 107"},
+       kB - 107,
+       true},
+      {"a last text from an edge, whole blocks and more, at once",
+       {kB, 2 * kB + 3},
+       {"write W.TMP 0 " + n(kB), "write W.TMP " + n(kB) + " " + n(2 * kB + 3)},
+       kB - 3,
+       true},
   };
   for (const Case& c : writes) {
     FakeHost host;
@@ -415,10 +431,12 @@ TEST(DosFiles, EachBlockGoesToTheHostOnce) {
         continue;
       }
       const std::string piece(c.pieces[i], static_cast<char>('a' + i));
-      EXPECT_TRUE(files.DosWriteText(h, piece).ok());
+      const bool last = c.last && i + 1 == c.pieces.size();
+      EXPECT_TRUE((last ? files.DosWriteLastText(h, piece) : files.DosWriteText(h, piece)).ok());
       all += piece;
     }
     EXPECT_EQ(files.DosBytesToEdge(h), c.to_edge) << c.what;
+    if (c.last) EXPECT_EQ(host.transfers, c.transfers) << c.what << ", before the close";
     EXPECT_TRUE(h.Close().ok());
     EXPECT_EQ(host.transfers, c.transfers) << c.what;
     EXPECT_EQ(host.Bytes("W.TMP"), all) << c.what;
