@@ -31,7 +31,15 @@ sweep_clock_memory() {
   rm -f "$clock_marker"
 }
 trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; sweep_clock_memory' EXIT
-wineserver -p
+# A server already running for this prefix (an earlier run of the leg, cut
+# short) keeps a second from starting: it is ended, as that run's end would
+# have ended it, and this run's own is started.
+if ! wineserver -p 2>/dev/null; then
+  echo "windows.sh: a Wine server already runs for $WINEPREFIX; ending it to start this run's own" >&2
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  wineserver -p || { echo "windows.sh: cannot start a Wine server for $WINEPREFIX" >&2; exit 1; }
+fi
 wine "$build/quorvelt.exe" --version >/dev/null 2>&1  # warm-up: the prefix is made here
 # The version the golden help case expects, from the build file.
 QUORVELT_VERSION=$(sed -n 's/^project(quorvelt VERSION \([0-9]*\.[0-9]*\).*/\1/p' "$top/CMakeLists.txt")
