@@ -36,6 +36,16 @@ std::string OutputFailureText(Status failure, bool standard_stream) {
   }
 }
 
+int WriteAskedText(std::string_view program, std::string_view text, TextOutput& out,
+                   TextOutput& err) {
+  const Status written = out.Write(text);
+  if (written.ok()) return 0;
+  if (ReaderGone(written)) return kStatusBrokenPipe;
+  (void)err.Write(std::string(program) + ": standard output: " + OutputFailureText(written, true) +
+                  "\n");
+  return 1;
+}
+
 OutputFile::OutputFile(Host& host, std::string name) : host_(host), name_(std::move(name)) {}
 
 OutputFile::~OutputFile() = default;

@@ -46,6 +46,13 @@ class TextOutput {
   virtual Status Write(std::string_view bytes) = 0;
 };
 
+// A usage or version text, all that was asked for, written to `out`; the
+// program's exit status for it: 0 once written, kStatusBrokenPipe when the
+// reader went away, and 1 when the output could not take it, said on `err`
+// as any other failed output is ("PROGRAM: standard output: REASON").
+int WriteAskedText(std::string_view program, std::string_view text, TextOutput& out,
+                   TextOutput& err);
+
 // Standard output or error through the host, whose reasons are the system's.
 class StandardStream final : public TextOutput {
  public:

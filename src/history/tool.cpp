@@ -557,18 +557,11 @@ int RunHistoryTool(const std::vector<std::string>& arguments, Host& host, TextOu
                     " (--help shows the usage)\n");
     return kHistoryUsage;
   }
-  // The usage or version is all that was asked for: a standard output that
-  // cannot take it fails, said as any other failed output is.
-  auto tell = [&out, &err](std::string_view text) {
-    const Status written = out.Write(text);
-    if (written.ok()) return kHistoryOk;
-    if (ReaderGone(written)) return kStatusBrokenPipe;
-    (void)err.Write("quorvelt-history: standard output: " + OutputFailureText(written, true) +
-                    "\n");
-    return kHistoryFound;
-  };
-  if (options->help) return tell(kUsage);
-  if (options->version) return tell("quorvelt-history " + std::string(kVersion) + "\n");
+  if (options->help) return WriteAskedText("quorvelt-history", kUsage, out, err);
+  if (options->version) {
+    return WriteAskedText("quorvelt-history", "quorvelt-history " + std::string(kVersion) + "\n",
+                          out, err);
+  }
   return Tool(*options, host, out, err).Run();
 }
 

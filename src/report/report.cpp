@@ -463,17 +463,11 @@ int RunReport(const std::vector<std::string>& arguments, Host& host, SharedLibra
     (void)err.Write("quorvelt-report: " + ReportUsageText(options.status()) + "\n");
     return kReportUsage;
   }
-  // The usage or version is all that was asked for: a standard output that
-  // cannot take it fails, said as any other failed output is.
-  auto tell = [&out, &err](std::string_view text) {
-    const Status written = out.Write(text);
-    if (written.ok()) return kReportOk;
-    if (ReaderGone(written)) return kStatusBrokenPipe;
-    (void)err.Write("quorvelt-report: standard output: " + OutputFailureText(written, true) + "\n");
-    return kReportFailed;
-  };
-  if (options->help) return tell(kUsage);
-  if (options->version) return tell("quorvelt-report " + std::string(kVersion) + "\n");
+  if (options->help) return WriteAskedText("quorvelt-report", kUsage, out, err);
+  if (options->version) {
+    return WriteAskedText("quorvelt-report", "quorvelt-report " + std::string(kVersion) + "\n", out,
+                          err);
+  }
   return Report(std::move(options).value(), host, libraries, out, err, clock).Run();
 }
 

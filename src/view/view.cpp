@@ -351,18 +351,12 @@ int RunView(const std::vector<std::string>& arguments, Host& host, bool colour,
     (void)host.WriteStandard(HostStream::kError, ViewFailureText(options.status(), draw));
     return 2;
   }
-  // The usage or version is all that was asked for: a standard output that
-  // cannot take it fails, said as any other failed output is.
-  auto tell = [&host, &draw](std::string_view text) {
-    const Status written = HostFailure(host.WriteStandard(HostStream::kOutput, text));
-    if (written.ok()) return 0;
-    if (ReaderGone(written)) return kStatusBrokenPipe;
-    (void)host.WriteStandard(HostStream::kError,
-                             ViewFailureText({ViewReason::kStandardOutput, "", written, {}}, draw));
-    return 1;
-  };
-  if (options->help) return tell(kUsage);
-  if (options->version) return tell("quorvelt-view " + std::string(kVersion) + "\n");
+  StandardStream out(host, HostStream::kOutput), err(host, HostStream::kError);
+  if (options->help) return WriteAskedText("quorvelt-view", kUsage, out, err);
+  if (options->version) {
+    return WriteAskedText("quorvelt-view", "quorvelt-view " + std::string(kVersion) + "\n", out,
+                          err);
+  }
   return Viewer(std::move(options).value(), host, colour, draw).Run();
 }
 
