@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
+#include "report/digits.h"
 #include "report/grouped.h"
 
 namespace quorvelt {
@@ -37,6 +40,30 @@ DayNumber PeriodEnd(const CivilDay& start, Period period) {
   return start.number + 1;
 }
 
+namespace {
+
+// The year as printf's %04d, and then `between` and `two` as %02d,
+// digit pair by digit pair: the page names hundreds of periods, and
+// printf's machinery cost more than the rest of a row. Empty for numbers
+// past their digits, which printf writes.
+std::string YearName(int year) {
+  if (year < 0 || year > 9999) return {};
+  std::string text(4, '0');
+  PutPair(PutPair(text.data(), static_cast<unsigned>(year / 100)),
+          static_cast<unsigned>(year % 100));
+  return text;
+}
+std::string YearName(int year, std::string_view between, int two) {
+  std::string text = YearName(year);
+  if (text.empty() || two < 0 || two > 99) return {};
+  text += between;
+  text.resize(text.size() + 2);
+  PutPair(text.data() + text.size() - 2, static_cast<unsigned>(two));
+  return text;
+}
+
+}  // namespace
+
 std::string PeriodName(const CivilDay& start, Period period) {
   char text[24];
   switch (period) {
@@ -47,13 +74,16 @@ std::string PeriodName(const CivilDay& start, Period period) {
       CivilDay thursday = CivilDayOfNumber(start.number + 3);
       CivilDay first = CivilDayOf(thursday.year, 1, 1);
       int week = static_cast<int>((thursday.number - first.number) / 7 + 1);
+      if (std::string name = YearName(thursday.year, "-W", week); !name.empty()) return name;
       std::snprintf(text, sizeof text, "%04d-W%02d", thursday.year, week);
       return text;
     }
     case Period::kMonth:
+      if (std::string name = YearName(start.year, "-", start.month); !name.empty()) return name;
       std::snprintf(text, sizeof text, "%04d-%02d", start.year, start.month);
       return text;
     case Period::kYear:
+      if (std::string name = YearName(start.year); !name.empty()) return name;
       std::snprintf(text, sizeof text, "%04d", start.year);
       return text;
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <set>
 #include <tuple>
 
@@ -495,6 +497,29 @@ std::string ManyNights(int32_t records, bool tail) {
     h += HistoryBytes({At(static_cast<int16_t>(2 - i % 3), text, night * (3 - i % 3))});
   }
   return tail ? h + std::string(11, '\x07') : h;
+}
+
+// Every week, month and year a period can start on, named as printf's
+// %04d-W%02d, %04d-%02d and %04d write them, and years past four digits.
+TEST(Series, PeriodNamesAsPrintfWritesThem) {
+  char want[32];
+  for (DayNumber d = CivilDayOf(1899, 12, 25).number; d <= CivilDayOf(2101, 1, 1).number; d += 7) {
+    const CivilDay monday = PeriodStart(CivilDayOfNumber(d), Period::kWeek);
+    const CivilDay thursday = CivilDayOfNumber(monday.number + 3);
+    const int week =
+        static_cast<int>((thursday.number - CivilDayOf(thursday.year, 1, 1).number) / 7 + 1);
+    std::snprintf(want, sizeof want, "%04d-W%02d", thursday.year, week);
+    ASSERT_EQ(PeriodName(monday, Period::kWeek), want);
+  }
+  for (int year : {0, 1, 9, 99, 999, 1899, 1980, 2026, 2079, 9999, 10000, 123456}) {
+    for (int month = 1; month <= 12; ++month) {
+      const CivilDay first = CivilDayOf(year, month, 1);
+      std::snprintf(want, sizeof want, "%04d-%02d", year, month);
+      EXPECT_EQ(PeriodName(first, Period::kMonth), want);
+    }
+    std::snprintf(want, sizeof want, "%04d", year);
+    EXPECT_EQ(PeriodName(CivilDayOf(year, 1, 1), Period::kYear), want);
+  }
 }
 
 TEST(Series, BlocksGiveWhatRecordByRecordGives) {
