@@ -1,6 +1,4 @@
 // Forms the command tail, builds the host pieces and runs one job.
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <string_view>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -24,6 +23,7 @@
 #include "dos/board_user.h"
 #include "dos/broken_pipe.h"
 #include "dos/output_file.h"
+#include "dos/standard_streams.h"
 #include "dos/system_clock.h"
 #include "run/command_line.h"
 #include "run/run.h"
@@ -48,17 +48,17 @@ bool PrepareConsole() {
 
 int main(int argc, char** argv) {
   using namespace quorvelt;
+  // A closed standard stream would hand its number to the next file opened
+  // (the board's lock file, say), and the screen would be written into it;
+  // held, it takes nothing and a write to it fails as on a closed one. Not
+  // /dev/null, which a chroot may lack.
+  HoldStandardStreams();
 #ifdef _WIN32
   const bool console = PrepareConsole();
   const char* term = "windows-console";
 #else
   // A closed or broken console must never stop the file work.
   signal(SIGPIPE, SIG_IGN);
-  // A closed standard stream would hand its number to the next data file
-  // opened, and the screen would be written into it.
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDWR);
-  }
   const bool console = isatty(STDOUT_FILENO);
   const char* term = getenv("TERM");
 #endif

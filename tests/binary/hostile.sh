@@ -258,6 +258,34 @@ case "$case_name" in
     grep -q Quorvelt.Tmp ../left.txt && fail "the work file was left: $(cat ../left.txt)"
     cmp -s ../before.txt ../after.txt || fail "files changed: $(diff ../before.txt ../after.txt)"
     ;;
+  closed_streams)
+    # Started with its standard streams closed, where no /dev/null is to be
+    # had (a chroot's; an empty /dev in a private namespace here), the run's
+    # files take none of their numbers: the screen goes into no file it
+    # opened (the board's lock, whose bytes a second name keeps), and the
+    # work is done. A --version nothing can take fails, as on a full device.
+    # No clock library: it would take the closed numbers itself before the
+    # program starts; what is checked is the same whatever day it is.
+    linux_only "closed descriptors"
+    need_root
+    unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m)"
+    board
+    : >.quorvelt-board.lock
+    ln .quorvelt-board.lock kept.lock
+    unshare -m bash -c 'mount -t tmpfs -o size=64k tmpfs /dev || exit 3
+      timeout 60 "$1" >&- 2>&- <&-' _ "$quorvelt"
+    status=$?
+    [ "$status" -eq 3 ] && skip "cannot mount a tmpfs"
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qa 'Quorvelt Version' kept.lock BLT/STATS.BLT Quorvelt.Dat &&
+      fail "the screen went into a file: $(grep -la 'Quorvelt Version' kept.lock BLT/STATS.BLT Quorvelt.Dat)"
+    grep -q 'Quorvelt Daily Board Report' BLT/STATS.BLT || fail "no bulletin"
+    [ "$(stat -c %s Quorvelt.Dat)" -gt 360 ] || fail "history is $(stat -c %s Quorvelt.Dat) bytes"
+    "$quorvelt" --version >&- 2>err.txt
+    status=$?
+    [ "$status" -eq 1 ] && grep -qx 'quorvelt: standard output: Bad file descriptor' err.txt ||
+      fail "--version with standard output closed: status $status: $(cat err.txt)"
+    ;;
   device_bulletin)
     # A character device takes the bulletin as a stream and stays a device,
     # named directly or through a link.
