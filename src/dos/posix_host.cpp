@@ -246,30 +246,40 @@ bool MayFollowLink(const std::string& link, const struct stat& link_st) {
 // The same rule for the links among the folders on the way to `path`, which
 // the kernel follows: where it is not set to keep the rule itself
 // (fs.protected_symlinks), another user's link to a folder of root's would
-// take the output there.
-bool MayFollowFolders(const std::string& path, NameLookups& lookups) {
+// take the output there. The link refused is told in `refused`.
+bool MayFollowFolders(const std::string& path, NameLookups& lookups, std::string* refused) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
     struct stat st;
     // What is not there holds no link further on either.
     if (lookups.Lstat(folder, &st) != 0) return true;
-    if (S_ISLNK(st.st_mode) && !MayFollowLink(folder, st)) return false;
+    if (S_ISLNK(st.st_mode) && !MayFollowLink(folder, st)) {
+      *refused = folder;
+      return false;
+    }
   }
   return true;
 }
 
-// FollowLinks, each hop's lstat asked of the operation's lookups.
-Result<std::string> FollowLinks(std::string path, NameLookups& lookups) {
+// FollowLinks, each hop's lstat asked of the operation's lookups; a link it
+// refuses is named in `refused`.
+Result<std::string> FollowLinks(std::string path, NameLookups& lookups,
+                                std::string* refused = nullptr) {
   constexpr int kMostLinks = 40;  // as the kernel allows
+  std::string ignored;
+  if (refused == nullptr) refused = &ignored;
   for (int hops = 0; hops <= kMostLinks; ++hops) {
-    if (!MayFollowFolders(path, lookups)) return HostFailure(HostError::kAccessDenied);
+    if (!MayFollowFolders(path, lookups, refused)) return HostFailure(HostError::kAccessDenied);
     struct stat st;
     if (lookups.Lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     // The links are read here, not by the kernel, so its rule for a folder
     // such as /tmp is kept here: another user's link there is no way for a
     // root run to its target.
-    if (!MayFollowLink(path, st)) return HostFailure(HostError::kAccessDenied);
+    if (!MayFollowLink(path, st)) {
+      *refused = path;
+      return HostFailure(HostError::kAccessDenied);
+    }
     std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
     ssize_t n = readlink(path.c_str(), text.data(), text.size());
     // A link gone since, or grown past its size, ends the way here.
@@ -1027,11 +1037,13 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
     return out;
   }
   if (error == HostError::kAccessDenied) {
-    struct stat link;
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-        FollowLinks(path).status().cause() == HostError::kAccessDenied) {
-      // The link is named, not where it leads.
-      out.path = JoinPath(Absolute(ParentOf(path)), BaseOf(path));
+    std::string refused;
+    NameLookups again;
+    if (FollowLinks(path, again, &refused).status().cause() == HostError::kAccessDenied &&
+        !refused.empty()) {
+      // The link is named (the output's own or a folder's on its way), not
+      // where it leads.
+      out.path = JoinPath(Absolute(ParentOf(refused)), BaseOf(refused));
       out.reason = "a link another user made in a shared sticky folder is not followed";
     } else if (exists && S_ISDIR(st.st_mode)) {
       out.reason = strerror(EISDIR);

@@ -378,25 +378,41 @@ case "$case_name" in
     ;;
   shared_folder_link)
     # A bulletin named through a link in a sticky folder everyone may write
-    # (as /tmp): a link another user planted there is refused and its target,
-    # root's, keeps its bytes; root's own link there is followed.
+    # (as /tmp), as its name or as a folder on its way: a link another user
+    # planted there is refused, and what it leads to, root's, keeps its bytes
+    # (a root-only folder gets no file); root's own link there is followed.
     need_root
     board
     mkdir -m 1777 ../shared
-    printf 'ROOT ONLY' >../root.file
-    chmod 600 ../root.file
-    ln -s ../root.file ../shared/STATS.BLT
-    chown -h 65534:65534 ../shared/STATS.BLT
-    run '/B=..\SHARED\STATS.BLT'
-    shown "The Error Message is: Access denied"
-    grep -q "/shared/STATS.BLT): a link another user made in a shared sticky folder is not followed" \
-      screen.txt || fail "no reason on standard error: $(tail -1 screen.txt)"
-    [ "$(cat ../root.file)" = 'ROOT ONLY' ] || fail "root's file was written through the link"
-    [ -L ../shared/STATS.BLT ] || fail "the planted link was replaced"
-    chown -h 0:0 ../shared/STATS.BLT
-    run '/B=..\SHARED\STATS.BLT'
-    published
-    grep -q 'Quorvelt Daily Board Report' ../root.file || fail "root's own link was not followed"
+    mkdir -m 700 ../secret
+    printf 'ROOT ONLY' >../secret/STATS.BLT
+    chmod 600 ../secret/STATS.BLT
+    ln -s ../secret/STATS.BLT ../shared/STATS.BLT
+    ln -s ../secret ../shared/PLANTED
+    rows=(
+      # bulletin | the link in the shared folder
+      '..\SHARED\STATS.BLT|../shared/STATS.BLT'
+      '..\SHARED\PLANTED\STATS.BLT|../shared/PLANTED'
+      '..\SHARED\PLANTED\NEW.BLT|../shared/PLANTED'
+    )
+    for row in "${rows[@]}"; do
+      IFS='|' read -r bulletin link <<<"$row"
+      chown -h 65534:65534 "$link"
+      run "/B=$bulletin"
+      shown "The Error Message is: Access denied"
+      grep -q "/shared/${link##*/}): a link another user made in a shared sticky folder is not followed" \
+        screen.txt || fail "$bulletin: no reason on standard error: $(tail -1 screen.txt)"
+      [ "$(cat ../secret/STATS.BLT)" = 'ROOT ONLY' ] && [ "$(ls -A ../secret)" = STATS.BLT ] ||
+        fail "$bulletin was written through another user's link: $(ls -A ../secret)"
+      [ -L "$link" ] || fail "$bulletin: the planted link was replaced"
+      chown -h 0:0 "$link"
+      run "/B=$bulletin"
+      published
+      grep -q 'Quorvelt Daily Board Report' "../secret/${bulletin##*\\}" ||
+        fail "$bulletin: root's own link was not followed"
+      printf 'ROOT ONLY' >../secret/STATS.BLT
+      rm -f ../secret/NEW.BLT
+    done
     ;;
   owner_and_attributes)
     # The replacement keeps the old bulletin's owner, group, mode and
