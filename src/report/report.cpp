@@ -120,6 +120,12 @@ class Report {
         clock_(clock) {}
 
   int Run() {
+    // A FIFO or a device holds no history: said as the rest of the toolbox
+    // says it, rather than read as a history with no entries.
+    if (HostFileInfo info; host_.Info(o_.history, &info) == HostError::kNone && info.exists &&
+                           !info.regular && !info.is_directory) {
+      return Fail(o_.history, "not a regular file");
+    }
     switch (o_.command) {
       case ReportCommand::kExport:
         return Export();

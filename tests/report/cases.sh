@@ -149,8 +149,8 @@ case "$case_name" in
       done
     done <<'EOF'
 TORN.DAT|0|
-FIFO.DAT|1|no entries*in FIFO.DAT
-ZERO.DAT|1|no entries*in ZERO.DAT
+FIFO.DAT|1|FIFO.DAT: not a regular file
+ZERO.DAT|1|ZERO.DAT: not a regular file
 DIR.DAT|1|DIR.DAT: Access denied
 LOOP.DAT|1|LOOP.DAT: Path not found
 DANGLING.DAT|1|DANGLING.DAT: File not found
