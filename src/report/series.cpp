@@ -70,10 +70,11 @@ bool SeriesReducer::Night(DayStamp stamp) {
 
 // Inline: every entry a long history hands on comes through here.
 [[gnu::always_inline]] inline void SeriesReducer::Hold(size_t node, const Counters& totals) {
-  if (node >= nodes_.size()) [[unlikely]] {
+  if (node >= node_count_) [[unlikely]] {
     nodes_.resize(node + 1);
     waiting_.resize(node + 1);
     pending_nodes_.resize(node + 1);  // a node waits at most once a night
+    node_count_ = node + 1;
   }
   NodeState& state = nodes_[node];
   const int n = static_cast<int>(node);

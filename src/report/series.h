@@ -109,6 +109,7 @@ class SeriesReducer {
   Sink sink_;
   NightSink night_sink_;
   std::vector<NodeState> nodes_;  // by node number
+  size_t node_count_ = 0;         // their count, kept: not worked out from the vector an entry
   // Each waiting entry's day, reduced as it comes, by node number: when the
   // night's nodes run without a hole (as a board's do) they are handed on
   // from here as they lie, in node order, with no copy.
