@@ -56,8 +56,8 @@ void Records::Close(const PeriodSummary& period, bool week) {
     PeriodRecord& best =
         week ? records_[static_cast<size_t>(i)].week : records_[static_cast<size_t>(i)].month;
     const int64_t total = CounterValue(period.activity, i);
-    if (!best.found || Busier(total, period.days, own, best, OwnDays(best.start, week))) {
-      best = {true, period.start, total, period.days, period.days > own ? period.days : 0};
+    if (!best.found || Busier(total, period.days, own, best, best.own_days)) {
+      best = {true, period.start, total, period.days, period.days > own ? period.days : 0, own};
     }
   });
 }

@@ -30,6 +30,7 @@ struct PeriodRecord {
   int64_t total = 0;
   int64_t days = 0;       // days covered
   int64_t days_over = 0;  // the days covered when more than the period's own, else 0
+  int64_t own_days = 0;   // the period's own length: 7, or its month's days
 };
 
 // The record's total as the summary's row has it, with the days it covers when

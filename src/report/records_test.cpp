@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "report/milestones.h"
 #include "report/testing/crafted_history.h"
 
@@ -50,6 +53,51 @@ TEST(Records, BusiestDayWeekAndMonthPerCounter) {
   for (const NodeDay& d : CraftedBoard()) none.Add(d);
   none.Finish();
   EXPECT_FALSE(none.Of(0).day.found || none.Of(0).week.found || none.Of(0).month.found);
+}
+
+// Months compete by their totals, each over its own length; one whose first
+// night covers missed ones of the month before competes by what it holds a
+// day over its own length, so the nights it adds up do not win for it.
+TEST(Records, MonthsOfEveryLengthCompete) {
+  // Calls a night from 12/31/26 on; a night of 0 is missed.
+  auto nights = [](std::vector<std::pair<int, int32_t>> months) {
+    std::vector<DayTotals> entries{Entry(0, "12/31/26", 0, 0)};
+    int32_t calls = 0;
+    CivilDay day = CivilDayOf(2027, 1, 1);
+    for (const auto& [month, a_night] : months) {
+      for (; day.month == month; day = CivilDayOfNumber(day.number + 1)) {
+        if (a_night == 0) continue;
+        calls += a_night;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d", day.month, day.day, day.year % 100);
+        entries.push_back(Entry(0, text, calls, 0));
+      }
+    }
+    return Reduced(entries);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int32_t>> months;
+    const char* busiest;
+    const char* figure;
+  } cases[] = {
+      // January's 3,038 (98 a night) beats February's 2,800 (100 a night).
+      {"by their totals", {{1, 98}, {2, 100}, {3, 97}}, "2027-01-01", "3,038"},
+      {"a short month's", {{1, 90}, {2, 120}, {3, 90}}, "2027-02-01", "3,360"},
+      // March's first night covers February's missed ones too: its 3,100
+      // over 59 days is 1,629 over its own 31, below January's.
+      {"over missed nights", {{1, 98}, {2, 0}, {3, 100}}, "2027-01-01", "3,038"},
+      {"and still the busiest", {{1, 98}, {2, 0}, {3, 200}}, "2027-03-01", "6,200 in 59 days"},
+  };
+  for (const Case& c : cases) {
+    Records records(0);
+    for (const NodeDay& d : nights(c.months)) records.Add(d);
+    records.Finish();
+    const PeriodRecord& month = records.Of(0).month;
+    ASSERT_TRUE(month.found) << c.name;
+    EXPECT_EQ(IsoDate(month.start), c.busiest) << c.name;
+    EXPECT_EQ(PeriodRecordFigure(month), c.figure) << c.name;
+  }
 }
 
 TEST(Milestones, CrossedInTheRangeAsCallersReadThem) {
