@@ -187,9 +187,37 @@ std::optional<int> ParseRequest(int argc, char** argv, BoardRequest* request) {
   return std::nullopt;
 }
 
+// The folders on the way on from the one entered, made one at a time there,
+// each entered as the first was: a name swapped meanwhile for another user's
+// link or folder is taken by the same rules, never followed as root. The
+// way on that is left, "." once all is made and entered; what could not be
+// made is handed back, so the board's files fail there as they always did.
+// Nothing, told, when a folder made cannot be entered.
+std::optional<std::string> MakeTheWay(const std::string& entered, const std::string& rest) {
+  std::filesystem::path shown = entered;
+  const std::filesystem::path way = rest;
+  auto part = way.begin();
+  for (; part != way.end(); ++part) {
+    if (part->empty() || *part == ".") continue;
+    std::error_code error;
+    std::filesystem::create_directory(*part, error);
+    if (error && error != std::errc::file_exists) break;
+    shown /= *part;
+    if (BoardUser user = EnterAsBoardUser(part->string()); user.failed) {
+      std::fprintf(stderr, "quorvelt-make-board: cannot work as the owner of %s (%s)\n",
+                   shown.string().c_str(), user.problem.c_str());
+      return std::nullopt;
+    }
+  }
+  std::filesystem::path left = ".";
+  for (; part != way.end(); ++part) left /= *part;
+  return left.lexically_normal().string();
+}
+
 // Run by root, the board is made as the owner of the nearest folder that
-// exists on the way to it, which becomes the current directory; the way on
-// from there to the board, or nothing when that cannot be.
+// exists on the way to it, which becomes the current directory, and the
+// folders on from there are made; the way on that is left to the board, or
+// nothing when that cannot be.
 std::optional<std::string> EnterAsOwnerOnTheWay(const std::string& dir) {
   std::error_code ignored;
   std::filesystem::path folder = dir;
@@ -217,8 +245,8 @@ std::optional<std::string> EnterAsOwnerOnTheWay(const std::string& dir) {
                  folder.string().c_str(), user.problem.c_str());
     return std::nullopt;
   }
-  const std::filesystem::path rest = std::filesystem::path(dir).lexically_relative(folder);
-  return rest.empty() ? std::string(".") : rest.string();
+  return MakeTheWay(folder == "." ? "" : folder.string(),
+                    std::filesystem::path(dir).lexically_relative(folder).string());
 }
 
 // An existing board's files stay unless `force`, and a link among them is

@@ -159,6 +159,38 @@ case "$case_name" in
     [ "$(stat -c '%s %u' old.dir/Quorvelt.Dat)" = "180 0" ] ||
       fail "the board was not made where it was looked at: $(state old.dir/Quorvelt.Dat)"
     ;;
+  board_maker_way_swapped)
+    # Run by root for a board whose folders it is to make in a folder of
+    # root's that another user may write (not sticky): that user plants a link
+    # to a root-only folder under the first name once it is made (strace
+    # stops the maker after its first mkdir; the user renames the new folder
+    # away). The link is followed as its maker, who may not go there: nothing
+    # is made in the root-only folder.
+    need_root
+    need strace
+    strace -qq -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
+    root_only_beside
+    mkdir -m 777 open
+    secret_before=$(state ../secret ../secret/*)
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+      strace -f -qq -o ../trace.txt -e trace=mkdir,mkdirat \
+      -e inject=mkdir,mkdirat:signal=STOP:when=1 \
+      "$make_board" open/new/board --days 3 >out.txt 2>&1 &
+    traced=$!
+    for _ in $(seq 600); do
+      grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
+      sleep 0.1
+    done
+    stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
+    [ -n "$stopped" ] || fail "the board maker never stopped"
+    setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'mv open/new open/old && ln -s ../../secret open/new'
+    kill -CONT "$stopped"
+    wait "$traced" && fail "the board maker made a board through the planted link"
+    [ "$(state ../secret ../secret/*)" = "$secret_before" ] ||
+      fail "the board was made through the planted link: $(state ../secret ../secret/*)"
+    grep -qF "quorvelt-make-board: cannot work as the owner of open/new (cannot enter new: Permission denied)" out.txt ||
+      fail "not told: $(cat out.txt)"
+    ;;
   root_cannot_step_down)
     # Where the groups cannot be set (a user namespace that denies it), the
     # run says so and ends, touching nothing: it never goes on as root.
