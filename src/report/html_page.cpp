@@ -22,8 +22,9 @@ std::string Escaped(std::string_view cp437) {
 }
 
 // What the page holds beside the chart and its rows (the style, the
-// headings, the figures' lists), and at most what a row takes.
-constexpr size_t kPageAround = 16 * 1024, kRowBytes = 320;
+// headings, the figures' lists), and a little more than a row takes (a
+// board's page then stays below the size the allocator maps apart).
+constexpr size_t kPageAround = 16 * 1024, kRowBytes = 256;
 
 std::string Cell(const std::string& text) { return "<td>" + text + "</td>"; }
 std::string Cell(int64_t n) { return Cell(Grouped(n)); }
