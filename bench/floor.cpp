@@ -20,8 +20,10 @@
 //       (program first, then floor first), so neither
 //       always runs first (after the pause of the round before, which the
 //       first run of a turn pays in idle cores and cold caches) nor always
-//       after the other. Prints per PROGRAM one line of medians, and the
-//       ratio by order, so an order that still matters shows.
+//       after the other. Prints per PROGRAM one line of medians, the ratio
+//       by order (so an order that still matters shows), and the CPU time,
+//       user and system together: the kernel splits a short run's time
+//       between the two by its ticks, so only their sum is exact.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -166,7 +168,7 @@ int Pairs(int n, const std::vector<std::string>& floor_args,
 
 struct Build {
   std::vector<std::string> argv;
-  std::vector<double> wall, user, system, floor, ratio, ratio_first, ratio_second;
+  std::vector<double> wall, user, system, cpu, floor, ratio, ratio_first, ratio_second;
 };
 
 // The medians of each build, the ratio also by the order of its pairs.
@@ -193,6 +195,7 @@ int Versus(int n, const std::vector<std::string>& floor_args, std::vector<Build>
       b.wall.push_back(p.wall_ms);
       b.user.push_back(p.user_ms);
       b.system.push_back(p.system_ms);
+      b.cpu.push_back(p.user_ms + p.system_ms);
       b.floor.push_back(f.wall_ms);
       b.ratio.push_back(p.wall_ms / f.wall_ms);
       (program_first ? b.ratio_first : b.ratio_second).push_back(p.wall_ms / f.wall_ms);
@@ -201,11 +204,11 @@ int Versus(int n, const std::vector<std::string>& floor_args, std::vector<Build>
   for (const Build& b : builds) {
     std::printf(
         "%s: wall %.2f ms, floor %.2f ms, ratio %.3f (%.2f-%.2f), user %.2f ms, system %.2f ms, "
-        "%zu pairs; program first %.3f, floor first %.3f\n",
+        "%zu pairs; program first %.3f, floor first %.3f; cpu %.2f ms\n",
         b.argv[0].c_str(), Median(b.wall), Median(b.floor), Median(b.ratio),
         *std::min_element(b.ratio.begin(), b.ratio.end()),
         *std::max_element(b.ratio.begin(), b.ratio.end()), Median(b.user), Median(b.system),
-        b.ratio.size(), Median(b.ratio_first), Median(b.ratio_second));
+        b.ratio.size(), Median(b.ratio_first), Median(b.ratio_second), Median(b.cpu));
   }
   return 0;
 }

@@ -9,8 +9,9 @@
 # 0.1 ms) nor always runs after the other. A pair's times are a process's
 # whole life as its parent sees it: fork, exec, the run, its exit and the
 # wait. Prints per build the medians of wall, floor and ratio (with the
-# lowest and highest ratio), of user and system time, and the ratio of the
-# pairs in each order.
+# lowest and highest ratio), of user and system time, the ratio of the
+# pairs in each order, and of the CPU time (user and system together, the
+# one exact figure of a short run's: the kernel splits it by its ticks).
 #
 #   bench/versus.sh BOARD_DIR ROUNDS [--sync] PROGRAM...
 #   (the floor from $FLOOR, by default build/bench/quorvelt_floor)
