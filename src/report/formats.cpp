@@ -481,14 +481,13 @@ constexpr JsonKey MakeJsonKey(std::string_view name, std::string_view suffix) {
   return key;
 }
 constexpr JsonKey kTotalKeys[kCounterCount] = {
-    MakeJsonKey("calls", ""), MakeJsonKey("messages", ""), MakeJsonKey("downloads", ""),
-    MakeJsonKey("uploads", "")};
+    MakeJsonKey(kCounterPlural[0], ""), MakeJsonKey(kCounterPlural[1], ""),
+    MakeJsonKey(kCounterPlural[2], ""), MakeJsonKey(kCounterPlural[3], "")};
 constexpr JsonKey kDayKeys[kCounterCount] = {
-    MakeJsonKey("calls", "_day"), MakeJsonKey("messages", "_day"), MakeJsonKey("downloads", "_day"),
-    MakeJsonKey("uploads", "_day")};
+    MakeJsonKey(kCounterPlural[0], "_day"), MakeJsonKey(kCounterPlural[1], "_day"),
+    MakeJsonKey(kCounterPlural[2], "_day"), MakeJsonKey(kCounterPlural[3], "_day")};
 constexpr JsonKey kSpanKey = MakeJsonKey("span_days", "");
 static_assert(kDayKeys[2].size < JsonKey::kRoom);  // the longest, ", \"downloads_day\": "
-static_assert(std::string_view(kCounterPlural[2]) == "downloads");
 
 // The key ending at `end`; returns its first byte. Its block's room before
 // it is written over too: what comes before it is written after.
