@@ -19,6 +19,8 @@ commands=(
   "chart --svg OUT" "chart --png OUT" "chart --png OUT --by month --what calls,uploads"
   "chart --svg OUT --node 1 --days 400" "html OUT" "html OUT --node 2 --by week"
   "bulletin OUT" "bulletin OUT --records" "bulletin OUT --records --days 30 --node 1"
+  "summary --by day --all-nodes --json --from 2070-01-01 --to 2070-03-31"
+  "summary --by day --node 3 --csv" "summary --by week --all-nodes"
   "summary --node 999" "chart --png OUT --node 999"
 )
 compared=0 different=0
