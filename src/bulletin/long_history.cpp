@@ -272,8 +272,10 @@ void HistoryRows::WriteAlone(int32_t high, RecordProgress& progress, std::string
   auto write_to_edge = [&]() {
     const auto held = static_cast<size_t>(at - from);
     const size_t edge = files_.DosBytesToEdge(*work_);
-    if (held < edge) return;
-    write(edge + (held - edge) / DosFiles::kBlockSize * DosFiles::kBlockSize);
+    if (held >= edge) write(edge + (held - edge) / DosFiles::kBlockSize * DosFiles::kBlockSize);
+    // Whether written or not (blocks of few rows reach no boundary), what
+    // is held is under a file block, and the next block's rows must fit
+    // after it.
     if (static_cast<size_t>(end - at) < most) {
       std::memmove(text, from, static_cast<size_t>(at - from));
       at = text + (at - from);

@@ -303,6 +303,33 @@ TEST(LongHistory, TheNewestBlockDecidesWhetherTheRowsAreDense) {
   }
 }
 
+// The one-part case's rows where a board's nights grew shorter over the
+// years (more nodes later, fewer rows a block): read from the newest back,
+// blocks of few rows that reach no block boundary of the file come before
+// blocks that are all rows, and all of them go into the one text in turn.
+// Each way the very bytes of one block; what went past the text's end
+// shows under the address sanitizer.
+TEST(LongHistory, RowsFromSparseToDenseStayInTheOnePartText) {
+  for (const char* style : {"SINGLE", "DOUBLE", "GREENBAR"}) {
+    for (int32_t per : {2, 4, 8}) {
+      for (int32_t sparse : {500, 1000, 2000, 4000}) {
+        constexpr int32_t kDense = 10000;  // the oldest records, a row each
+        const std::string history = HistoryOf(kDense + sparse * per, [per](int32_t i) {
+          return i < kDense || (i - kDense) % per == per - 1 ? 0 : 1;
+        });
+        for (int32_t block : {333, 1000}) {
+          FakeHost whole, blocks;
+          const Built one = Build(whole, history, style, kOnePart);
+          const Built each = Build(blocks, history, style, RowThreads{INT32_MAX, block, 1});
+          EXPECT_TRUE(each.work == one.work && each.counted == one.counted)
+              << style << ": a row in " << per << " for " << sparse << " nights, blocks of "
+              << block;
+        }
+      }
+    }
+  }
+}
+
 // The last block of a long history: whole, one record short of whole, and
 // record 1 alone, in blocks of one and more file blocks, each of them the very
 // bytes and progress of one thread. A run that never reached its end would
