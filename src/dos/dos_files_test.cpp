@@ -436,7 +436,9 @@ TEST(DosFiles, EachBlockGoesToTheHostOnce) {
       all += piece;
     }
     EXPECT_EQ(files.DosBytesToEdge(h), c.to_edge) << c.what;
-    if (c.last) EXPECT_EQ(host.transfers, c.transfers) << c.what << ", before the close";
+    if (c.last) {
+      EXPECT_EQ(host.transfers, c.transfers) << c.what << ", before the close";
+    }
     EXPECT_TRUE(h.Close().ok());
     EXPECT_EQ(host.transfers, c.transfers) << c.what;
     EXPECT_EQ(host.Bytes("W.TMP"), all) << c.what;
