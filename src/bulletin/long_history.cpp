@@ -255,8 +255,9 @@ void HistoryRows::WriteAlone(int32_t high, RecordProgress& progress, std::string
   char* from = text;
   char* at = text + block.used[0];
   // The text has room for a block's rows and a block of the file layer
-  // more: a lead within that goes before the newest rows.
-  if (lead.size() <= DosFiles::kBlockSize) {
+  // more: a lead within that goes before the newest rows (an empty one,
+  // whose bytes may be no pointer at all, is not copied).
+  if (!lead.empty() && lead.size() <= DosFiles::kBlockSize) {
     std::memmove(text + lead.size(), text, block.used[0]);
     std::memcpy(text, lead.data(), lead.size());
     at += lead.size();
