@@ -10,13 +10,16 @@
 
 namespace quorvelt {
 
+template <typename Each, int... I>
+inline void EachCounterOf(Each& each, std::integer_sequence<int, I...>) {
+  (each(std::integral_constant<int, I>{}), ...);
+}
+
 // Calls `each(i)` for i = 0 to kCounterCount - 1, in order; `i` is a
 // std::integral_constant<int, N>, usable wherever an int is.
 template <typename Each>
 inline void EachCounter(Each&& each) {
-  [&each]<int... I>(std::integer_sequence<int, I...>) {
-    (each(std::integral_constant<int, I>{}), ...);
-  }(std::make_integer_sequence<int, kCounterCount>{});
+  EachCounterOf(each, std::make_integer_sequence<int, kCounterCount>{});
 }
 
 }  // namespace quorvelt

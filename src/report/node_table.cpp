@@ -8,7 +8,8 @@ void NodeTable::AddNight(std::span<const NodeDay> days) {
   if (days.empty()) return;
   // In date order: when the first and the last are in the range, every
   // day between is (a night's days share one date), so none is asked.
-  const bool all_held = range_.Holds(days.front().day.number) && range_.Holds(days.back().day.number);
+  const bool all_held =
+      range_.Holds(days.front().day.number) && range_.Holds(days.back().day.number);
   // In node order: the last is the highest.
   const size_t highest = static_cast<size_t>(days.back().node);
   if (highest >= rows_.size()) {

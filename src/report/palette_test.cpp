@@ -31,7 +31,8 @@ TEST(Palette, ContrastOfKnownColours) {
 TEST(Palette, HexColourAsPrintfWritesIt) {
   for (int v = 0; v < 256; ++v) {
     const auto b = static_cast<uint8_t>(v);
-    for (const Rgb c : {Rgb{b, 0, 0}, Rgb{0, b, 0}, Rgb{0, 0, b}, Rgb{b, b, static_cast<uint8_t>(255 - v)}}) {
+    for (const Rgb c :
+         {Rgb{b, 0, 0}, Rgb{0, b, 0}, Rgb{0, 0, b}, Rgb{b, b, static_cast<uint8_t>(255 - v)}}) {
       char want[8];
       std::snprintf(want, sizeof want, "#%02x%02x%02x", c.r, c.g, c.b);
       EXPECT_EQ(HexColour(c), want);

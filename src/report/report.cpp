@@ -396,8 +396,8 @@ class Report {
   int Bulletin(const Gathered& g, const Figures& figures) {
     const BulletinFigures this_period{g.last.Latest().day, g.this_week.activity.calls,
                                       g.this_month.activity.calls, g.this_month.busiest};
-    return Publish(o_.file,
-                   ActivityBulletin(g.last.InOrder<std::deque<NodeDay>>(), this_period, look_, o_.records ? &figures : nullptr));
+    return Publish(o_.file, ActivityBulletin(g.last.InOrder<std::deque<NodeDay>>(), this_period,
+                                             look_, o_.records ? &figures : nullptr));
   }
 
   ChartRequest ChartOf() {
