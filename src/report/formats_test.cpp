@@ -127,6 +127,13 @@ TEST(Formats, TheSummarysRowsKeepTheirColumns) {
     p.days = 4;
   });
   with([](PeriodSummary& p) { p.days = 0; });
+  for (int64_t days : {1, 2, 3, 7}) {  // one day (no division for it) and a few more
+    with([&](PeriodSummary& p) { p.days = days; });
+    with([&](PeriodSummary& p) {
+      p.days = days;
+      p.activity.calls = 1235;
+    });
+  }
   with([](PeriodSummary& p) { p.busiest = BusiestDay{}; });
   for (Period period : {Period::kDay, Period::kWeek, Period::kMonth, Period::kYear}) {
     for (bool all_nodes : {false, true}) {
