@@ -53,6 +53,28 @@ state() {
     fi
   done
 }
+# swapped_at CALLS SWAP ARGS...: the board maker run with ARGS under strace,
+# stopped at its first call of one of CALLS while user 65534 runs SWAP (a
+# shell command), then let go; its output in out.txt, its exit status the
+# maker's.
+swapped_at() {
+  local calls=$1 swap=$2 traced stopped
+  shift 2
+  # The leak checker of a sanitized build cannot work under a tracer.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    strace -f -qq -o ../trace.txt -e trace="$calls" -e inject="$calls":signal=STOP:when=1 \
+    "$make_board" "$@" >out.txt 2>&1 &
+  traced=$!
+  for _ in $(seq 600); do
+    grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
+    sleep 0.1
+  done
+  stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
+  [ -n "$stopped" ] || fail "the board maker never stopped"
+  setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$swap"
+  kill -CONT "$stopped"
+  wait "$traced"
+}
 # A root-only folder beside the board, with a root-only file in it.
 root_only_beside() {
   chmod 755 "$scratch"
@@ -140,20 +162,8 @@ case "$case_name" in
     mkdir -m 755 board.dir
     "$make_board" board.dir --days 2 >/dev/null || fail "the board maker failed"
     secret_before=$(state ../secret ../secret/*)
-    # The leak checker of a sanitized build cannot work under a tracer.
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-      strace -f -qq -o ../trace.txt -e trace=getdents64 -e inject=getdents64:signal=STOP:when=1 \
-      "$make_board" board.dir --days 3 --force >/dev/null 2>&1 &
-    traced=$!
-    for _ in $(seq 600); do
-      grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
-      sleep 0.1
-    done
-    stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
-    [ -n "$stopped" ] || fail "the board maker never stopped"
-    setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'mv board.dir old.dir && ln -s ../secret board.dir'
-    kill -CONT "$stopped"
-    wait "$traced" || fail "the board maker failed: status $?"
+    swapped_at getdents64 'mv board.dir old.dir && ln -s ../secret board.dir' \
+      board.dir --days 3 --force || fail "the board maker failed: status $?"
     [ "$(state ../secret ../secret/*)" = "$secret_before" ] ||
       fail "the board was made through the planted link: $(state ../secret ../secret/*)"
     [ "$(stat -c '%s %u' old.dir/Quorvelt.Dat)" = "180 0" ] ||
@@ -172,20 +182,8 @@ case "$case_name" in
     root_only_beside
     mkdir -m 777 open
     secret_before=$(state ../secret ../secret/*)
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-      strace -f -qq -o ../trace.txt -e trace=mkdir,mkdirat \
-      -e inject=mkdir,mkdirat:signal=STOP:when=1 \
-      "$make_board" open/new/board --days 3 >out.txt 2>&1 &
-    traced=$!
-    for _ in $(seq 600); do
-      grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
-      sleep 0.1
-    done
-    stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
-    [ -n "$stopped" ] || fail "the board maker never stopped"
-    setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'mv open/new open/old && ln -s ../../secret open/new'
-    kill -CONT "$stopped"
-    wait "$traced" && fail "the board maker made a board through the planted link"
+    swapped_at mkdir,mkdirat 'mv open/new open/old && ln -s ../../secret open/new' \
+      open/new/board --days 3 && fail "the board maker made a board through the planted link"
     [ "$(state ../secret ../secret/*)" = "$secret_before" ] ||
       fail "the board was made through the planted link: $(state ../secret ../secret/*)"
     grep -qF "quorvelt-make-board: cannot work as the owner of open/new (cannot enter new: Permission denied)" out.txt ||
