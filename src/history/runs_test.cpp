@@ -255,14 +255,10 @@ TEST(NightLister, MarksDoubledTheRunsCheckCallsDoubled) {
     std::vector<RunBlock> runs;
     std::vector<int32_t> doubled;  // their first records
   } cases[] = {
-      {{whole, whole}, {4}},
-      {{cut, whole}, {}},
-      {{cut, whole, whole}, {6}},
-      {{cut, cut, whole, whole}, {8}},
-      {{whole, cut, whole}, {4, 6}},
-      {{whole, cut}, {4}},
-      {{cut, other, whole}, {6}},
-      {{cut, other, cut, whole}, {}},
+      {{whole, whole}, {4}},         {{cut, whole}, {}},
+      {{cut, whole, whole}, {6}},    {{cut, cut, whole, whole}, {8}},
+      {{whole, cut, whole}, {4, 6}}, {{whole, cut}, {4}},
+      {{cut, other, whole}, {6}},    {{cut, other, cut, whole}, {}},
   };
   for (const auto& c : cases) {
     std::vector<RunBlock> blocks = c.runs;
