@@ -27,15 +27,17 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 timed_ms() { local s e; s=$(now_ms); "$@" >/dev/null 2>&1; e=$(now_ms); echo $((e - s)); }
 floor=$build/bench/quorvelt_floor
 
-# Pairs of a run and the one-process floor (bench/floor.cpp) right after it:
-# the medians of the run's wall, user and system times, of the floor, and of
-# the pairs' ratios, so a busy moment of a shared machine weighs on both
-# sides of a pair alike. Prints "wall user system floor ratio".
+# Pairs of a run and the one-process floor (bench/floor.cpp), in turns from
+# one runner with no pause between runs and the order within a pair turned
+# about (as bench/versus.sh): the medians of the run's wall, user and system
+# times, of the floor, and of the pairs' ratios, so a busy moment of a shared
+# machine weighs on both sides of a pair alike. Prints "wall user system
+# floor ratio".
 paired() {  # pairs [--sync] -- program args...
   local pairs=$1
   shift
-  nice "$floor" pairs "$pairs" Quorvelt.Dat PCBSTATS.DAT BLT/STATS.BLT "$@" | tail -1 |
-    sed -E 's/median: program ([0-9.]+) ms \(user ([0-9.]+), system ([0-9.]+)\), floor ([0-9.]+) ms, ratio ([0-9.]+).*/\1 \2 \3 \4 \5/'
+  nice "$floor" versus "$pairs" Quorvelt.Dat PCBSTATS.DAT BLT/STATS.BLT "$@" | tail -1 |
+    sed -E 's/.*: wall ([0-9.]+) ms, floor ([0-9.]+) ms, ratio ([0-9.]+) .*, user ([0-9.]+) ms, system ([0-9.]+) ms.*/\1 \4 \5 \2 \3/'
 }
 
 row() {  # label board_dir [pairs]
