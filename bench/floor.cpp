@@ -15,7 +15,8 @@
 //   quorvelt_floor versus N HISTORY STATS BULLETIN [--sync] -- PROGRAM ARGS...
 //                  [-- PROGRAM ARGS...]...
 //       N rounds of every PROGRAM beside the floor, all from this one
-//       process with no pause between runs (one floor first, not counted);
+//       process with no pause between runs (one run of the first PROGRAM
+//       and one floor first, not counted);
 //       each build's order within its pair turns about round by round
 //       (program first, then floor first), so neither
 //       always runs first (after the pause of the round before, which the
@@ -178,7 +179,10 @@ int Versus(int n, const std::vector<std::string>& floor_args, std::vector<Build>
   ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
   if (len > 0) floor_argv[0] = std::string(self, static_cast<size_t>(len));
   floor_argv.insert(floor_argv.end(), floor_args.begin(), floor_args.end());
-  // One floor not counted, so the first pair does not pay the runner's start.
+  // One run of the first build and one floor, not counted: the first pair
+  // does not pay the runner's start, and a board never run before has its
+  // bulletin, which the floor replaces.
+  (void)Spawn(builds.front().argv);
   (void)Spawn(floor_argv);
   for (int i = 0; i < n; ++i) {
     for (size_t k = 0; k < builds.size(); ++k) {

@@ -2,8 +2,9 @@
 # Two or more builds of the program, each paired with the one-process floor,
 # taking turns pair by pair in one board's folder, so a busy moment of a
 # shared machine falls on all of them alike. One runner process starts every
-# run (`quorvelt_floor versus`): no pause between two runs, one floor first
-# that is not counted, and each build's order within its pair turned about
+# run (`quorvelt_floor versus`): no pause between two runs, one run of the
+# first build and one floor first, not counted (so a board never run has its
+# bulletin), and each build's order within its pair turned about
 # round by round, so neither side of a pair always takes the first place
 # (after a pause, whose idle cores and cold caches cost a 3 ms run some
 # 0.1 ms) nor always runs after the other. A pair's times are a process's
