@@ -318,7 +318,8 @@ class Report {
     const bool bulletin = o_.command == ReportCommand::kBulletin;
     // The page's figures: the node's over the range, every node's side by side.
     FigureRequest request = Request();
-    request.top = 5;
+    // Neither the page nor the bulletin lists the busiest days: none are kept.
+    request.top = 0;
     request.trend_period = Period::kMonth;
     // The bulletin's records and milestones: the whole history up to its day.
     if (bulletin) request.range.from = kBeforeEveryDay;
