@@ -97,6 +97,10 @@ TEST(Formats, TheSummarysRowsKeepTheirColumns) {
   for (int64_t edge : {int64_t{0}, int64_t{1}}) {  // the widest that fits, then one more
     with([&](PeriodSummary& p) { p.node = static_cast<int>(99999 + edge); });
     with([&](PeriodSummary& p) { p.activity.calls = 99999999 + edge; });
+    with([&](PeriodSummary& p) {  // an average its column takes: the calls alone decide
+      p.activity.calls = 99999999 + edge;
+      p.days = 1000;
+    });
     with([&](PeriodSummary& p) { p.activity.messages = 99999999 + edge; });
     with([&](PeriodSummary& p) { p.activity.downloads = 99999999 + edge; });
     with([&](PeriodSummary& p) { p.activity.uploads = 99999999 + edge; });
