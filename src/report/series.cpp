@@ -210,7 +210,8 @@ void SeriesReducer::FlushPending() {
 
 void SeriesReducer::Finish() { FlushPending(); }
 
-Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer) {
+Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer,
+                         const RecordBlockSink& also) {
   // No lock: a shared one would make a nightly run's append fail.
   Result<DosHandle> opened = files.DosOpen(name, Access::Read, Sharing::DenyNone);
   if (!opened.ok()) return opened.status();
@@ -232,6 +233,7 @@ Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer
     if (!got.ok()) return got.status();
     if (*got != count) return DosFiles::CodeFailure(kCodeInputPastEnd);
     reducer.AddRecords(block.data(), *got);
+    if (also) also(block.data(), *got);
   }
   if (shape.torn_bytes != 0) reducer.AddShortRecord();
   Status closed = opened->Close();

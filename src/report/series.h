@@ -133,7 +133,10 @@ constexpr int16_t kHistoryTooLarge = -2;
 // Reads the history named `name` through `files` in one pass, in blocks of
 // records, whole records only (a run appending at that moment neither blocks
 // it nor is blocked), into `reducer`. A failure is the DOS error number, or
-// kHistoryTooLarge.
-Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer);
+// kHistoryTooLarge. `also`, when given, is handed each block of records after
+// the reducer: for a figure that needs the records but not the days.
+using RecordBlockSink = std::function<void(const char* records, int32_t count)>;
+Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer,
+                         const RecordBlockSink& also = {});
 
 }  // namespace quorvelt
