@@ -37,7 +37,7 @@ void Figures::Whole(const PeriodSummary& p, Period period, const Rollup::Sink& a
 void Figures::Add(const NodeDay& day) { AddNight(std::span<const NodeDay>(&day, 1)); }
 
 void Figures::AddNight(std::span<const NodeDay> days) {
-  nodes_.AddNight(days);
+  if (!request_.nodes_apart) nodes_.AddNight(days);
   const NodeDay* found = NodeDayOf(days, request_.node);
   if (found == nullptr) return;
   const NodeDay& day = *found;

@@ -28,6 +28,10 @@ struct FigureRequest {
   Period trend_period = Period::kMonth;
   size_t trend_rows = 13;   // the latest periods kept beside earlier ones
   bool nodes_only = false;  // the nodes side by side and their range, no more
+  // The nodes side by side come from a NodeTally beside the figures
+  // (TakeNodes), not from the days they are fed: a caller that feeds them
+  // the node's days alone.
+  bool nodes_apart = false;
   // Every week and month of the node from the history's start to the range's
   // end, as each closes, for a caller that shows them too: the records and
   // trends roll them up anyway, so they are made once.
@@ -51,6 +55,7 @@ class Figures {
   // The latest periods of the range, oldest first.
   const std::deque<TrendRow>& Trend() const { return trend_rows_; }
   const NodeTable& Nodes() const { return nodes_; }
+  void TakeNodes(NodeTable nodes) { nodes_ = std::move(nodes); }
 
  private:
   void Whole(const PeriodSummary& p, Period period, const Rollup::Sink& also);

@@ -3,6 +3,7 @@
 // per day of the entry's span. Holds one row per node.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,6 +22,8 @@ struct NodeRow {
   NodeDay busiest;
 };
 
+class NodeTally;
+
 class NodeTable {
  public:
   explicit NodeTable(DayRange range) : range_(range) {}
@@ -37,9 +40,52 @@ class NodeTable {
  private:
   void Count(NodeRow& row, const NodeDay& day);
 
+  friend class NodeTally;
   DayRange range_;
   std::vector<NodeRow> rows_;  // by node number
   std::vector<char> seen_;     // bytes: every day of every node tests its node's
+};
+
+// The same table straight from the history's records, for a caller that
+// needs no node's days but its own: by SeriesReducer's rules (a night's
+// later entry counts; a night the file had moved past, or a day no history
+// holds, is passed over), with each entry held as its four totals and
+// reduced against the node's day before only when the node's next night
+// comes (or the history ends), not night by night. A whole NodeDay is made
+// only for a node's busiest day.
+class NodeTally {
+ public:
+  explicit NodeTally(DayRange range) : table_(range) {}
+  // `count` records as they lie on disk, in file order.
+  void AddRecords(const char* records, int32_t count);
+  // Counts the entries still held; the table is then whole.
+  void Finish();
+  const NodeTable& Table() const { return table_; }
+  NodeTable TakeTable() && { return std::move(table_); }
+
+ private:
+  // A record's four counters as the file lays them out (messages, calls,
+  // uploads, downloads).
+  using Stored = std::array<int32_t, 4>;
+  struct Held {
+    Stored waiting{}, previous{};
+    DayNumber waiting_night = kBeforeEveryDay, previous_night = 0;
+    bool has_waiting = false, has_previous = false;
+  };
+  // The night of `stamp`: false when no history holds it, or the file has
+  // moved past it.
+  bool Night(DayStamp stamp);
+  void Grow(size_t node);
+  // The node's held entry, a day of the table when the range holds it.
+  void Count(size_t node, Held& h);
+  void Busiest(NodeRow& row, size_t node, const Held& h, int64_t span);
+
+  NodeTable table_;
+  std::vector<Held> held_;                // by node number
+  DayNumber frontier_ = kBeforeEveryDay;  // the latest night the file has reached
+  DayStamp stamp_ = 0;
+  bool stamp_known_ = false, stamp_valid_ = false;
+  CivilDay stamp_day_;
 };
 
 }  // namespace quorvelt

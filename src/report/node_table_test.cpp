@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "report/testing/crafted_history.h"
+#include "report/testing/mixed_history.h"
 
 namespace quorvelt {
 namespace {
@@ -43,6 +47,69 @@ TEST(NodeTable, CallsShareAndBusiestDayPerNode) {
       EXPECT_EQ(rows[i].days, want.days) << c.name << " node " << want.node;
       EXPECT_DOUBLE_EQ(table.CallShare(rows[i]), want.share) << c.name << " node " << want.node;
       EXPECT_EQ(rows[i].busy ? IsoDate(rows[i].busiest.day) : "", want.busiest) << c.name;
+    }
+  }
+}
+
+// The table straight from the records against the one the reducer's days
+// make, on histories of every kind of entry (reruns, nights the file had
+// passed, bad days, resets, nodes first seen late), for ranges that cut
+// through them, with the records handed on in blocks of uneven sizes.
+TEST(NodeTally, GivesTheTableTheReducersDaysGive) {
+  auto fields = [](const NodeRow& r) {
+    const NodeDay& b = r.busiest;
+    return std::make_tuple(
+        r.node, r.activity.calls, r.activity.messages, r.activity.downloads, r.activity.uploads,
+        r.days, r.busy, b.day.year, b.day.month, b.day.day, b.day.number, b.node, b.totals.calls,
+        b.totals.messages, b.totals.downloads, b.totals.uploads, b.first, b.activity.calls,
+        b.activity.messages, b.activity.downloads, b.activity.uploads, b.span_days, b.reset);
+  };
+  const DayRange ranges[] = {
+      {},
+      {DayNumberOf(2001, 3, 4), kAfterEveryDay},
+      {kBeforeEveryDay, DayNumberOf(2003, 7, 1)},
+      {DayNumberOf(2002, 2, 2), DayNumberOf(2002, 2, 2)},
+      {DayNumberOf(2004, 12, 31), DayNumberOf(2007, 1, 1)},
+      {DayNumberOf(2090, 1, 1), kAfterEveryDay},
+  };
+  // Beside them, what random counters hardly ever give: node 0's busiest
+  // days tie (100 calls a day, over one day and over two), and node 1's
+  // busiest day resets its messages alone.
+  auto on = [](int16_t node, const char* day, int32_t messages, int32_t calls) {
+    return DayRecord(node, DayStampFromText(day), messages, calls, 7, 9);
+  };
+  const std::string crafted =
+      HistoryBytes({on(0, "12/01/26", 50, 0), on(1, "12/01/26", 50, 0), on(0, "12/02/26", 60, 100),
+                    on(1, "12/02/26", 3, 500), on(0, "12/04/26", 70, 300)});
+  for (uint32_t seed : {0u, 1u, 2u, 3u}) {
+    const std::string history = seed == 0 ? crafted : Mixed(seed, 20000);
+    const int32_t records = static_cast<int32_t>(history.size() / DayTotals::kSize);
+    for (const DayRange& range : ranges) {
+      NodeTable want(range);
+      SeriesReducer reducer(
+          SeriesReducer::NightSink([&](std::span<const NodeDay> days) { want.AddNight(days); }));
+      reducer.AddRecords(history.data(), records);
+      reducer.Finish();
+      NodeTally tally(range);
+      int32_t at = 0;
+      for (int32_t size : {1, 7, 333, 4096}) {
+        size = std::min(size, records - at);
+        tally.AddRecords(history.data() + static_cast<size_t>(at) * DayTotals::kSize, size);
+        at += size;
+      }
+      tally.AddRecords(history.data() + static_cast<size_t>(at) * DayTotals::kSize, records - at);
+      tally.Finish();
+      const std::vector<NodeRow> a = want.Rows(), b = tally.Table().Rows();
+      const std::string what = "seed " + std::to_string(seed) + ", from " +
+                               std::to_string(range.from) + " to " + std::to_string(range.to);
+      ASSERT_EQ(a.size(), b.size()) << what;
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(fields(a[i]), fields(b[i])) << what << ", node " << a[i].node;
+        EXPECT_DOUBLE_EQ(want.CallShare(a[i]), tally.Table().CallShare(b[i])) << what;
+      }
+      if (range.from == kBeforeEveryDay && range.to == kAfterEveryDay) {
+        EXPECT_GT(a.size(), seed == 0 ? 1U : 10U) << what;
+      }
     }
   }
 }

@@ -51,6 +51,11 @@ constexpr const char* kUsage =
 
 constexpr size_t kFlushAt = 64 * 1024;
 
+// Hands the history's blocks to `nodes` too.
+RecordBlockSink Tallied(NodeTally& nodes) {
+  return [&nodes](const char* records, int32_t count) { nodes.AddRecords(records, count); };
+}
+
 // The board's look, from the configuration: the one --config names, or
 // Quorvelt.cfg where it is there (without it, the look as it is made). One
 // that is there but cannot be opened is a failure: a page or a bulletin
@@ -277,13 +282,18 @@ class Report {
   int NodesSide() {
     FigureRequest request = Request();
     request.nodes_only = true;
+    request.nodes_apart = true;
     Figures figures(request);
     SeriesReducer reducer(
         SeriesReducer::NightSink([&](std::span<const NodeDay> days) { figures.AddNight(days); }));
-    if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
+    reducer.FollowOnly(o_.node);
+    NodeTally tally(request.range);
+    if (Status read = ReadHistorySeries(files_, o_.history, reducer, Tallied(tally)); !read.ok()) {
       return ReadFailure(read);
     }
     figures.Finish();
+    tally.Finish();
+    figures.TakeNodes(std::move(tally).TakeTable());
     if (figures.Nodes().Rows().empty()) return NoEntries(true);
     std::string text;
     const uint8_t nodes = static_cast<uint8_t>(FigureSections::kNodes);
@@ -343,6 +353,9 @@ class Report {
       request.whole_weeks = on_week;
       request.whole_months = on_month;
     }
+    // The page's nodes side by side, from the records: its figures need no
+    // other node's days.
+    request.nodes_apart = html;
     Figures figures(request);
     if (int status = Gather(figures, g, figures_fed, shared ? nullptr : &on_week,
                             shared ? nullptr : &on_month);
@@ -382,8 +395,10 @@ class Report {
       if (!InRange(day)) return;
       g.last.Add(day, keep);
     }));
-    if (!html) reducer.FollowOnly(o_.node);
-    if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
+    reducer.FollowOnly(o_.node);
+    NodeTally nodes(figures.Request().range);
+    const RecordBlockSink also = html ? Tallied(nodes) : RecordBlockSink();
+    if (Status read = ReadHistorySeries(files_, o_.history, reducer, also); !read.ok()) {
       return ReadFailure(read);
     }
     if (own_periods) {
@@ -391,6 +406,10 @@ class Report {
       week_rollup.Finish();
     }
     figures.Finish();
+    if (html) {
+      nodes.Finish();
+      figures.TakeNodes(std::move(nodes).TakeTable());
+    }
     return kReportOk;
   }
 
