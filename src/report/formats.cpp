@@ -570,63 +570,74 @@ SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, Te
   }
 }
 
-void SummaryWriter::Add(std::span<const PeriodSummary> periods) {
+// Inline: every row of a long summary comes through here.
+[[gnu::always_inline]] inline void SummaryWriter::Put(const PeriodSummary& p, size_t& at) {
   // The rows of the table grow the text as blanks, two rows' at a time, and
   // are filled where they lie: a row made aside and copied, or the text
   // grown a row at a time, cost more than the row's numbers.
-  const bool table = format_ == TextFormat::kTable;
   const size_t row_size = kTableRow + (all_nodes_ ? kNodeColumn : 0);
-  size_t at = out_.size();
-  for (size_t i = 0; i < periods.size(); ++i) {
-    const PeriodSummary& p = periods[i];
-    if (table && out_.size() - at < row_size) {
-      // A fixed count, short enough to be stored in a few moves: the text
-      // grown by a length known only at run time, or by more, became a
-      // string instruction, slow to start.
-      out_.resize(at);
-      out_.append(kBlankBytes, ' ');
-    }
-    if (!named_ || p.start.number != named_start_) {
-      // A day's name is its date, written in place; the longer periods' are few.
-      if (period_ == Period::kDay) {
-        name_ = std::string_view(day_name_,
-                                 static_cast<size_t>(PutIsoDate(day_name_, p.start) - day_name_));
-      } else {
-        longer_name_ = PeriodName(p.start, period_);
-        name_ = longer_name_;
-      }
-      named_ = true;
-      named_start_ = p.start.number;
-    }
-    // A day's busiest day is mostly the day itself, whose text is made.
-    char busiest_text[10];
-    const std::string_view busiest =
-        !p.busiest.Known() ? std::string_view()
-        : period_ == Period::kDay && p.busiest.day.number == p.start.number
-            ? name_
-            : std::string_view(
-                  busiest_text,
-                  static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text));
-    switch (format_) {
-      case TextFormat::kCsv:
-        SummaryCsv(out_, p, name_, busiest);
-        break;
-      case TextFormat::kJson:
-        SummaryJson(out_, p, name_, busiest, first_);
-        break;
-      case TextFormat::kTable:
-        if (SummaryTableFixed(out_.data() + at, p, name_, busiest, all_nodes_)) {
-          at += row_size;
-        } else {
-          out_.resize(at);  // the rows after it get their blanks anew
-          SummaryTable(out_, p, name_, busiest, all_nodes_);
-          at = out_.size();
-        }
-        break;
-    }
-    first_ = false;
+  if (format_ == TextFormat::kTable && out_.size() - at < row_size) {
+    // A fixed count, short enough to be stored in a few moves: the text
+    // grown by a length known only at run time, or by more, became a
+    // string instruction, slow to start.
+    out_.resize(at);
+    out_.append(kBlankBytes, ' ');
   }
-  if (table) out_.resize(at);  // the blanks no row took
+  if (!named_ || p.start.number != named_start_) {
+    // A day's name is its date, written in place; the longer periods' are few.
+    if (period_ == Period::kDay) {
+      name_ = std::string_view(day_name_,
+                               static_cast<size_t>(PutIsoDate(day_name_, p.start) - day_name_));
+    } else {
+      longer_name_ = PeriodName(p.start, period_);
+      name_ = longer_name_;
+    }
+    named_ = true;
+    named_start_ = p.start.number;
+  }
+  // A day's busiest day is mostly the day itself, whose text is made.
+  char busiest_text[10];
+  const std::string_view busiest =
+      !p.busiest.Known() ? std::string_view()
+      : period_ == Period::kDay && p.busiest.day.number == p.start.number
+          ? name_
+          : std::string_view(
+                busiest_text,
+                static_cast<size_t>(PutIsoDate(busiest_text, p.busiest.day) - busiest_text));
+  switch (format_) {
+    case TextFormat::kCsv:
+      SummaryCsv(out_, p, name_, busiest);
+      break;
+    case TextFormat::kJson:
+      SummaryJson(out_, p, name_, busiest, first_);
+      break;
+    case TextFormat::kTable:
+      if (SummaryTableFixed(out_.data() + at, p, name_, busiest, all_nodes_)) {
+        at += row_size;
+      } else {
+        out_.resize(at);  // the rows after it get their blanks anew
+        SummaryTable(out_, p, name_, busiest, all_nodes_);
+        at = out_.size();
+      }
+      break;
+  }
+  first_ = false;
+}
+
+void SummaryWriter::Add(std::span<const PeriodSummary> periods) {
+  size_t at = out_.size();
+  for (const PeriodSummary& p : periods) Put(p, at);
+  if (format_ == TextFormat::kTable) out_.resize(at);  // the blanks no row took
+}
+
+void SummaryWriter::AddDays(std::span<const NodeDay> days) {
+  size_t at = out_.size();
+  PeriodSummary p;
+  for (const NodeDay& day : days) {
+    Rollup::Open(p, day.day, day);
+    Put(p, at);
+  }
+  if (format_ == TextFormat::kTable) out_.resize(at);  // the blanks no row took
 }
 
 void SummaryWriter::Finish(const SeriesSkips& skips, const std::string& more_json) {

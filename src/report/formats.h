@@ -50,10 +50,15 @@ class SummaryWriter {
   void Add(const PeriodSummary& p) { Add(std::span<const PeriodSummary>(&p, 1)); }
   // Rows of periods in turn: a roll-up's periods that closed together.
   void Add(std::span<const PeriodSummary> periods);
+  // By day: each of `days` as the row of its own day's period (as
+  // Rollup::Open makes it), with no period made and handed on first.
+  void AddDays(std::span<const NodeDay> days);
   // `more_json`: further members of the JSON object ("name": value, ...).
   void Finish(const SeriesSkips& skips, const std::string& more_json = "");
 
  private:
+  // The row of `p`; `at` is where the table's next row goes, in its blanks.
+  void Put(const PeriodSummary& p, size_t& at);
   std::string& out_;
   Period period_;
   bool all_nodes_;

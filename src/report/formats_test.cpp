@@ -212,6 +212,50 @@ TEST(Formats, ThePeriodsOfACallAreTheirRowsOneByOne) {
   }
 }
 
+// By day, a day's row made from the day is the row of the period a by-day
+// roll-up hands on for it, in every format: first days (no activity),
+// days after missed nights (a gap, the calls over the span), resets, days
+// whose busiest day is their own, rows the long way (a negative, too wide),
+// nights of several nodes, split anywhere.
+TEST(Formats, ADaysRowIsTheRowOfItsDaysPeriod) {
+  std::vector<NodeDay> days;
+  for (int i = 0; i < 60; ++i) {
+    NodeDay d;
+    d.day = CivilDayOf(2026, 11, 20 + i / 4);  // four nodes a night
+    d.node = i % 4;
+    d.totals = {.calls = 1000 + i, .messages = 7, .downloads = 8, .uploads = 9};
+    d.first = i < 4;
+    if (!d.first) {
+      d.activity = {.calls = i * 13, .messages = i % 3, .downloads = i * i, .uploads = 5};
+      d.span_days = 1 + (i % 7 == 0 ? 2 : 0);
+      d.reset = i % 5 == 0;
+    }
+    if (i == 21) d.activity.messages = -4;       // the long way
+    if (i == 30) d.activity.calls = 9876543210;  // too wide
+    days.push_back(d);
+  }
+  std::vector<PeriodSummary> periods;
+  Rollup rollup(Period::kDay, 2, true, kBeforeEveryDay, kAfterEveryDay,
+                [&](const PeriodSummary& p) { periods.push_back(p); });
+  for (const NodeDay& d : days) rollup.Add(d);
+  rollup.Finish();
+  ASSERT_EQ(periods.size(), days.size());
+  for (TextFormat format : {TextFormat::kTable, TextFormat::kCsv, TextFormat::kJson}) {
+    for (bool all_nodes : {false, true}) {
+      const std::string what =
+          std::to_string(static_cast<int>(format)) + (all_nodes ? " every node" : "");
+      std::string from_periods, from_days, split;
+      SummaryWriter(from_periods, Period::kDay, all_nodes, format, 0).Add(periods);
+      SummaryWriter(from_days, Period::kDay, all_nodes, format, 0).AddDays(days);
+      EXPECT_TRUE(from_days == from_periods) << what << "\n" << from_days << "\n" << from_periods;
+      SummaryWriter writer(split, Period::kDay, all_nodes, format, 0);
+      writer.AddDays(std::span(days).first(17));
+      writer.AddDays(std::span(days).subspan(17));
+      EXPECT_TRUE(split == from_periods) << what;
+    }
+  }
+}
+
 // An export's rows are their fields joined, and gathered in a block they
 // are the rows made one at a time, whatever their widths: rows of every
 // number at its most digits, mixed with short ones, end at every distance

@@ -234,38 +234,79 @@ class Report {
     if (o_.by_node) return NodesSide();
     std::string head;
     (void)SummaryWriter(head, o_.by, o_.all_nodes, o_.format);
+    bool ok = true;
+    if (o_.by == Period::kDay) {
+      // By day, each day is its own period: the nights' days go to the rows
+      // as the reducer hands them on, each row made from its day where it
+      // is formatted, with no period made and copied on the way.
+      BatchWriter<NodeDay> text(
+          std::move(head),
+          [this](std::string& out, std::span<const NodeDay> days, int64_t row) {
+            SummaryWriter(out, o_.by, o_.all_nodes, o_.format, row).AddDays(days);
+          },
+          out_, [this] { return files_.UsableCpus(); });
+      DayRows rows{text, ok, o_};
+      return SummaryRows(text, rows, ok);
+    }
     BatchWriter<PeriodSummary> text(
         std::move(head),
         [this](std::string& out, std::span<const PeriodSummary> periods, int64_t row) {
           SummaryWriter(out, o_.by, o_.all_nodes, o_.format, row).Add(periods);
         },
         out_, [this] { return files_.UsableCpus(); });
-    bool ok = true;
     // A period's rows go on at once, every node's.
     Rollup rollup(o_.by, o_.node, o_.all_nodes, o_.from, o_.to,
                   Rollup::PeriodsSink([&](std::span<const PeriodSummary> periods) {
                     ok = ok && text.AddAll(periods);
                   }));
+    return SummaryRows(text, rollup, ok);
+  }
+
+  // The by-day summary's rows: the days of a night in the range, every
+  // node's or the one's, as a by-day roll-up would hand them on.
+  struct DayRows {
+    BatchWriter<NodeDay>& text;
+    bool& ok;
+    const ReportOptions& o;
+    void AddNight(std::span<const NodeDay> days) {
+      // A night's days share its day: all in the range or all out of it.
+      if (days.empty() || days.front().day.number < o.from || days.front().day.number > o.to)
+        return;
+      if (!o.all_nodes) {
+        const NodeDay* day = NodeDayOf(days, o.node);
+        if (day != nullptr) ok = ok && text.Add(*day);
+        return;
+      }
+      ok = ok && text.AddAll(days);
+    }
+    void Finish() {}
+  };
+
+  // The summary's rows from `rows` (a roll-up, or the days themselves),
+  // the node's figures beside them, written by `text`; `ok` false once a
+  // write has failed.
+  template <typename Item, typename Rows>
+  int SummaryRows(BatchWriter<Item>& text, Rows& rows, const bool& ok) {
     // The node's figures beside its periods; every node's have the periods alone.
     const bool figures_wanted = !o_.all_nodes && o_.format != TextFormat::kCsv;
     uint8_t sections = kDefaultSections;
     if (o_.top > 0) sections |= static_cast<uint8_t>(FigureSections::kTop);
     Figures figures(Request());
     SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
-      rollup.AddNight(days);
+      rows.AddNight(days);
       if (figures_wanted) figures.AddNight(days);
     }));
     if (!o_.all_nodes) reducer.FollowOnly(o_.node);
     if (Status read = ReadHistorySeries(files_, o_.history, reducer); !read.ok()) {
       return ReadFailure(read);
     }
-    rollup.Finish();
+    rows.Finish();
     figures.Finish();
     if (!ok) {
       written_ = text.Written();
       return Unwritten();
     }
-    if (rollup.Handed() == 0) return NoEntries(o_.all_nodes);
+    if (text.Rows() == 0) return NoEntries(o_.all_nodes);
     std::string more, tail;
     if (figures_wanted && o_.format == TextFormat::kJson)
       AppendFiguresJson(more, figures, sections);
@@ -273,9 +314,9 @@ class Report {
     if (figures_wanted && o_.format == TextFormat::kTable) {
       AppendFiguresText(tail, figures, sections);
     }
-    ok = text.Finish(tail);
+    const bool finished = text.Finish(tail);
     written_ = text.Written();
-    return ok ? kReportOk : Unwritten();
+    return finished ? kReportOk : Unwritten();
   }
 
   // summary --by node: every node of the range side by side.

@@ -113,34 +113,6 @@ std::string BusiestText(const BusiestDay& busiest, bool iso) {
   return text + " (" + Grouped(busiest.calls) + ")";
 }
 
-void Rollup::Open(PeriodSummary& p, const CivilDay& start, const NodeDay& day) {
-  // Its fields one by one (clearing it whole was a string instruction, slow
-  // to start, a period), and what a first day adds to nothing is the day.
-  p.start = start;
-  p.node = day.node;
-  p.entries = 1;
-  p.last_entry = day.day.number;
-  if (day.first) {
-    p.activity = Counters{};
-    p.days = 0;
-    p.busiest = BusiestDay{};
-    p.resets = 0;
-    p.gaps = 0;
-    p.first_covered = kAfterEveryDay;
-  } else {
-    p.activity = day.activity;
-    p.days = day.span_days;
-    p.busiest = {day.day, day.activity.calls, day.span_days};  // it beats no day known
-    p.resets = day.reset ? 1 : 0;
-    p.gaps = day.span_days > 1 ? 1 : 0;
-    p.first_covered = static_cast<DayNumber>(day.day.number - day.span_days + 1);
-  }
-  // A field added to PeriodSummary must be set above too: this binding of
-  // every field stops compiling until it is.
-  [[maybe_unused]] const auto& [p_start, p_node, p_activity, p_days, p_entries, p_busiest, p_resets,
-                                p_gaps, p_first_covered, p_last_entry] = p;
-}
-
 void Rollup::AddNight(std::span<const NodeDay> days) {
   // By day, with the periods handed on together, each day of a night is a
   // period of its own, whole as it comes (no later night holds its day): set

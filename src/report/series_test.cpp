@@ -328,12 +328,20 @@ TEST(Series, APeriodsFirstDayIsItsWholeUntilTheNext) {
   broken_then_later.days = 4;
   broken_then_later.entries = 2;
   broken_then_later.resets = 2;
+  // One missed night is a gap as well as several.
+  NodeDay after_one = later;
+  after_one.span_days = 2;
+  PeriodSummary after_one_alone = later_alone;
+  after_one_alone.days = 2;
+  after_one_alone.busiest.span_days = 2;
+  after_one_alone.first_covered = CivilDayOf(2027, 3, 3).number;
   struct Case {
     const char* name;
     std::vector<NodeDay> days;
     PeriodSummary expected;
   } cases[] = {
       {"a node's first day alone", {opening}, only_opening},
+      {"a day after one missed night alone", {after_one}, after_one_alone},
       {"its first day, then another", {opening, later}, opening_then_later},
       {"a day after missed nights alone", {later}, later_alone},
       {"a day of fewer calls than none, then another", {broken, later}, broken_then_later}};
