@@ -21,7 +21,7 @@ data=$(mktemp)
 trap 'rm -f "$data"' EXIT
 cd "$dir"
 events=sched:sched_process_exec,sched:sched_process_exit
-for call in copy_file_range fsync rename unlink; do
+for call in copy_file_range fsync rename renameat unlink; do
   events+=,syscalls:sys_enter_$call,syscalls:sys_exit_$call
 done
 perf record -q -e "$events" -o "$data" -- bash -c "for _ in \$(seq $rounds); do
@@ -44,7 +44,9 @@ for line in sys.stdin:
     if r is None:
         continue
     first = {"sys_enter_copy_file_range": "copy", "sys_enter_fsync": "sync0", "sys_exit_fsync": "sync1"}
-    last = {"sys_enter_rename": "ren0", "sys_exit_rename": "ren1"}
+    # The program renames in the bulletin's folder (renameat), the floor by path.
+    last = {"sys_enter_rename": "ren0", "sys_exit_rename": "ren1",
+            "sys_enter_renameat": "ren0", "sys_exit_renameat": "ren1"}
     # The erasure is the first unlink after the last rename, the work
     # file (the program erases the file of its board lock after it).
     erase = {"sys_enter_unlink": "unl0", "sys_exit_unlink": "unl1"}

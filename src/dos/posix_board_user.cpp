@@ -13,6 +13,7 @@
 
 #include "dos/board_user.h"
 #include "dos/descriptor.h"
+#include "dos/walked_names.h"
 
 namespace quorvelt {
 
@@ -79,7 +80,10 @@ BoardUser WorkAsBoardUser(std::string_view folder) {
   if (geteuid() != 0) return {};
   const std::string path = folder.empty() ? std::string(".") : std::string(folder);
   struct stat st;
-  // A link that a user other than root made is that user's, wherever it leads.
+  // Looked at by name: every program gives "." here, the current directory,
+  // which the process holds and no other user can swap (a folder given by a
+  // name that may change goes to EnterAsBoardUser). A link that a user other
+  // than root made is that user's, wherever it leads.
   const bool users_link = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != 0;
   if (!users_link && stat(path.c_str(), &st) != 0) {
     return Failure("cannot see who owns " + path + ": " + strerror(errno));
@@ -87,22 +91,6 @@ BoardUser WorkAsBoardUser(std::string_view folder) {
   if (st.st_uid == 0) return {};
   return BecomeUser(st.st_uid, st.st_gid);
 }
-
-namespace {
-
-// The names of `path` from its last to its first, so the next one to walk is
-// at the back and a link's target goes in front of the names after it.
-void PushNames(std::string_view path, std::vector<std::string>* names) {
-  size_t end = path.size();
-  while (end > 0) {
-    const size_t slash = path.find_last_of('/', end - 1);
-    const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-    if (end > start) names->emplace_back(path.substr(start, end - start));
-    end = start == 0 ? 0 : start - 1;
-  }
-}
-
-}  // namespace
 
 // The folder is walked a name at a time, each opened itself (a link as the
 // link) and then asked, read and entered through what was opened: a name

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "dos/broken_pipe.h"
 #include "dos/output_file.h"
 #include "dos/standard_streams.h"
+#include "dos/walked_names.h"
 #include "dos/write_behind.h"
 
 namespace quorvelt {
@@ -220,27 +222,40 @@ HostError TakeLock(int fd, HostLock lock) {
   return LastError();
 }
 
-void RemoveStaleTemporaries(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* entry = readdir(d)) {
-    std::string name = entry->d_name;
-    if (name.rfind(".quorvelt-", 0) != 0 || name.size() != 16) continue;
-    std::string path = dir + "/" + name;
-    Descriptor fd(open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd) continue;
-    if (TakeLock(fd.get(), HostLock::kExclusive) == HostError::kNone) unlink(path.c_str());
+// Removes the temporaries of killed runs from the folder `dir` is open on
+// (for reading, at its start): a temporary still in use is locked.
+void RemoveStaleTemporaries(int dir) {
+  alignas(struct dirent64) char block[4096];
+  for (;;) {
+    const ssize_t got = getdents64(dir, block, sizeof block);
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(block + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name.rfind(".quorvelt-", 0) != 0 || name.size() != 16) continue;
+      Descriptor fd(openat(dir, entry->d_name, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+      if (!fd) continue;
+      if (TakeLock(fd.get(), HostLock::kExclusive) == HostError::kNone) {
+        unlinkat(dir, entry->d_name, 0);
+      }
+    }
   }
-  closedir(d);
 }
 
-// The rule FollowLinks keeps for each link on its way (posix_host.h).
+// The rule FollowLinks keeps for each link on its way (posix_host.h), for a
+// link of `owner` in a folder that stat gave as `folder`.
+bool MayFollow(const struct stat& folder, uid_t owner) {
+  const bool shared =
+      (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return !shared || owner == folder.st_uid || owner == geteuid();
+}
+
+// The rule for a link looked at by name, its folder too (a same-file check).
 bool MayFollowLink(const std::string& link, const struct stat& link_st) {
   struct stat folder;
   if (stat(ParentOf(link).c_str(), &folder) != 0) return false;
-  const bool shared =
-      (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  return !shared || link_st.st_uid == folder.st_uid || link_st.st_uid == geteuid();
+  return MayFollow(folder, link_st.st_uid);
 }
 
 // The same rule for the links among the folders on the way to `path`, which
@@ -262,24 +277,20 @@ bool MayFollowFolders(const std::string& path, NameLookups& lookups, std::string
   return true;
 }
 
-// FollowLinks, each hop's lstat asked of the operation's lookups; a link it
-// refuses is named in `refused`.
-Result<std::string> FollowLinks(std::string path, NameLookups& lookups,
-                                std::string* refused = nullptr) {
+// FollowLinks by name, each hop's lstat asked of the operation's lookups:
+// for a same-file check, which only looks. An output walks its way by
+// descriptor instead (OutputWay), so that what it checked is what it uses.
+Result<std::string> FollowLinksByName(std::string path, NameLookups& lookups) {
   constexpr int kMostLinks = 40;  // as the kernel allows
-  std::string ignored;
-  if (refused == nullptr) refused = &ignored;
+  std::string refused;
   for (int hops = 0; hops <= kMostLinks; ++hops) {
-    if (!MayFollowFolders(path, lookups, refused)) return HostFailure(HostError::kAccessDenied);
+    if (!MayFollowFolders(path, lookups, &refused)) return HostFailure(HostError::kAccessDenied);
     struct stat st;
     if (lookups.Lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     // The links are read here, not by the kernel, so its rule for a folder
     // such as /tmp is kept here: another user's link there is no way for a
     // root run to its target.
-    if (!MayFollowLink(path, st)) {
-      *refused = path;
-      return HostFailure(HostError::kAccessDenied);
-    }
+    if (!MayFollowLink(path, st)) return HostFailure(HostError::kAccessDenied);
     std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
     ssize_t n = readlink(path.c_str(), text.data(), text.size());
     // A link gone since, or grown past its size, ends the way here.
@@ -291,11 +302,225 @@ Result<std::string> FollowLinks(std::string path, NameLookups& lookups,
   return HostFailure(FromErrno(ELOOP, path));
 }
 
+// An output's way, walked a name at a time from an opened folder: each
+// folder is opened as itself, never through a link, and entered through what
+// was opened; each link is judged by what was opened (its owner, and the mode
+// of the folder it is in) and read through its own descriptor. A name looked
+// at and then used again by name could be swapped meanwhile for another
+// user's link, which a root run would then follow: here what was checked is
+// what is used, down to the final folder, in which the output is then
+// opened, made, renamed and erased through that folder's descriptor.
+class OutputWay {
+ public:
+  // `lookups` (may be null) gives the first look at the output's own name
+  // where no link was followed on the way; a look is only a hint, since the
+  // name is opened afresh (not through a link) before it is used.
+  OutputWay(std::string path, NameLookups* lookups, const PosixHost::WayWatch* watch)
+      : path_(std::move(path)), lookups_(lookups), watch_(watch) {
+    PushNames(path_, &names_);
+  }
+
+  // Walks to the output's own name, following the links at it as the rule
+  // allows. kPathNotFound where a folder on the way is missing or no folder
+  // (missing() then), kAccessDenied at a link the rule refuses (refused()).
+  HostError Walk();
+  // The output's name was found a link on opening it: judged and read through
+  // its own descriptor, and walked on to its target. A name that is no link
+  // (any more) is looked at again instead.
+  HostError FollowName();
+  // Opens the final folder to be read where it was not (then it can be listed
+  // and synced); false where it may not be read.
+  bool Readable();
+
+  int folder() const { return folder_ ? folder_.get() : AT_FDCWD; }
+  Descriptor TakeFolder() { return std::move(folder_); }
+  const std::string& name() const { return name_; }
+  // 0 or the errno of the last look at the output's name, and what it saw.
+  int looked() const { return looked_; }
+  const struct stat& seen() const { return seen_; }
+  void Saw(const struct stat& st) {
+    looked_ = 0;
+    seen_ = st;
+  }
+  bool missing() const { return missing_; }
+  const std::string& refused() const { return refused_; }
+  // The output's path as walked, the names not reached yet after it.
+  std::string Walked() const {
+    if (names_.empty()) return JoinPath(where_, name_);
+    std::string walked = where_;
+    for (size_t at = names_.size(); at-- > 0;) walked = JoinPath(walked, names_[at]);
+    return walked;
+  }
+
+ private:
+  static constexpr int kMostLinks = 40;  // as the kernel allows
+  static constexpr int kFolder = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+  HostError Begin();
+  HostError Follow(const Descriptor& link, const struct stat& st, const std::string& name);
+  HostError FollowAtName(bool* followed);
+  HostError Stopped(int error, std::string name) {
+    names_.push_back(std::move(name));
+    missing_ = error == ENOENT || error == ENOTDIR;
+    return missing_ ? HostError::kPathNotFound : FromErrno(error, Walked());
+  }
+  void Watched(const std::string& walked) const {
+    if (watch_ != nullptr && *watch_) (*watch_)(walked);
+  }
+
+  std::string path_;
+  NameLookups* lookups_;
+  const PosixHost::WayWatch* watch_;
+  std::vector<std::string> names_;
+  Descriptor folder_;      // none: the current directory
+  bool readable_ = false;  // folder_ opened to be read
+  bool folder_seen_ = false;
+  struct stat folder_st_ = {};
+  std::string where_;  // the folder as walked ("" for the current one)
+  std::string name_;
+  int looked_ = ENOENT;
+  struct stat seen_ = {};
+  int links_ = 0;
+  bool begun_ = false;
+  bool missing_ = false;
+  std::string refused_;
+};
+
+HostError OutputWay::Begin() {
+  begun_ = true;
+  if (path_.empty() || path_[0] != '/') return HostError::kNone;
+  folder_ = Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  where_ = "/";
+  return folder_ ? HostError::kNone : LastError();
+}
+
+HostError OutputWay::Walk() {
+  if (!begun_) {
+    if (HostError e = Begin(); e != HostError::kNone) return e;
+  }
+  for (;;) {
+    if (names_.empty()) return HostError::kPathNotFound;
+    std::string name = std::move(names_.back());
+    names_.pop_back();
+    if (names_.empty()) {
+      name_ = std::move(name);
+      if (lookups_ != nullptr && links_ == 0) {
+        looked_ = lookups_->Lstat(path_, &seen_);
+      } else {
+        looked_ = fstatat(folder(), name_.c_str(), &seen_, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+      }
+      bool followed = false;
+      if (looked_ == 0 && S_ISLNK(seen_.st_mode)) {
+        if (HostError e = FollowAtName(&followed); e != HostError::kNone) return e;
+      }
+      if (followed) continue;
+      Watched(Walked());
+      return HostError::kNone;
+    }
+    // A folder on the way; the one the output's name is in is opened to be
+    // read, where it may be, so it is listed and synced through it too.
+    const bool last = names_.size() == 1;
+    Descriptor fd(openat(folder(), name.c_str(), (last ? O_RDONLY : O_PATH) | kFolder));
+    bool readable = last && fd;
+    if (!fd && last && errno == EACCES)
+      fd = Descriptor(openat(folder(), name.c_str(), O_PATH | kFolder));
+    if (!fd) {
+      if (errno != ENOTDIR) return Stopped(errno, std::move(name));
+      // A link, or no folder: told apart by the name opened as itself.
+      Descriptor self(openat(folder(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      struct stat st;
+      if (!self || fstat(self.get(), &st) != 0) return Stopped(errno, std::move(name));
+      if (S_ISLNK(st.st_mode)) {
+        if (HostError e = Follow(self, st, name); e != HostError::kNone) return e;
+        continue;
+      }
+      if (!S_ISDIR(st.st_mode)) return Stopped(ENOTDIR, std::move(name));
+      fd = std::move(self);  // a folder again since: entered as it was opened
+      readable = false;
+    }
+    const std::string walked = JoinPath(where_, name);
+    Watched(walked);
+    folder_ = std::move(fd);
+    readable_ = readable;
+    folder_seen_ = false;
+    where_ = walked;
+  }
+}
+
+HostError OutputWay::Follow(const Descriptor& link, const struct stat& st,
+                            const std::string& name) {
+  const std::string walked = JoinPath(where_, name);
+  if (++links_ > kMostLinks) return FromErrno(ELOOP, walked);
+  if (!folder_seen_) {
+    folder_seen_ =
+        (folder_ ? fstat(folder_.get(), &folder_st_) : fstatat(AT_FDCWD, ".", &folder_st_, 0)) == 0;
+  }
+  // The links are read here, not by the kernel, so its rule for a folder
+  // such as /tmp is kept here: another user's link there is no way for a
+  // root run to its target. A folder that cannot be looked at trusts none.
+  if (!folder_seen_ || !MayFollow(folder_st_, st.st_uid)) {
+    refused_ = walked;
+    return HostError::kAccessDenied;
+  }
+  Watched(walked);
+  std::string target(PATH_MAX, '\0');
+  const ssize_t got = readlinkat(link.get(), "", target.data(), target.size());
+  if (got < 0) return FromErrno(errno, walked);
+  if (got == 0) return HostError::kPathNotFound;
+  if (static_cast<size_t>(got) == target.size()) return HostError::kNameTooLong;
+  target.resize(static_cast<size_t>(got));
+  PushNames(target, &names_);
+  if (target[0] == '/') {
+    folder_ = Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_) return LastError();
+    readable_ = false;
+    folder_seen_ = false;
+    where_ = "/";
+  }
+  return HostError::kNone;
+}
+
+HostError OutputWay::FollowAtName(bool* followed) {
+  *followed = false;
+  Descriptor self(openat(folder(), name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!self || fstat(self.get(), &st) != 0) {
+    looked_ = errno;
+    return HostError::kNone;
+  }
+  if (!S_ISLNK(st.st_mode)) {
+    Saw(st);
+    return HostError::kNone;
+  }
+  *followed = true;
+  std::string name = std::move(name_);
+  name_.clear();
+  return Follow(self, st, name);
+}
+
+HostError OutputWay::FollowName() {
+  bool followed = false;
+  if (HostError e = FollowAtName(&followed); e != HostError::kNone) return e;
+  return followed ? Walk() : HostError::kNone;
+}
+
+bool OutputWay::Readable() {
+  if (readable_) return true;
+  Descriptor fd(openat(folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return false;
+  folder_ = std::move(fd);
+  readable_ = true;
+  return true;
+}
+
 }  // namespace
 
 Result<std::string> FollowLinks(std::string path) {
-  NameLookups lookups;
-  return FollowLinks(std::move(path), lookups);
+  OutputWay way(std::move(path), nullptr, nullptr);
+  HostError error = way.Walk();
+  // What is not there holds no link further on either: the way ends there.
+  if (error != HostError::kNone && !way.missing()) return HostFailure(error);
+  return way.Walked();
 }
 
 namespace {
@@ -649,7 +874,7 @@ struct PosixHost::Side {
 HostError PosixHost::LookAt(std::string_view name, NameLookups& lookups, Side* side) const {
   std::string path;
   if (HostError e = Resolve(name, lookups, &path); e != HostError::kNone) return e;
-  Result<std::string> followed = FollowLinks(std::move(path), lookups);
+  Result<std::string> followed = FollowLinksByName(std::move(path), lookups);
   if (!followed.ok()) return followed.status().cause();
   side->path = std::move(followed).value();
   side->exists = lookups.Stat(side->path, &side->st) == 0;
@@ -711,25 +936,25 @@ void PosixHost::ReleaseSignals() {
 namespace {
 
 // Gives the new file the owner, group and extended attributes (ACLs among
-// them) of the one it replaces, as far as this process may.
-void KeepOwnerAndAttributes(int fd, const std::string& target, const struct stat& st) {
+// them) of the one it replaces (`old`, open on it), as far as this process may.
+void KeepOwnerAndAttributes(int fd, int old, const struct stat& st) {
   if (fchown(fd, st.st_uid, st.st_gid) != 0) {
     (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
   }
   // The owner change may clear set-id bits: the mode goes on after it.
   (void)!fchmod(fd, st.st_mode & 07777);
-  ssize_t size = listxattr(target.c_str(), nullptr, 0);
+  ssize_t size = flistxattr(old, nullptr, 0);
   if (size <= 0) return;
   std::vector<char> names(static_cast<size_t>(size));
-  size = listxattr(target.c_str(), names.data(), names.size());
+  size = flistxattr(old, names.data(), names.size());
   if (size <= 0) return;
   std::vector<char> value;
   for (size_t at = 0; at < static_cast<size_t>(size); at += strlen(names.data() + at) + 1) {
     const char* attribute = names.data() + at;
-    ssize_t length = getxattr(target.c_str(), attribute, nullptr, 0);
+    ssize_t length = fgetxattr(old, attribute, nullptr, 0);
     if (length < 0) continue;
     value.resize(static_cast<size_t>(length));
-    length = getxattr(target.c_str(), attribute, value.data(), value.size());
+    length = fgetxattr(old, attribute, value.data(), value.size());
     if (length < 0) continue;
     (void)!fsetxattr(fd, attribute, value.data(), static_cast<size_t>(length), 0);
   }
@@ -737,35 +962,62 @@ void KeepOwnerAndAttributes(int fd, const std::string& target, const struct stat
 
 // Another process holding any lock on the bulletin (a DOS emulator maps a
 // sharing mode to such record locks) is reading or writing it.
-bool LockedElsewhere(const std::string& target) {
-  Descriptor fd(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-  if (!fd) return false;
+bool LockedElsewhere(int old) {
   struct flock fl = {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
-  return fcntl(fd.get(), F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  return fcntl(old, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
-}  // namespace
+// Makes a temporary of a name a sweep knows (".quorvelt-" and six letters)
+// in the folder `folder` is open on, for this process alone; its name in `name`.
+Descriptor MakeTemporary(int folder, std::string* name) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // The name need not be hard to guess: it is made exclusively, and one
+  // taken meanwhile is tried again under another.
+  struct timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t bits = (static_cast<uint64_t>(now.tv_sec) << 30 ^ static_cast<uint64_t>(now.tv_nsec) ^
+                   static_cast<uint64_t>(getpid()) << 40 ^ reinterpret_cast<uintptr_t>(&now)) *
+                  0x9E3779B97F4A7C15u;
+  for (int tries = 0; tries < 64;
+       ++tries, bits = bits * 6364136223846793005u + 1442695040888963407u) {
+    *name = ".quorvelt-";
+    uint64_t letters = bits >> 16;
+    for (int letter = 0; letter < 6; ++letter, letters /= 62) *name += kLetters[letters % 62];
+    Descriptor fd(openat(folder, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return Descriptor();
+}
 
-namespace {
+// What a replacement works on: the folder its target is in, opened as its
+// way was walked, and the target's name there.
+struct ReplacedIn {
+  Descriptor folder;
+  bool readable = false;  // the folder was opened to be read: it is synced
+  std::string name;
+  std::string walked;  // the target's path as walked, for a failure's words
+  Descriptor old;      // the file replaced, opened as it was checked; none when there is none
+  int64_t old_size = 0;
+};
 
 // A replacement on this host: a locked temporary beside the target (or the
 // target itself, for a device), with the termination signals held.
 class PosixReplacement final : public HostReplacement {
  public:
-  PosixReplacement(PosixHost& host, Descriptor fd, std::string temp_path, std::string target_path,
-                   int64_t old_size, mode_t mode)
+  PosixReplacement(PosixHost& host, Descriptor fd, std::string temp, ReplacedIn target, mode_t mode)
       : host_(host),
         fd_(std::move(fd)),
-        temp_path_(std::move(temp_path)),
-        target_path_(std::move(target_path)),
-        old_size_(old_size),
+        temp_(std::move(temp)),
+        target_(std::move(target)),
         mode_(mode) {}
   ~PosixReplacement() override {
-    if (!committed_ && !temp_path_.empty()) {
+    if (!committed_ && !temp_.empty()) {
       fd_ = Descriptor();
-      unlink(temp_path_.c_str());
+      unlinkat(target_.folder.get(), temp_.c_str(), 0);
     }
     host_.ReleaseSignals();
   }
@@ -782,14 +1034,13 @@ class PosixReplacement final : public HostReplacement {
   HostError Commit(int from) override;
 
  private:
-  bool stream() const { return temp_path_.empty(); }
+  bool stream() const { return temp_.empty(); }
 
   PosixHost& host_;
   Descriptor fd_;
-  std::string temp_path_;  // empty for a device written as a stream
-  std::string target_path_;
-  int64_t old_size_;  // of the file replaced, 0 when there is none
-  mode_t mode_;       // the mode the file is to have
+  std::string temp_;  // its name in the target's folder; empty for a device written as a stream
+  ReplacedIn target_;
+  mode_t mode_;  // the mode the file is to have
   int64_t written_ = 0;
   bool committed_ = false;
 };
@@ -852,63 +1103,89 @@ HostError PosixReplacement::Commit(int from) {
   }
   if (fsync(fd_.get()) != 0) return LastError();
   if (close(fd_.Release()) != 0) return LastError();
+  const int folder = target_.folder.get();
+  if (renameat(folder, temp_.c_str(), folder, target_.name.c_str()) != 0) {
+    return LastError(target_.walked);
+  }
+  committed_ = true;
   // Held across the rename, a large old file is freed where the host lets
   // it go, beside the erasure of the work file, not inside the rename; a
   // small one costs less than a thread's start.
   constexpr int64_t kFreedAsideFrom = 16 << 20;
-  Descriptor old;
-  if (old_size_ >= kFreedAsideFrom) {
-    old = Descriptor(open(target_path_.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
-  }
-  if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) return LastError(target_path_);
-  if (old) host_.CloseAside(std::move(old));
-  committed_ = true;
-  SyncDirectory(ParentOf(target_path_));
+  if (target_.old && target_.old_size >= kFreedAsideFrom) host_.CloseAside(std::move(target_.old));
+  target_.old = Descriptor();
+  // The folder's entries made durable; where that cannot be done, they reach
+  // the disk with the next write-back all the same.
+  if (target_.readable) (void)!fsync(folder);
   return HostError::kNone;
 }
 
 }  // namespace
 
+void PosixHost::WatchWays(WayWatch watch) { way_watch_ = std::move(watch); }
+
 Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplace(std::string_view name) {
   auto fail = [](HostError e) { return HostFailure(e); };
   std::string path;
-  // Asked only until the replacement begins to make its temporary.
+  // Asked only for hints until the replacement begins to make its temporary.
   NameLookups lookups;
   if (HostError e = Resolve(name, lookups, &path); e != HostError::kNone) return fail(e);
   // What a symbolic link names is replaced, not the link; a dangling one
   // gets its target created.
-  Result<std::string> followed = FollowLinks(path, lookups);
-  if (!followed.ok()) return followed.status();
-  const std::string& target = *followed;
-  struct stat st;
-  const int looked = lookups.Lstat(target, &st);
-  bool exists = looked == 0;
-  if (!exists && looked != ENOENT) return fail(FromErrno(looked, target, &lookups));
-  if (exists && S_ISCHR(st.st_mode)) {
-    // A device takes the bulletin as a stream, as a copy to a DOS device does.
-    Descriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) return fail(LastError(target));
-    if (fcntl(fd.get(), F_SETFL, 0) != 0) return fail(LastError(target));
+  OutputWay way(path, &lookups, &way_watch_);
+  if (HostError e = way.Walk(); e != HostError::kNone) return fail(e);
+  // The target is opened as itself where it is there: what it is, who owns
+  // it and whether another process locks it are asked of what was opened,
+  // which is what is replaced. A name that became a link meanwhile is walked
+  // on by the rules; one that became anything else is judged as that.
+  constexpr int kLeaf = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  constexpr int kMostLooks = 8;
+  Descriptor old;
+  struct stat st = {};
+  bool device = false;
+  for (int looks = 0;; ++looks) {
+    if (looks == kMostLooks) return fail(HostError::kAccessDenied);
+    const int looked = way.looked();
+    const struct stat& seen = way.seen();
+    if (looked != 0 && looked != ENOENT) return fail(FromErrno(looked, way.Walked(), &lookups));
+    // Only a regular file is ever replaced: never a FIFO, socket, block
+    // device or directory. A device takes the bulletin as a stream, as a
+    // copy to a DOS device does.
+    device = looked == 0 && S_ISCHR(seen.st_mode);
+    if (looked == 0 && !device && !S_ISREG(seen.st_mode)) return fail(HostError::kAccessDenied);
+    old = Descriptor(
+        openat(way.folder(), way.name().c_str(), (device ? O_WRONLY : O_RDONLY) | kLeaf));
+    if (!old && errno == ENOENT) break;
+    if (!old && errno == ELOOP) {
+      if (HostError e = way.FollowName(); e != HostError::kNone) return fail(e);
+      continue;
+    }
+    if (!old) return fail(LastError(way.Walked()));
+    if (fstat(old.get(), &st) != 0) return fail(LastError(way.Walked()));
+    if (device ? S_ISCHR(st.st_mode) : S_ISREG(st.st_mode)) break;
+    way.Saw(st);
+  }
+  if (device) {
+    if (fcntl(old.get(), F_SETFL, 0) != 0) return fail(LastError(way.Walked()));
     HoldSignals();
-    return std::make_unique<PosixReplacement>(*this, std::move(fd), std::string(), target, 0, 0);
+    ReplacedIn target;
+    return std::make_unique<PosixReplacement>(*this, std::move(old), std::string(),
+                                              std::move(target), 0);
   }
-  // Only a regular file is ever replaced: never a FIFO, socket, block
-  // device or directory.
-  if (exists && !S_ISREG(st.st_mode)) return fail(HostError::kAccessDenied);
-  if (exists && LockedElsewhere(target)) return fail(HostError::kSharing);
-  if (!exists) {
-    HostError missing = MissingError(target, &lookups);
-    if (missing != HostError::kNotFound) return fail(missing);
-  }
-  std::string dir = ParentOf(target);
-  std::string temp = dir + "/.quorvelt-XXXXXX";
+  const bool exists = static_cast<bool>(old);
+  if (exists && LockedElsewhere(old.get())) return fail(HostError::kSharing);
   HoldSignals();
-  RemoveStaleTemporaries(dir);
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  Descriptor fd(mkostemp(pattern.data(), O_CLOEXEC));
+  ReplacedIn target;
+  target.readable = way.Readable();
+  target.name = way.name();
+  target.walked = way.Walked();
+  target.folder = way.TakeFolder();
+  if (!target.folder) target.folder = Descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (target.readable) RemoveStaleTemporaries(target.folder.get());
+  std::string temp;
+  Descriptor fd = target.folder ? MakeTemporary(target.folder.get(), &temp) : Descriptor();
   if (!fd) {
-    HostError e = LastError(target);
+    HostError e = LastError(target.walked);
     ReleaseSignals();
     return fail(e);
   }
@@ -919,15 +1196,14 @@ Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplace(std::string_vie
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
-  }
-  auto replacement =
-      std::make_unique<PosixReplacement>(*this, std::move(fd), pattern.data(), target,
-                                         exists ? static_cast<int64_t>(st.st_size) : 0, mode);
-  if (exists) {
-    KeepOwnerAndAttributes(temp_fd, target, st);
   } else {
-    (void)!fchmod(temp_fd, mode);
+    KeepOwnerAndAttributes(temp_fd, old.get(), st);
+    target.old_size = static_cast<int64_t>(st.st_size);
   }
+  target.old = std::move(old);
+  auto replacement =
+      std::make_unique<PosixReplacement>(*this, std::move(fd), temp, std::move(target), mode);
+  if (!exists) (void)!fchmod(temp_fd, mode);
   // The lock marks the temporary file as in use; one whose run was killed
   // has none and is removed by the next replacement in the directory.
   if (HostError e = TakeLock(temp_fd, HostLock::kExclusive); e != HostError::kNone) {
@@ -1037,10 +1313,9 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
     return out;
   }
   if (error == HostError::kAccessDenied) {
-    std::string refused;
-    NameLookups again;
-    if (FollowLinks(path, again, &refused).status().cause() == HostError::kAccessDenied &&
-        !refused.empty()) {
+    OutputWay again(path, nullptr, nullptr);
+    const std::string& refused = again.refused();
+    if (again.Walk() == HostError::kAccessDenied && !refused.empty()) {
       // The link is named (the output's own or a folder's on its way), not
       // where it leads.
       out.path = JoinPath(Absolute(ParentOf(refused)), BaseOf(refused));

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,12 +24,14 @@ namespace quorvelt {
 std::string ResolveDosName(std::string_view name);
 
 // Follows symbolic links from `path` to what they finally name, which may
-// not exist yet (a dangling link names the file to create). Fails with the
-// host's reason a link could not be read, or after too many links, and
-// "access denied" at a link it may not follow: as the kernel's protected
-// links have it, in a sticky folder that its group or everyone may write
-// (/tmp) only a link made by the folder's owner or by the user this process
-// works as is followed, at the name and among the folders on its way.
+// not exist yet (a dangling link names the file to create), walking it a
+// name at a time as an output's way is walked. Fails with the host's reason
+// a link could not be read, or after too many links, and "access denied" at
+// a link it may not follow: as the kernel's protected links have it, in a
+// sticky folder that its group or everyone may write (/tmp) only a link made
+// by the folder's owner or by the user this process works as is followed, at
+// the name and among the folders on its way. Where a folder on the way is
+// not there, the way ends in it.
 Result<std::string> FollowLinks(std::string path);
 
 // The CPUs a process may use: `affinity` (the CPUs of its mask) lowered to
@@ -76,6 +79,12 @@ class PosixHost final : public Host {
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
 
+  // Called with each name on an output's way (as walked) once it has been
+  // looked at and before it is used: where a test stands in for another user
+  // who changes a folder or a link meanwhile.
+  using WayWatch = std::function<void(const std::string& walked)>;
+  void WatchWays(WayWatch watch);
+
   // Closes `fd` on a thread of its own, joined by the next call or the
   // host's end: the last close of a large replaced file frees its pages,
   // which then overlaps the run's next work.
@@ -99,6 +108,7 @@ class PosixHost final : public Host {
   Descriptor board_lock_;         // the lock file, removed at the end while still held
   Descriptor board_folder_lock_;  // the directory, where it could be opened
   std::thread closing_;
+  WayWatch way_watch_;
 };
 
 }  // namespace quorvelt

@@ -409,6 +409,11 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   ASSERT_EQ(lstat("LINK.BLT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(Read("STATS.BLT"), "newer");
+  // A link to a path from the root is walked from there.
+  ASSERT_EQ(symlink((dir_ + "/STATS.BLT").c_str(), "ROOTED.BLT"), 0);
+  Write("Quorvelt.Tmp", "newest");
+  EXPECT_TRUE(files.DosCopy("Quorvelt.Tmp", "ROOTED.BLT", buffer).ok());
+  EXPECT_EQ(Read("STATS.BLT"), "newest");
   EXPECT_FALSE(TempLeft());
 }
 
@@ -467,6 +472,92 @@ TEST_F(PosixHostTest, ALinkInAStickySharedFolderIsFollowedOnlyWhenTrusted) {
   ASSERT_EQ(symlink("shared/hop", "out"), 0);
   EXPECT_EQ(host_.BeginReplace("out").status().cause(), HostError::kAccessDenied);
   EXPECT_EQ(Read("secret"), "root's");
+}
+
+// Another user who may write a shared folder swaps a name on an output's
+// way for a link of theirs to root's folder, once the walk has looked at it
+// (or once the replacement has begun): the output is made where the walk
+// checked, or refused, and root's file keeps its bytes. By name, each of
+// these would have followed the planted link.
+TEST_F(PosixHostTest, ANameSwappedForALinkAfterItsCheckIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root to make";
+  constexpr uid_t kOther = 65534;
+  struct Row {
+    const char* output;
+    const char* swapped;  // the name on the way swapped, once it has been looked at
+    const char* planted;  // what the other user's link there leads to ("" for a FIFO)
+    bool at_commit;       // swapped between the replacement's start and its commit instead
+    const char* written;  // the file that gets the output; nullptr when it is refused
+  } rows[] = {
+      {"shared/dir/out", "shared/dir", "../secret", false, "shared/moved/out"},
+      {"shared/dir/sub/out", "shared/dir", "../secret", false, "shared/moved/sub/out"},
+      {"shared/dir/out", "shared/dir", "../secret", true, "shared/moved/out"},
+      {"shared/link", "shared/link", "../secret/out", false, "mine"},
+      {"shared/plain", "shared/plain", "../secret/out", false, nullptr},
+      {"shared/plain", "shared/plain", "", false, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.output << ", " << row.swapped << " -> " << row.planted
+                                    << (row.at_commit ? " at the commit" : ""));
+    ASSERT_EQ(mkdir("secret", 0700), 0);
+    ASSERT_EQ(mkdir("secret/sub", 0700), 0);
+    Write("secret/out", "root's");
+    Write("secret/sub/out", "root's");
+    Write("mine", "mine");
+    ASSERT_EQ(mkdir("shared", 01777), 0);
+    ASSERT_EQ(chmod("shared", 01777), 0);
+    ASSERT_EQ(mkdir("shared/dir", 0777), 0);
+    ASSERT_EQ(mkdir("shared/dir/sub", 0777), 0);
+    ASSERT_EQ(chown("shared/dir", kOther, kOther), 0);
+    ASSERT_EQ(symlink("../mine", "shared/link"), 0);  // root's own link: followed
+    Write("shared/plain", "plain");
+    auto swap = [&row] {
+      if (std::string_view(row.swapped) == "shared/dir") {
+        ASSERT_EQ(rename("shared/dir", "shared/moved"), 0);
+      } else {
+        ASSERT_EQ(unlink(row.swapped), 0);
+      }
+      if (*row.planted == '\0') {
+        ASSERT_EQ(mkfifo(row.swapped, 0666), 0);
+      } else {
+        ASSERT_EQ(symlink(row.planted, row.swapped), 0);
+        ASSERT_EQ(lchown(row.swapped, kOther, kOther), 0);
+      }
+    };
+    bool swapped = false;
+    host_.WatchWays([&](const std::string& walked) {
+      if (!row.at_commit && !swapped && walked == row.swapped) {
+        swapped = true;
+        swap();
+      }
+    });
+    {
+      Result<std::unique_ptr<HostReplacement>> begun = host_.BeginReplace(row.output);
+      if (row.at_commit) swap();
+      if (row.written != nullptr) {
+        ASSERT_TRUE(begun.ok()) << static_cast<int>(begun.status().cause());
+        EXPECT_EQ((*begun)->Write("new"), HostError::kNone);
+        EXPECT_EQ((*begun)->Commit(-1), HostError::kNone);
+        EXPECT_EQ(Read(row.written), "new");
+      } else {
+        EXPECT_EQ(begun.status().cause(), HostError::kAccessDenied);
+        struct stat left;
+        ASSERT_EQ(lstat(row.swapped, &left), 0);
+        EXPECT_FALSE(S_ISREG(left.st_mode));  // what was planted is not replaced
+      }
+    }
+    host_.WatchWays({});
+    EXPECT_EQ(Read("secret/out"), "root's");
+    EXPECT_EQ(Read("secret/sub/out"), "root's");
+    if (std::string_view(row.written ? row.written : "") != "mine") {
+      EXPECT_EQ(Read("mine"), "mine");
+    }
+    if (*row.planted != '\0' && row.written == nullptr) {
+      EXPECT_EQ(host_.Explain(row.output, HostError::kAccessDenied).reason,
+                "a link another user made in a shared sticky folder is not followed");
+    }
+    EXPECT_EQ(system("rm -rf shared secret mine"), 0);
+  }
 }
 
 // Runs `then` in a child process working as `uid` with the board's group

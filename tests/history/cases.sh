@@ -435,9 +435,9 @@ EOF
       if [ "$backup" = prior ]; then printf prior >want.bak; else cp doubled.dat want.bak; fi
       cmp -s Quorvelt.Bak want.bak || fail "killed at $call: the backup is not the $backup one"
     done <<'EOF'
-rename:when=1 old prior
+renameat:when=1 old prior
 pwrite64:when=1 old whole
-rename:when=2 old whole
+renameat:when=2 old whole
 fsync:when=4 new whole
 EOF
     # The next change sweeps the killed run's temporaries.
