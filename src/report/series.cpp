@@ -210,8 +210,8 @@ void SeriesReducer::FlushPending() {
 
 void SeriesReducer::Finish() { FlushPending(); }
 
-Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer,
-                         const RecordBlockSink& also) {
+Status ReadHistoryBlocks(DosFiles& files, const std::string& name, const RecordBlockSink& each,
+                         const std::function<void(bool torn)>& done) {
   // No lock: a shared one would make a nightly run's append fail.
   Result<DosHandle> opened = files.DosOpen(name, Access::Read, Sharing::DenyNone);
   if (!opened.ok()) return opened.status();
@@ -232,13 +232,21 @@ Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer
         files.DosGetRecords(handle, block.data(), first, count, DayTotals::kSize);
     if (!got.ok()) return got.status();
     if (*got != count) return DosFiles::CodeFailure(kCodeInputPastEnd);
-    reducer.AddRecords(block.data(), *got);
-    if (also) also(block.data(), *got);
+    each(block.data(), *got);
   }
-  if (shape.torn_bytes != 0) reducer.AddShortRecord();
   Status closed = opened->Close();
-  reducer.Finish();
+  done(shape.torn_bytes != 0);
   return closed;
+}
+
+Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer) {
+  return ReadHistoryBlocks(
+      files, name,
+      [&reducer](const char* records, int32_t count) { reducer.AddRecords(records, count); },
+      [&reducer](bool torn) {
+        if (torn) reducer.AddShortRecord();
+        reducer.Finish();
+      });
 }
 
 }  // namespace quorvelt

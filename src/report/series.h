@@ -133,10 +133,16 @@ constexpr int16_t kHistoryTooLarge = -2;
 // Reads the history named `name` through `files` in one pass, in blocks of
 // records, whole records only (a run appending at that moment neither blocks
 // it nor is blocked), into `reducer`. A failure is the DOS error number, or
-// kHistoryTooLarge. `also`, when given, is handed each block of records after
-// the reducer: for a figure that needs the records but not the days.
+// kHistoryTooLarge.
+Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer);
+
+// The same reading, for a caller that does more with the records than reduce
+// them: `each` is handed every block of whole records in file order, then
+// `done` once the file is read to its end (true when it ends in part of a
+// record), before the result of closing it is given; neither after a
+// failure to read.
 using RecordBlockSink = std::function<void(const char* records, int32_t count)>;
-Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer,
-                         const RecordBlockSink& also = {});
+Status ReadHistoryBlocks(DosFiles& files, const std::string& name, const RecordBlockSink& each,
+                         const std::function<void(bool torn)>& done);
 
 }  // namespace quorvelt
