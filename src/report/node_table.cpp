@@ -1,6 +1,8 @@
 #include "report/node_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "base/bytes.h"
 #include "stats/day_totals.h"
@@ -79,11 +81,7 @@ bool NodeTally::Night(DayStamp stamp) {
   return stamp_day_.number == frontier_;
 }
 
-void NodeTally::Grow(size_t node) {
-  held_.resize(node + 1);
-  table_.rows_.resize(node + 1);
-  table_.seen_.resize(node + 1, 0);
-}
+void NodeTally::Grow(size_t node) { held_.resize(node + 1); }
 
 namespace {
 
@@ -93,27 +91,74 @@ inline int64_t Activity(int32_t now, int32_t before) {
   return now < before ? now : static_cast<int64_t>(now) - before;
 }
 
+// Adds the four counters' activity to their sums, in one pass over the
+// four: a counter's activity is its rise, which fits 32 bits unsigned, or
+// after a reset its new value, widened with its sign. Gives the calls'.
+template <typename Sums, typename Four>
+inline int64_t AddActivity(Sums& sums, const Four& now, const Four& before) {
+  if constexpr (std::endian::native == std::endian::little) {
+    using Lanes = int32_t __attribute__((vector_size(16)));
+    using Wide = int64_t __attribute__((vector_size(16)));
+    Lanes n, b;
+    std::memcpy(&n, now.data(), sizeof n);
+    std::memcpy(&b, before.data(), sizeof b);
+    const Lanes reset = n < b;  // every bit set where it was
+    using Unsigned = uint32_t __attribute__((vector_size(16)));
+    const Lanes rise =
+        reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(n) - reinterpret_cast<Unsigned>(b));
+    const Lanes low = (reset & n) | (~reset & rise);
+    const Lanes high = reset & (n >> 31);
+    // Each counter's low and high words side by side: its 64 bits.
+    const Wide first = reinterpret_cast<Wide>(__builtin_shufflevector(low, high, 0, 4, 1, 5));
+    const Wide last = reinterpret_cast<Wide>(__builtin_shufflevector(low, high, 2, 6, 3, 7));
+    Wide s0, s1;
+    std::memcpy(&s0, sums.data(), sizeof s0);
+    std::memcpy(&s1, sums.data() + 2, sizeof s1);
+    s0 += first;
+    s1 += last;
+    std::memcpy(sums.data(), &s0, sizeof s0);
+    std::memcpy(sums.data() + 2, &s1, sizeof s1);
+    return first[1];
+  } else {
+    for (size_t k = 0; k < 4; ++k) sums[k] += Activity(now[k], before[k]);
+    return Activity(now[1], before[1]);
+  }
+}
+
 }  // namespace
 
 void NodeTally::AddRecords(const char* records, int32_t count) {
   const char* const end = records + static_cast<size_t>(count) * DayTotals::kSize;
   // Held in locals: the stores below could alias the members otherwise.
-  DayStamp night = stamp_;
-  bool known = stamp_known_;
-  bool usable = known && stamp_valid_ && stamp_day_.number == frontier_;
+  // The night's stamp is held wider than a stamp, so before the first it
+  // is none.
+  int32_t night = stamp_known_ ? stamp_ : INT32_MIN;
+  bool usable = stamp_known_ && stamp_valid_ && stamp_day_.number == frontier_;
   DayNumber number = frontier_;
   Held* held = held_.data();
   size_t nodes = held_.size();
+  // No node of a record is numbered past 16 bits: none is kept unless asked.
+  const size_t kept_node = keep_for_ >= 0 ? static_cast<uint16_t>(keep_for_) : SIZE_MAX;
+  if (keep_for_ >= 0 && kept_.size() < static_cast<size_t>(count) * DayTotals::kSize) {
+    kept_.resize(static_cast<size_t>(count) * DayTotals::kSize);
+  }
+  char* kept = kept_.data();
   for (const char* r = records; r < end; r += DayTotals::kSize) {
     const DayStamp stamp = GetLe16(r + 2);
-    if (!known || stamp != night) {
+    const size_t node = static_cast<uint16_t>(GetLe16(r));
+    if (stamp != night) [[unlikely]] {
+      if (kept_node != SIZE_MAX) {
+        std::memcpy(kept, r, DayTotals::kSize);
+        kept += DayTotals::kSize;
+      }
       usable = Night(stamp);
       night = stamp;
-      known = true;
       number = frontier_;
+    } else if (node == kept_node) [[unlikely]] {
+      std::memcpy(kept, r, DayTotals::kSize);
+      kept += DayTotals::kSize;
     }
     if (!usable) continue;
-    const size_t node = static_cast<uint16_t>(GetLe16(r));
     if (node >= nodes) [[unlikely]] {
       Grow(node);
       held = held_.data();
@@ -123,66 +168,68 @@ void NodeTally::AddRecords(const char* records, int32_t count) {
     // An entry of an earlier night is counted once the node's next comes; a
     // later one of the same night takes its place.
     if (h.waiting_night != number) {
-      if (h.has_waiting) Count(node, h);
+      if (h.waiting_night != kNone) Count(h);
       h.waiting_night = number;
-      h.has_waiting = true;
     }
     h.waiting = {GetLe32(r + 4), GetLe32(r + 8), GetLe32(r + 12), GetLe32(r + 16)};
   }
+  kept_count_ = static_cast<int32_t>((kept - kept_.data()) / DayTotals::kSize);
 }
 
-void NodeTally::Finish() {
-  for (size_t node = 0; node < held_.size(); ++node) {
-    Held& h = held_[node];
-    if (h.has_waiting) Count(node, h);
-    h.has_waiting = false;
-  }
-}
-
-inline void NodeTally::Count(size_t node, Held& h) {
+inline void NodeTally::Count(Held& h) const {
   const DayNumber night = h.waiting_night;
   if (table_.range_.Holds(night)) {
-    NodeRow& row = table_.rows_[node];
-    if (!table_.seen_[node]) {
-      table_.seen_[node] = 1;
-      row.node = static_cast<int>(node);
-    }
-    if (h.has_previous) {  // a node's first day has no activity
+    h.seen = true;
+    if (h.previous_night != kNone) {  // a node's first day has no activity
       const int64_t span = night - h.previous_night;
-      const int64_t calls = Activity(h.waiting[1], h.previous[1]);
-      row.activity.calls += calls;
-      row.activity.messages += Activity(h.waiting[0], h.previous[0]);
-      row.activity.downloads += Activity(h.waiting[3], h.previous[3]);
-      row.activity.uploads += Activity(h.waiting[2], h.previous[2]);
-      row.days += span;
+      const int64_t calls = AddActivity(h.sums, h.waiting, h.previous);
+      h.days += span;
       // BusierThan by calls: the earlier day kept on a tie.
-      if (!row.busy || calls * row.busiest.span_days > row.busiest.activity.calls * span)
-          [[unlikely]] {
-        Busiest(row, node, h, span);
+      if (!h.busy || calls * h.best_span > h.best_calls * span) [[unlikely]] {
+        h.busy = true;
+        h.best_night = night;
+        h.best_span = span;
+        h.best_calls = calls;
+        h.best_now = h.waiting;
+        h.best_before = h.previous;
       }
     }
   }
   h.previous = h.waiting;
   h.previous_night = night;
-  h.has_previous = true;
 }
 
-void NodeTally::Busiest(NodeRow& row, size_t node, const Held& h, int64_t span) {
-  const Stored& now = h.waiting;
-  const Stored& before = h.previous;
-  row.busy = true;
-  row.busiest = {
-      .day = CivilDayOfNumber(h.waiting_night),
-      .node = static_cast<int>(node),
-      .totals = {.calls = now[1], .messages = now[0], .downloads = now[3], .uploads = now[2]},
-      .first = false,
-      .activity = {.calls = Activity(now[1], before[1]),
-                   .messages = Activity(now[0], before[0]),
-                   .downloads = Activity(now[3], before[3]),
-                   .uploads = Activity(now[2], before[2])},
-      .span_days = span,
-      .reset =
-          now[0] < before[0] || now[1] < before[1] || now[2] < before[2] || now[3] < before[3]};
+void NodeTally::Finish() {
+  table_.rows_.assign(held_.size(), NodeRow());
+  table_.seen_.assign(held_.size(), 0);
+  for (size_t node = 0; node < held_.size(); ++node) {
+    Held& h = held_[node];
+    if (h.waiting_night != kNone) Count(h);
+    h.waiting_night = kNone;
+    if (!h.seen) continue;
+    table_.seen_[node] = 1;
+    NodeRow& row = table_.rows_[node];
+    row.node = static_cast<int>(node);
+    row.activity = {
+        .calls = h.sums[1], .messages = h.sums[0], .downloads = h.sums[3], .uploads = h.sums[2]};
+    row.days = h.days;
+    row.busy = h.busy;
+    if (!h.busy) continue;
+    const Stored& now = h.best_now;
+    const Stored& before = h.best_before;
+    row.busiest = {
+        .day = CivilDayOfNumber(h.best_night),
+        .node = static_cast<int>(node),
+        .totals = {.calls = now[1], .messages = now[0], .downloads = now[3], .uploads = now[2]},
+        .first = false,
+        .activity = {.calls = Activity(now[1], before[1]),
+                     .messages = Activity(now[0], before[0]),
+                     .downloads = Activity(now[3], before[3]),
+                     .uploads = Activity(now[2], before[2])},
+        .span_days = h.best_span,
+        .reset =
+            now[0] < before[0] || now[1] < before[1] || now[2] < before[2] || now[3] < before[3]};
+  }
 }
 
 }  // namespace quorvelt

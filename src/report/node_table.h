@@ -56,8 +56,16 @@ class NodeTable {
 class NodeTally {
  public:
   explicit NodeTally(DayRange range) : table_(range) {}
+  // From each block, keeps what a SeriesReducer following `node` alone
+  // needs of it: the node's records and the first of each run of one night
+  // (the others of the run move no night on). Fed those, it gives what the
+  // whole block gives.
+  void KeepFor(int node) { keep_for_ = node; }
   // `count` records as they lie on disk, in file order.
   void AddRecords(const char* records, int32_t count);
+  // What was kept of the last block, in file order.
+  const char* Kept() const { return kept_.data(); }
+  int32_t KeptCount() const { return kept_count_; }
   // Counts the entries still held; the table is then whole.
   void Finish();
   const NodeTable& Table() const { return table_; }
@@ -65,23 +73,33 @@ class NodeTally {
 
  private:
   // A record's four counters as the file lays them out (messages, calls,
-  // uploads, downloads).
+  // uploads, downloads), and their sums in the same order.
   using Stored = std::array<int32_t, 4>;
+  // Everything of a node in one place, the table made from it at the end.
   struct Held {
     Stored waiting{}, previous{};
-    DayNumber waiting_night = kBeforeEveryDay, previous_night = 0;
-    bool has_waiting = false, has_previous = false;
+    DayNumber waiting_night = kNone, previous_night = kNone;
+    std::array<int64_t, 4> sums{};
+    int64_t days = 0;
+    bool seen = false, busy = false;
+    // The busiest day: its night, span and the entries it was reduced from.
+    DayNumber best_night = 0;
+    int64_t best_span = 1, best_calls = 0;
+    Stored best_now{}, best_before{};
   };
+  static constexpr DayNumber kNone = kBeforeEveryDay;  // no night: no day is numbered so
   // The night of `stamp`: false when no history holds it, or the file has
   // moved past it.
   bool Night(DayStamp stamp);
   void Grow(size_t node);
   // The node's held entry, a day of the table when the range holds it.
-  void Count(size_t node, Held& h);
-  void Busiest(NodeRow& row, size_t node, const Held& h, int64_t span);
+  void Count(Held& h) const;
 
   NodeTable table_;
-  std::vector<Held> held_;                // by node number
+  std::vector<Held> held_;  // by node number
+  int keep_for_ = -1;
+  std::vector<char> kept_;  // grows to a block at most
+  int32_t kept_count_ = 0;
   DayNumber frontier_ = kBeforeEveryDay;  // the latest night the file has reached
   DayStamp stamp_ = 0;
   bool stamp_known_ = false, stamp_valid_ = false;

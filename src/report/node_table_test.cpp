@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "report/formats.h"
 #include "report/testing/crafted_history.h"
 #include "report/testing/mixed_history.h"
 
@@ -73,14 +74,16 @@ TEST(NodeTally, GivesTheTableTheReducersDaysGive) {
       {DayNumberOf(2090, 1, 1), kAfterEveryDay},
   };
   // Beside them, what random counters hardly ever give: node 0's busiest
-  // days tie (100 calls a day, over one day and over two), and node 1's
-  // busiest day resets its messages alone.
+  // days tie (100 calls a day, over one day and over two), node 1's busiest
+  // day resets its messages alone, and node 2's busiest by calls is not its
+  // busiest by messages.
   auto on = [](int16_t node, const char* day, int32_t messages, int32_t calls) {
     return DayRecord(node, DayStampFromText(day), messages, calls, 7, 9);
   };
-  const std::string crafted =
-      HistoryBytes({on(0, "12/01/26", 50, 0), on(1, "12/01/26", 50, 0), on(0, "12/02/26", 60, 100),
-                    on(1, "12/02/26", 3, 500), on(0, "12/04/26", 70, 300)});
+  const std::string crafted = HistoryBytes(
+      {on(0, "12/01/26", 50, 0), on(1, "12/01/26", 50, 0), on(2, "12/01/26", 0, 0),
+       on(0, "12/02/26", 60, 100), on(1, "12/02/26", 3, 500), on(2, "12/02/26", 100, 10),
+       on(2, "12/03/26", 110, 60), on(0, "12/04/26", 70, 300)});
   for (uint32_t seed : {0u, 1u, 2u, 3u}) {
     const std::string history = seed == 0 ? crafted : Mixed(seed, 20000);
     const int32_t records = static_cast<int32_t>(history.size() / DayTotals::kSize);
@@ -110,6 +113,45 @@ TEST(NodeTally, GivesTheTableTheReducersDaysGive) {
       if (range.from == kBeforeEveryDay && range.to == kAfterEveryDay) {
         EXPECT_GT(a.size(), seed == 0 ? 1U : 10U) << what;
       }
+    }
+  }
+}
+
+// What the tally keeps of each block for a reducer following one node is
+// all that reducer needs: fed only that, it gives the node's days (and
+// skips) as fed every record.
+TEST(NodeTally, KeepsWhatAReducerFollowingANodeNeeds) {
+  auto csv_of = [](std::string& out) {
+    return SeriesReducer::NightSink([&out](std::span<const NodeDay> days) {
+      for (const NodeDay& day : days) AppendExportCsv(out, day);
+    });
+  };
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const std::string history = Mixed(seed, 20000);
+    const int32_t records = static_cast<int32_t>(history.size() / DayTotals::kSize);
+    for (int node : {0, 3, 41}) {
+      std::string whole, kept;
+      SeriesReducer every(csv_of(whole)), fed(csv_of(kept));
+      every.FollowOnly(node);
+      fed.FollowOnly(node);
+      every.AddRecords(history.data(), records);
+      every.Finish();
+      NodeTally tally({});
+      tally.KeepFor(node);
+      for (int32_t at = 0; at < records;) {
+        const int32_t size = std::min(at == 0 ? 5 : 777, records - at);
+        tally.AddRecords(history.data() + static_cast<size_t>(at) * DayTotals::kSize, size);
+        fed.AddRecords(tally.Kept(), tally.KeptCount());
+        at += size;
+      }
+      fed.Finish();
+      const std::string what = "seed " + std::to_string(seed) + ", node " + std::to_string(node);
+      EXPECT_EQ(kept, whole) << what;
+      EXPECT_FALSE(whole.empty()) << what;
+      const SeriesSkips a = every.Skips(), b = fed.Skips();
+      EXPECT_EQ(std::tie(a.replaced, a.out_of_order, a.bad_day),
+                std::tie(b.replaced, b.out_of_order, b.bad_day))
+          << what;
     }
   }
 }

@@ -51,11 +51,6 @@ constexpr const char* kUsage =
 
 constexpr size_t kFlushAt = 64 * 1024;
 
-// Hands the history's blocks to `nodes` too.
-RecordBlockSink Tallied(NodeTally& nodes) {
-  return [&nodes](const char* records, int32_t count) { nodes.AddRecords(records, count); };
-}
-
 // The board's look, from the configuration: the one --config names, or
 // Quorvelt.cfg where it is there (without it, the look as it is made). One
 // that is there but cannot be opened is a failure: a page or a bulletin
@@ -188,6 +183,24 @@ class Report {
     never.push_back(o_.history);
     const Status result = WriteOutput(host_, name, bytes, never);
     return result.ok() ? kReportOk : Fail(name, OutputFailureText(result, false));
+  }
+
+  // Reads the history into `tally`, and into `reducer` following the node
+  // alone, handed only the records of each block it needs.
+  Status ReadTallied(SeriesReducer& reducer, NodeTally& tally) {
+    reducer.FollowOnly(o_.node);
+    tally.KeepFor(o_.node);
+    return ReadHistoryBlocks(
+        files_, o_.history,
+        [&](const char* records, int32_t count) {
+          tally.AddRecords(records, count);
+          reducer.AddRecords(tally.Kept(), tally.KeptCount());
+        },
+        [&](bool torn) {
+          if (torn) reducer.AddShortRecord();
+          reducer.Finish();
+          tally.Finish();
+        });
   }
 
   int Export() {
@@ -327,13 +340,9 @@ class Report {
     Figures figures(request);
     SeriesReducer reducer(
         SeriesReducer::NightSink([&](std::span<const NodeDay> days) { figures.AddNight(days); }));
-    reducer.FollowOnly(o_.node);
     NodeTally tally(request.range);
-    if (Status read = ReadHistorySeries(files_, o_.history, reducer, Tallied(tally)); !read.ok()) {
-      return ReadFailure(read);
-    }
+    if (Status read = ReadTallied(reducer, tally); !read.ok()) return ReadFailure(read);
     figures.Finish();
-    tally.Finish();
     figures.TakeNodes(std::move(tally).TakeTable());
     if (figures.Nodes().Rows().empty()) return NoEntries(true);
     std::string text;
@@ -438,8 +447,9 @@ class Report {
     }));
     reducer.FollowOnly(o_.node);
     NodeTally nodes(figures.Request().range);
-    const RecordBlockSink also = html ? Tallied(nodes) : RecordBlockSink();
-    if (Status read = ReadHistorySeries(files_, o_.history, reducer, also); !read.ok()) {
+    if (Status read =
+            html ? ReadTallied(reducer, nodes) : ReadHistorySeries(files_, o_.history, reducer);
+        !read.ok()) {
       return ReadFailure(read);
     }
     if (own_periods) {
@@ -447,10 +457,7 @@ class Report {
       week_rollup.Finish();
     }
     figures.Finish();
-    if (html) {
-      nodes.Finish();
-      figures.TakeNodes(std::move(nodes).TakeTable());
-    }
+    if (html) figures.TakeNodes(std::move(nodes).TakeTable());
     return kReportOk;
   }
 
