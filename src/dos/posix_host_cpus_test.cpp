@@ -38,6 +38,8 @@ TEST(PosixHostCpus, AffinityLoweredByTheQuotaOfTheGroupOrAnyAbove) {
       {"the mask is lower", 2, "0::/board/run\n", nullptr, "800000 100000\n", 2},
       {"a garbled quota is none", 15, "0::/board/run\n", nullptr, "12x 100000\n", 15},
       {"a zero period is none", 15, "0::/board/run\n", nullptr, "100000 0\n", 15},
+      {"a garbled period is none", 15, "0::/board/run\n", nullptr, "100000 x\n", 15},
+      {"a quota alone is none", 15, "0::/board/run\n", nullptr, "100000\n", 15},
       {"only the version 1 hierarchy", 15, "4:cpu,cpuacct:/board/run\n", nullptr, "100000 100000\n",
        15},
       {"a path out of the mount", 15, "0::/board/run/../../..\n", nullptr, "100000 100000\n", 15},
