@@ -64,15 +64,12 @@ BulletinOutcome WriteBulletin(DosFiles& files, RecordProgress& progress,
     return outcome;
   };
   // The work file is made anew: a link planted under its name is never
-  // followed, so no file elsewhere takes the bulletin text. It lasts only
-  // until it is published, and the next run makes it again from the
-  // history: its name is not worth a sync of the folder.
-  if (Status created = files.DosCreateEmpty(kWorkFile, Links::Refuse, Entry::Transient);
-      !created.ok()) {
-    return end_run(BulletinOutcome::Failed::kWorkFile, created);
-  }
-  Result<DosHandle> work =
-      files.DosOpen(kWorkFile, Access::Write, Sharing::DenyNone, Links::Refuse);
+  // followed, so no file elsewhere takes the bulletin text; and it is
+  // written through the handle that made it, so nothing put under its name
+  // after the making is written instead. It lasts only until it is
+  // published, and the next run makes it again from the history: its name
+  // is not worth a sync of the folder.
+  Result<DosHandle> work = files.DosCreate(kWorkFile, Links::Refuse, Entry::Transient);
   if (!work.ok()) return end_run(BulletinOutcome::Failed::kWorkFile, work.status());
 
   std::string text;

@@ -182,8 +182,8 @@ TEST(Rows, FailuresToOpenEndTheRun) {
       {"work file create, no reason given",
        [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kOther); }, false,
        "Directory is full"},
-      {"work file open",
-       [](FakeHost& h) { h.FailOn(Op::kOpen, "Quorvelt.Tmp", HostError::kTooManyOpen); }, false,
+      {"work file create, no handle left",
+       [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Tmp", HostError::kTooManyOpen); }, false,
        "Too many handles"},
       // Without its size the history would yield no row and no reason.
       {"the history's size",

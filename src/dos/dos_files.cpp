@@ -155,10 +155,14 @@ Result<DosHandle> DosFiles::DosOpen(std::string_view name, int16_t access, int16
   int fd = -1;
   HostError error = host_.Open(name, HostAccessOf(access), lock, HostLinksOf(links), &fd);
   if (error != HostError::kNone) return HostFailure(error);
+  return Held(fd);
+}
+
+Result<DosHandle> DosFiles::Held(int fd) {
   size_t slot = 0;
   while (slot < files_.size() && files_[slot]) ++slot;
   if (slot + kFirstHandle > INT16_MAX) {
-    (void)host_.Close(fd);  // only read from; the failure told is the handle count
+    (void)host_.Close(fd);  // nothing written yet; the failure told is the handle count
     return CodeFailure(kCodeTooManyOpen);
   }
   if (slot == files_.size()) files_.emplace_back();
@@ -354,13 +358,29 @@ Result<std::string_view> DosFiles::DosReadLine(const DosHandle& handle, std::str
   OpenFile* file = Find(handle);
   if (file == nullptr) return CodeFailure(kCodeBadHandle);
   size_t got = 0;
-  HostError error = ReadAt(*file, file->position, buffer.data(), buffer.size(), &got);
-  if (error != HostError::kNone) return HostFailure(error);
+  // A configuration saved on this host ends its lines with a bare LF.
+  size_t cr = std::string_view::npos;
+  // A line whose end is in the block already read is taken from it: the
+  // host is asked only for bytes the line needs, so the lines of a file
+  // read whole do not each ask again at its end.
+  const int64_t from = file->position - file->cache_offset;
+  if (file->pending.empty() && from >= 0 && from < static_cast<int64_t>(file->cache_size)) {
+    const std::string_view held(file->cache.get() + from,
+                                std::min(buffer.size(), file->cache_size - static_cast<size_t>(from)));
+    cr = held.find_first_of("\r\n");
+    if (cr != std::string_view::npos) {
+      got = held.size();
+      std::memcpy(buffer.data(), held.data(), got);
+    }
+  }
+  if (cr == std::string_view::npos) {
+    HostError error = ReadAt(*file, file->position, buffer.data(), buffer.size(), &got);
+    if (error != HostError::kNone) return HostFailure(error);
+    cr = std::string_view(buffer.data(), got).find_first_of("\r\n");
+  }
   if (got == 0) return CodeFailure(kCodeInputPastEnd);
   bool reached_end = got < buffer.size();
   std::string_view read(buffer.data(), got);
-  // A configuration saved on this host ends its lines with a bare LF.
-  size_t cr = read.find_first_of("\r\n");
   std::string_view line;
   if (cr != std::string_view::npos) {
     line = read.substr(0, cr);
@@ -537,6 +557,15 @@ Status DosFiles::DosCreateEmpty(std::string_view name, Links links, Entry entry)
   HostError error = host_.Create(name, HostLinksOf(links), HostEntryOf(entry), &fd);
   if (error != HostError::kNone) return CreateRefusal(name, error);
   return HostFailure(host_.Close(fd));
+}
+
+Result<DosHandle> DosFiles::DosCreate(std::string_view name, Links links, Entry entry) {
+  if (Status bad = CheckName(name); !bad.ok()) return bad;
+  if (Status refused = RefuseReadOnly(name); !refused.ok()) return refused;
+  int fd = -1;
+  HostError error = host_.Create(name, HostLinksOf(links), HostEntryOf(entry), &fd);
+  if (error != HostError::kNone) return CreateRefusal(name, error);
+  return Held(fd);
 }
 
 Status DosFiles::DosErase(std::string_view name) {

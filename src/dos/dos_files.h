@@ -126,6 +126,11 @@ class DosFiles {
   Result<bool> DosExists(std::string_view name);
   Status DosCreateEmpty(std::string_view name, Links links = Links::Follow,
                         Entry entry = Entry::Durable);
+  // The same, the file made kept open for writing, as DOS's create call
+  // gives it: the handle is the very file made, with no window between its
+  // making and an open in which another could take its name.
+  [[nodiscard]] Result<DosHandle> DosCreate(std::string_view name, Links links = Links::Follow,
+                                            Entry entry = Entry::Durable);
   Status DosErase(std::string_view name);
   // Replaces `destination` atomically with a copy of `source`; `buffer`'s
   // length must exceed 64. The destination is unchanged on failure.
@@ -157,6 +162,9 @@ class DosFiles {
   // and no failure is told.
   void Abandon(int16_t handle);
   OpenFile* Find(const DosHandle& handle);
+  // A handle for a descriptor the host opened or made; closes it when no
+  // handle is left.
+  Result<DosHandle> Held(int fd);
   // Finds the handle and the record's byte offset.
   Result<OpenFile*> FindRecord(const DosHandle& handle, int32_t record, int16_t length,
                                int64_t* offset);

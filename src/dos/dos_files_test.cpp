@@ -344,6 +344,24 @@ TEST(DosFiles, ReadLineByteSequences) {
       EXPECT_EQ(read.status().number(), number) << c.bytes;
     }
   }
+  {
+    // Lines across the end of the first block, one whose CR is its last
+    // byte (the LF after it skipped unread), as read whole.
+    std::string bytes = std::string(13, 'a') + "\r\n";
+    std::vector<std::string> lines = {std::string(13, 'a')};
+    while (bytes.size() < DosFiles::kBlockSize + 200) {
+      lines.push_back(std::string(79, static_cast<char>('b' + lines.size() % 20)));
+      bytes += lines.back() + "\r\n";
+    }
+    ASSERT_EQ(bytes[DosFiles::kBlockSize - 1], '\r');
+    FakeHost host;
+    host.AddFile("L.CFG", bytes);
+    DosFiles files(host);
+    DosHandle h = Opened(files, "L.CFG", Access::Read, Sharing::Compatibility);
+    std::string buffer(82, ' ');
+    for (const std::string& line : lines) ASSERT_EQ(files.DosReadLine(h, buffer).value(), line);
+    EXPECT_EQ(files.DosReadLine(h, buffer).status().number(), 62);
+  }
   FakeHost host;
   host.AddFile("C.CFG", "AB\r\nCD");
   DosFiles files(host);
@@ -468,11 +486,26 @@ TEST(DosFiles, EachBlockGoesToTheHostOnce) {
   for (const char* line : {"ONE", "TWO", "THREE"})
     EXPECT_EQ(files.DosReadLine(c, buffer).value(), line);
   EXPECT_EQ(files.DosReadLine(c, buffer).status().number(), 62);
-  // The block, then the end of the file asked once for each line.
+  // The block (the first line asks for a buffer's worth, the rest of which
+  // is past the end); the lines whose ends it holds come from it, and the
+  // end is asked for again only by the read past it.
   EXPECT_EQ(host.transfers,
             (std::vector<std::string>{"read C.CFG 0 " + n(kB), "read C.CFG 17 " + n(kB),
-                                      "read C.CFG 17 " + n(kB), "read C.CFG 17 " + n(kB),
                                       "read C.CFG 17 " + n(kB)}));
+
+  // A line whose end is not in the block is asked of the host, which may
+  // have more of it by then (a file still being written, a FIFO); and so is
+  // a line that would not fit the buffer, whatever the block holds.
+  host.AddFile("G.CFG", "ONE\r\nTW");
+  DosHandle g = Opened(files, "G.CFG", Access::Read, Sharing::Compatibility);
+  EXPECT_EQ(files.DosReadLine(g, buffer).value(), "ONE");
+  host.files["G.CFG"].bytes += "O\r\n" + std::string(100, 'L') + "\r\nEND\r\n";
+  EXPECT_EQ(files.DosReadLine(g, buffer).value(), "TWO");
+  Result<std::string_view> cut = files.DosReadLine(g, buffer);
+  EXPECT_EQ(cut.status().number(), 83);
+  EXPECT_EQ(*cut, std::string(82, 'L'));
+  EXPECT_EQ(files.DosReadLine(g, buffer).value(), std::string(18, 'L'));
+  EXPECT_EQ(files.DosReadLine(g, buffer).value(), "END");
 }
 
 TEST(DosFiles, ExistsCreateAndErase) {
@@ -504,6 +537,25 @@ TEST(DosFiles, ExistsCreateAndErase) {
   EXPECT_TRUE(files.DosCreateEmpty("NEW.DAT").ok());
   EXPECT_TRUE(host.Has("NEW.DAT"));
   EXPECT_EQ(host.OpenCount(), 0);
+  // Made and kept open: the same refusals, and a handle to the file made,
+  // written with no open of its name.
+  EXPECT_EQ(files.DosCreate("RO.DAT").status().number(), 87);
+  EXPECT_EQ(files.DosCreate("DIR").status().number(), 75);
+  host.FailOn(Op::kCreate, "MADE.DAT", HostError::kNoSpace);
+  EXPECT_EQ(files.DosCreate("MADE.DAT").status().number(), 61);
+  EXPECT_EQ(host.OpenCount(), 0);
+  host.AddFile("MADE.DAT", "old bytes");
+  host.log.clear();
+  {
+    Result<DosHandle> made = files.DosCreate("MADE.DAT");
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(host.Bytes("MADE.DAT"), "");
+    EXPECT_TRUE(files.DosWriteText(*made, "new").ok());
+    EXPECT_TRUE(made->Close().ok());
+  }
+  EXPECT_EQ(host.Bytes("MADE.DAT"), "new");
+  EXPECT_EQ(host.OpenCount(), 0);
+  for (const std::string& entry : host.log) EXPECT_EQ(entry.rfind("open", 0), std::string::npos) << entry;
   EXPECT_TRUE(files.DosErase("NEW.DAT").ok());
   EXPECT_FALSE(host.Has("NEW.DAT"));
   EXPECT_EQ(files.DosErase("NEW.DAT").number(), 53);
