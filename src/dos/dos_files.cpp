@@ -365,8 +365,9 @@ Result<std::string_view> DosFiles::DosReadLine(const DosHandle& handle, std::str
   // read whole do not each ask again at its end.
   const int64_t from = file->position - file->cache_offset;
   if (file->pending.empty() && from >= 0 && from < static_cast<int64_t>(file->cache_size)) {
-    const std::string_view held(file->cache.get() + from,
-                                std::min(buffer.size(), file->cache_size - static_cast<size_t>(from)));
+    const std::string_view held(
+        file->cache.get() + from,
+        std::min(buffer.size(), file->cache_size - static_cast<size_t>(from)));
     cr = held.find_first_of("\r\n");
     if (cr != std::string_view::npos) {
       got = held.size();

@@ -555,7 +555,8 @@ TEST(DosFiles, ExistsCreateAndErase) {
   }
   EXPECT_EQ(host.Bytes("MADE.DAT"), "new");
   EXPECT_EQ(host.OpenCount(), 0);
-  for (const std::string& entry : host.log) EXPECT_EQ(entry.rfind("open", 0), std::string::npos) << entry;
+  for (const std::string& entry : host.log)
+    EXPECT_EQ(entry.rfind("open", 0), std::string::npos) << entry;
   EXPECT_TRUE(files.DosErase("NEW.DAT").ok());
   EXPECT_FALSE(host.Has("NEW.DAT"));
   EXPECT_EQ(files.DosErase("NEW.DAT").number(), 53);

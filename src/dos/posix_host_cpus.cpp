@@ -32,7 +32,9 @@ std::string FileText(const std::string& path) {
   return text;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The next word of `text` from `at`, blanks skipped.
 std::string_view NextWord(std::string_view text, size_t& at) {
