@@ -256,8 +256,11 @@ constexpr size_t kBlankBytes = 2 * (kTableRow + kNodeColumn);
 // over. `row` is the row's blanks in the text. False, writing nothing, for
 // a row with a value its column cannot take this way: a negative, a wide
 // one, an average printf must round; the general row below writes those.
-bool SummaryTableFixed(char* row, const PeriodSummary& p, std::string_view name,
-                       std::string_view busiest, bool all_nodes) {
+// Inline: every row of a long summary comes through here, and a call a
+// row cost about a tenth of the row.
+[[gnu::always_inline]] inline bool SummaryTableFixed(char* row, const PeriodSummary& p,
+                                                     std::string_view name,
+                                                     std::string_view busiest, bool all_nodes) {
   const bool busy = p.busiest.Known();
   const Counters& a = p.activity;
   if (name.size() > 10 || busiest.size() > 10 || (all_nodes && !Fits(p.node, 100000)) ||
