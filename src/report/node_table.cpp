@@ -139,10 +139,13 @@ void NodeTally::AddRecords(const char* records, int32_t count) {
   size_t nodes = held_.size();
   // No node of a record is numbered past 16 bits: none is kept unless asked.
   const size_t kept_node = keep_for_ >= 0 ? static_cast<uint16_t>(keep_for_) : SIZE_MAX;
-  if (keep_for_ >= 0 && kept_.size() < static_cast<size_t>(count) * DayTotals::kSize) {
-    kept_.resize(static_cast<size_t>(count) * DayTotals::kSize);
+  // Room for the whole block, its bytes not set: most blocks keep a few
+  // of their records, and only the pages they fill are touched.
+  if (kept_node != SIZE_MAX && kept_room_ < count) {
+    kept_.reset(new char[static_cast<size_t>(count) * DayTotals::kSize]);
+    kept_room_ = count;
   }
-  char* kept = kept_.data();
+  char* kept = kept_.get();
   for (const char* r = records; r < end; r += DayTotals::kSize) {
     const DayStamp stamp = GetLe16(r + 2);
     const size_t node = static_cast<uint16_t>(GetLe16(r));
@@ -173,12 +176,12 @@ void NodeTally::AddRecords(const char* records, int32_t count) {
     }
     h.waiting = {GetLe32(r + 4), GetLe32(r + 8), GetLe32(r + 12), GetLe32(r + 16)};
   }
-  kept_count_ = static_cast<int32_t>((kept - kept_.data()) / DayTotals::kSize);
+  kept_count_ = static_cast<int32_t>((kept - kept_.get()) / DayTotals::kSize);
 }
 
 inline void NodeTally::Count(Held& h) const {
   const DayNumber night = h.waiting_night;
-  if (table_.range_.Holds(night)) {
+  if (every_night_ || table_.range_.Holds(night)) {
     h.seen = true;
     if (h.previous_night != kNone) {  // a node's first day has no activity
       const int64_t span = night - h.previous_night;

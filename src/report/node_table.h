@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -55,7 +56,8 @@ class NodeTable {
 // only for a node's busiest day.
 class NodeTally {
  public:
-  explicit NodeTally(DayRange range) : table_(range) {}
+  explicit NodeTally(DayRange range)
+      : table_(range), every_night_(range.from == kBeforeEveryDay && range.to == kAfterEveryDay) {}
   // From each block, keeps what a SeriesReducer following `node` alone
   // needs of it: the node's records and the first of each run of one night
   // (the others of the run move no night on). Fed those, it gives what the
@@ -64,7 +66,7 @@ class NodeTally {
   // `count` records as they lie on disk, in file order.
   void AddRecords(const char* records, int32_t count);
   // What was kept of the last block, in file order.
-  const char* Kept() const { return kept_.data(); }
+  const char* Kept() const { return kept_.get(); }
   int32_t KeptCount() const { return kept_count_; }
   // Counts the entries still held; the table is then whole.
   void Finish();
@@ -96,10 +98,11 @@ class NodeTally {
   void Count(Held& h) const;
 
   NodeTable table_;
+  bool every_night_;        // the range holds every night: none is asked
   std::vector<Held> held_;  // by node number
   int keep_for_ = -1;
-  std::vector<char> kept_;  // grows to a block at most
-  int32_t kept_count_ = 0;
+  std::unique_ptr<char[]> kept_;  // room for kept_room_ records
+  int32_t kept_room_ = 0, kept_count_ = 0;
   DayNumber frontier_ = kBeforeEveryDay;  // the latest night the file has reached
   DayStamp stamp_ = 0;
   bool stamp_known_ = false, stamp_valid_ = false;

@@ -7,7 +7,7 @@
 namespace quorvelt {
 
 void TopDays::Add(const NodeDay& day) {
-  if (day.node != node_ || day.first || !range_.Holds(day.day.number) || n_ == 0) return;
+  if (n_ == 0 || day.node != node_ || day.first || !range_.Holds(day.day.number)) return;
   EachCounter([&](auto i) {
     std::vector<NodeDay>& top = top_[static_cast<size_t>(i)];
     // Most days rank below the last kept: one comparison turns them away.
