@@ -31,6 +31,9 @@ TEST(CalcDate, MovesDatesInTheFormOfTheText) {
       {"01-01-1900", 400, 1, "refused"},
       {"1-1-91", 1, 1, "refused"},
       {"99999-01-1991", 1, 1, "refused"},
+      // Too short to take a date back: no year field at all, or a one-digit one.
+      {"12/25", 1, 1, "refused"},
+      {"12/25/9", 1, 1, "refused"},
       {"12-25-1991", 1, -7, "12-24-1991"},
       // The first day the count holds, and the day before it.
       {"01-01-1900", 365, 1, "01-01-1899"},

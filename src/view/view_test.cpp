@@ -156,6 +156,21 @@ TEST(View, EachFailureIsToldInItsWordsWithItsStatus) {
   }
 }
 
+// A page too long to be held whole is written as it grows: once one of
+// those writes fails, nothing more goes to it, it is not put in place, and
+// the failure is told once.
+TEST(View, AnOutputWhoseWriteFailedIsLeftUnfinished) {
+  std::string display;
+  for (int i = 0; i < 4000; ++i) display += "@X0FHello\r\n";
+  FakeHost host;
+  host.AddFile("B.BLT", display);
+  host.AddFile("B.HTM", "old");
+  host.FailOn(Op::kWrite, "B.HTM", HostError::kNoSpace);
+  EXPECT_EQ(RunView({"--html", "B.HTM", "B.BLT"}, host, false, {Drawn, Words}), 1);
+  EXPECT_EQ(host.standard_error, "quorvelt-view: B.HTM: Disk is full\n");
+  EXPECT_EQ(host.Bytes("B.HTM"), "old");
+}
+
 // The usage or the version is all those two ask for: a standard output that
 // cannot take it fails with the system's reason; a reader that went away
 // ends the viewer quietly, as for a display.
