@@ -77,6 +77,13 @@ TEST(DosNames, DosNamesNeverLeaveTheirDrive) {
   std::string path;
   EXPECT_EQ(MapDosName("\\X12.BLT", DriveMap{}, "", kPosix, &path), HostError::kNone);
   EXPECT_EQ(path, "\\X12.BLT");
+  // The deepest drive is the current one whichever letter comes first.
+  DriveMap deeper_first;
+  deeper_first.roots['C' - 'A'] = "/srv/bbs/PCB";
+  deeper_first.roots['D' - 'A'] = "/srv/bbs";
+  EXPECT_EQ(MapDosName("\\X12.BLT", deeper_first, "/srv/bbs/PCB/MAIN", kPosix, &path),
+            HostError::kNone);
+  EXPECT_EQ(path, "/srv/bbs/PCB/X12.BLT");
 }
 
 // Why a name is on no drive, in the sysop's words, from the name as given.

@@ -282,6 +282,7 @@ TEST(Report, TheWebPageShowsTheFiguresOfTheSummary) {
       "<li>Recorded: 10 of 13 nights (76.9%)</li>",
       "<tr class=\"so-far\"><td>2026-12 (partly)</td><td>3,850</td><td>350.0</td><td>400.0</td>"
       "<td>-12.5%</td>",
+      "<h2>Nodes</h2>\n<table>\n<caption>Side by side</caption>\n",
       "<tr><td>0 (whole board)</td><td>4,250</td><td>100.0%</td><td>2026-12-09 (600)</td></tr>",
       "<tr><td>1</td><td>1,300</td><td>30.6%</td><td>2026-12-09 (300)</td></tr>",
       "<caption>Years, newest first</caption>",
