@@ -36,6 +36,39 @@ TEST(ErrorTable, CodesCriticalCodesAndTexts) {
   EXPECT_EQ(DosErrorText(-1), "Undefined error");
   EXPECT_EQ(DosErrorText(100), "Insufficient number of elements");
   EXPECT_EQ(DosErrorText(86), "Sharing conflict");
+  // Every code in its place, and the codes past each table's end.
+  const int16_t numbers[] = {0,   127, 53,  76, 78, 75, 52, 127, 127, 127, 127, 127,
+                             127, 127, 127, 77, 75, 74, 53, 64,  58,  61,  67,  62,
+                             80,  81,  82,  83, 84, 73, 85, 86,  87,  127};
+  for (int code = 0; code < 34; ++code) EXPECT_EQ(CodeToNumber(code), numbers[code]) << code;
+  EXPECT_EQ(CodeToNumber(-1), 127);
+  const int16_t criticals[] = {70, 68, 71, 57, 57, 57, 57, 72, 57, 27, 25, 57, 57, 127};
+  for (int code = 0; code < 14; ++code) {
+    EXPECT_EQ(CriticalToNumber(code), criticals[code]) << code;
+  }
+  EXPECT_EQ(CriticalToNumber(14), 127);
+  EXPECT_EQ(CriticalToNumber(-1), 127);
+  const std::pair<int16_t, const char*> texts[] = {
+      {7, "Out of memory"},          {14, "Out of string space"},
+      {25, "Device fault"},          {27, "Out of paper"},
+      {52, "Bad file number"},       {53, "File not found"},
+      {57, "Device I/O error"},      {58, "File already exists"},
+      {61, "Disk is full"},          {62, "Input past end"},
+      {64, "Bad filename"},          {67, "Directory is full"},
+      {68, "Device unavailable"},    {70, "Write protect violation"},
+      {71, "Drive not ready"},       {72, "Disk media error"},
+      {73, "Network not installed"}, {74, "Rename across disks"},
+      {75, "Access denied"},         {76, "Path not found"},
+      {77, "Invalid drive spec"},    {78, "Too many handles"},
+      {79, "Bad FAT image"},         {80, "Invalid time data"},
+      {81, "Invalid date data"},     {82, "Invalid parameter"},
+      {83, "Buffer too small"},      {84, "Current directory renamed"},
+      {85, "Locking conflict"},      {86, "Sharing conflict"},
+      {87, "Read-only conflict"},    {100, "Insufficient number of elements"},
+      {1, "Undefined error"},        {99, "Undefined error"},
+      {128, "Undefined error"},      {-32768, "Undefined error"},
+  };
+  for (const auto& [number, text] : texts) EXPECT_EQ(DosErrorText(number), text) << number;
 }
 
 // Every host failure the layer can meet, and the number and text it gives;
@@ -372,6 +405,13 @@ TEST(DosFiles, ReadLineByteSequences) {
   EXPECT_TRUE(files.DosAtEnd(h).value());
   std::string none;
   EXPECT_EQ(files.DosReadLine(h, none).status().number(), 83);
+  // A read the host fails is its failure, not the end of the file.
+  FakeHost failing;
+  failing.AddFile("C.CFG", "AB\r\n");
+  failing.FailOn(FakeHost::Op::kRead, "C.CFG", HostError::kIo);
+  DosFiles on_failing(failing);
+  DosHandle f = Opened(on_failing, "C.CFG", Access::Read, Sharing::Compatibility);
+  EXPECT_EQ(on_failing.DosReadLine(f, buffer).status().number(), 57);
 }
 
 // What goes to the host in one call: a piece that would take the pending

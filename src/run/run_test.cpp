@@ -367,6 +367,11 @@ TEST(Run, TheFailureThatEndedIt) {
        [](FakeHost& h) { h.FailOn(Op::kClose, "Quorvelt.cfg", HostError::kIo); },
        "/B=",
        {"cannot publish the bulletin", "", HostError::kNone, "Bad filename"}},
+      // The work file made afresh is closed at once: that close is noted by name too.
+      {"work file not closed",
+       [](FakeHost& h) { h.FailOn(Op::kClose, "Quorvelt.Tmp", HostError::kIo); },
+       "",
+       {"cannot write the work file", "Quorvelt.Tmp", HostError::kIo, "Device I/O error"}},
       {"work file full",
        [](FakeHost& h) { h.FailOn(Op::kWrite, "Quorvelt.Tmp", HostError::kNoSpace); },
        "",
