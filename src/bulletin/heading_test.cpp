@@ -45,7 +45,9 @@ TEST(Heading, TitlesAreCentredWithHalvesToEven) {
   } cases[] = {{0, 38, 39},  {10, 34, 33}, {11, 33, 33}, {12, 32, 33},
                {14, 32, 31}, {77, 0, 0},   {80, 0, 0}};
   for (const Case& c : cases) {
-    std::string title(c.length, 'T');
+    // Letters that differ, so a title cut anywhere but at its end shows.
+    std::string title;
+    for (size_t i = 0; i < c.length; ++i) title += static_cast<char>('A' + i % 26);
     HeadingLines lines = BuildHeading(title, "12/24/91", "", "@X0E", "");
     std::string shown = title.substr(0, 77);
     EXPECT_EQ(lines[2], "\xb3" + std::string(c.left, ' ') + "@X0E" + shown +

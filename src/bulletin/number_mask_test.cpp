@@ -59,6 +59,8 @@ TEST(NumberMask, LayoutTable) {
       {" 5E-02", "#.##", "0.05"},  // a negative exponent puts zeros in front
       {" 5E-03", "#.##", "0.01"},
       {" 4D-03", "#.##", "0.00"},
+      {" 1.5E+10", "############", ".15000000000"},  // both exponent digits count
+      {" 5E-12", "#.##", "0.00"},
       {"", "###", "..0"},
   };
   for (const MaskCase& c : cases) {
