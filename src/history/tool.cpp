@@ -326,7 +326,8 @@ class Tool {
     // a guess, so the tear is mended first.
     if (shape.torn_bytes > 0) {
       return Fail(kHistoryFile, "ends in a torn record (" + Grouped(shape.torn_bytes) +
-                                    " bytes after " + RecordSpan(shape.records, shape.records) +
+                                    (shape.torn_bytes == 1 ? " byte" : " bytes") + " after " +
+                                    RecordSpan(shape.records, shape.records) +
                                     "): 'quorvelt-history repair' cuts it first" +
                                     std::string(kUnchanged));
     }

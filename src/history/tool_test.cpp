@@ -39,6 +39,9 @@ const std::string kDoubled = kNight19 + kNight20 + kTrial;
 // then the sysop's run again that night.
 const std::string kCut = Block("12/20/91", 3, 250).substr(0, 2 * DayTotals::kSize);
 const std::string kRerun = kNight19 + kCut + kNight20;
+// A board of one node.
+const std::string kOne = Block("12/19/91", 1, 100);
+const std::string kOther = Block("12/20/91", 1, 200);
 
 struct Result {
   int status;
@@ -143,9 +146,43 @@ TEST(HistoryTool, EachCommandOnADoubledNight) {
        false,
        "would remove records 7-9, the last run (1991-12-20): 6 records stay"},
       {{"drop-night", "1991-12-21", "--dry-run"}, kDoubled, 1, kDoubled, false, ""},
+      // One record, and one byte: each counted in the singular, the only
+      // record read as the last run.
+      {{"drop-last-run"},
+       kOne,
+       0,
+       "",
+       true,
+       "removed record 1, the last run (1991-12-19): 0 records stay"},
+      {{"drop-last-run"},
+       kOne + kOther,
+       0,
+       kOne,
+       true,
+       "removed record 2, the last run (1991-12-20): 1 record stays"},
+      {{"nights"},
+       kOne + "t",
+       0,
+       kOne + "t",
+       false,
+       "then a torn record of 1 byte (repair cuts it)"},
+      {{"repair"},
+       kOne + "t",
+       0,
+       kOne,
+       true,
+       "cut 1 byte of a torn record after record 1: 1 record stays"},
       {{"drop-last-run"}, "", 1, "", false, ""},
       {{"drop-last-run"}, kDoubled + "torn", 1, kDoubled + "torn", false, ""},
   };
+  // What the refusal of a torn history says, in the singular too.
+  for (const auto& [history, says] : {std::pair{kDoubled + "torn", "(4 bytes after record 9)"},
+                                      std::pair{kOne + "t", "(1 byte after record 1)"}}) {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", history);
+    const Result r = RunTool(host, {"drop-last-run"});
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  }
   for (const Case& c : cases) {
     FakeHost host;
     host.AddFile("Quorvelt.Dat", c.history);
@@ -402,6 +439,24 @@ TEST(HistoryTool, AFailedStandardOutputSaysWhy) {
       EXPECT_EQ(RunHistoryTool({command}, host, out, err), c.status) << command << c.err;
       EXPECT_EQ(err.text, c.err) << command;
     }
+  }
+  // A listing long enough to go out in pieces: once a piece failed, no
+  // later one is written and the failure is what the run ends with.
+  std::string long_history;
+  for (DayNumber d = CivilDayOf(1991, 1, 1).number; d < CivilDayOf(1995, 1, 1).number; ++d) {
+    const CivilDay day = CivilDayOfNumber(d);
+    char date[9];
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", day.month, day.day, day.year % 100);
+    long_history += Block(date, 1, 100);
+  }
+  {
+    FakeHost host;
+    host.AddFile("Quorvelt.Dat", long_history);
+    Captured out, err;
+    out.fail_write = 1;
+    EXPECT_EQ(RunHistoryTool({"nights"}, host, out, err), 1);
+    EXPECT_EQ(out.writes, 1);
+    EXPECT_EQ(err.text, "quorvelt-history: standard output: No space left on device\n");
   }
   // A change that is made is not told as one failed: status 1 says the
   // history is as it was, and a script would try again and drop one more.
