@@ -125,9 +125,15 @@ inline int64_t AddActivity(Sums& sums, const Four& now, const Four& before) {
   }
 }
 
+// A record kept, at or before its place: not copied over itself.
+inline void Keep(char*& kept, const char* record) {
+  if (kept != record) std::memcpy(kept, record, DayTotals::kSize);
+  kept += DayTotals::kSize;
+}
+
 }  // namespace
 
-void NodeTally::AddRecords(const char* records, int32_t count) {
+int32_t NodeTally::AddRecords(const char* records, int32_t count, char* kept) {
   const char* const end = records + static_cast<size_t>(count) * DayTotals::kSize;
   // Held in locals: the stores below could alias the members otherwise.
   // The night's stamp is held wider than a stamp, so before the first it
@@ -138,28 +144,19 @@ void NodeTally::AddRecords(const char* records, int32_t count) {
   Held* held = held_.data();
   size_t nodes = held_.size();
   // No node of a record is numbered past 16 bits: none is kept unless asked.
-  const size_t kept_node = keep_for_ >= 0 ? static_cast<uint16_t>(keep_for_) : SIZE_MAX;
-  // Room for the whole block, its bytes not set: most blocks keep a few
-  // of their records, and only the pages they fill are touched.
-  if (kept_node != SIZE_MAX && kept_room_ < count) {
-    kept_.reset(new char[static_cast<size_t>(count) * DayTotals::kSize]);
-    kept_room_ = count;
-  }
-  char* kept = kept_.get();
+  const size_t kept_node =
+      keep_for_ >= 0 && kept != nullptr ? static_cast<uint16_t>(keep_for_) : SIZE_MAX;
+  char* const kept_from = kept;
   for (const char* r = records; r < end; r += DayTotals::kSize) {
     const DayStamp stamp = GetLe16(r + 2);
     const size_t node = static_cast<uint16_t>(GetLe16(r));
     if (stamp != night) [[unlikely]] {
-      if (kept_node != SIZE_MAX) {
-        std::memcpy(kept, r, DayTotals::kSize);
-        kept += DayTotals::kSize;
-      }
+      if (kept_node != SIZE_MAX) Keep(kept, r);
       usable = Night(stamp);
       night = stamp;
       number = frontier_;
     } else if (node == kept_node) [[unlikely]] {
-      std::memcpy(kept, r, DayTotals::kSize);
-      kept += DayTotals::kSize;
+      Keep(kept, r);
     }
     if (!usable) continue;
     if (node >= nodes) [[unlikely]] {
@@ -176,7 +173,7 @@ void NodeTally::AddRecords(const char* records, int32_t count) {
     }
     h.waiting = {GetLe32(r + 4), GetLe32(r + 8), GetLe32(r + 12), GetLe32(r + 16)};
   }
-  kept_count_ = static_cast<int32_t>((kept - kept_.get()) / DayTotals::kSize);
+  return static_cast<int32_t>((kept - kept_from) / DayTotals::kSize);
 }
 
 inline void NodeTally::Count(Held& h) const {

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -58,16 +57,15 @@ class NodeTally {
  public:
   explicit NodeTally(DayRange range)
       : table_(range), every_night_(range.from == kBeforeEveryDay && range.to == kAfterEveryDay) {}
-  // From each block, keeps what a SeriesReducer following `node` alone
-  // needs of it: the node's records and the first of each run of one night
-  // (the others of the run move no night on). Fed those, it gives what the
-  // whole block gives.
+  // Keeps of each block what a SeriesReducer following `node` alone needs
+  // of it: the node's records and the first of each run of one night (the
+  // others of the run move no night on). Fed those, it gives what the whole
+  // block gives.
   void KeepFor(int node) { keep_for_ = node; }
-  // `count` records as they lie on disk, in file order.
-  void AddRecords(const char* records, int32_t count);
-  // What was kept of the last block, in file order.
-  const char* Kept() const { return kept_.get(); }
-  int32_t KeptCount() const { return kept_count_; }
+  // `count` records as they lie on disk, in file order. What is kept is
+  // written to `kept`, in file order, which may be `records` itself (each
+  // kept record goes no later than it was); gives their count.
+  int32_t AddRecords(const char* records, int32_t count, char* kept = nullptr);
   // Counts the entries still held; the table is then whole.
   void Finish();
   const NodeTable& Table() const { return table_; }
@@ -101,8 +99,6 @@ class NodeTally {
   bool every_night_;        // the range holds every night: none is asked
   std::vector<Held> held_;  // by node number
   int keep_for_ = -1;
-  std::unique_ptr<char[]> kept_;  // room for kept_room_ records
-  int32_t kept_room_ = 0, kept_count_ = 0;
   DayNumber frontier_ = kBeforeEveryDay;  // the latest night the file has reached
   DayStamp stamp_ = 0;
   bool stamp_known_ = false, stamp_valid_ = false;

@@ -138,10 +138,16 @@ TEST(NodeTally, KeepsWhatAReducerFollowingANodeNeeds) {
       every.Finish();
       NodeTally tally({});
       tally.KeepFor(node);
+      // Kept in place, over the block as the page does, and into room of
+      // their own.
+      std::string block, room;
       for (int32_t at = 0; at < records;) {
         const int32_t size = std::min(at == 0 ? 5 : 777, records - at);
-        tally.AddRecords(history.data() + static_cast<size_t>(at) * DayTotals::kSize, size);
-        fed.AddRecords(tally.Kept(), tally.KeptCount());
+        block.assign(history, static_cast<size_t>(at) * DayTotals::kSize,
+                     static_cast<size_t>(size) * DayTotals::kSize);
+        room.assign(block.size(), '\0');
+        char* into = (at / 777) % 2 == 0 ? block.data() : room.data();
+        fed.AddRecords(into, tally.AddRecords(block.data(), size, into));
         at += size;
       }
       fed.Finish();

@@ -192,9 +192,9 @@ class Report {
     tally.KeepFor(o_.node);
     return ReadHistoryBlocks(
         files_, o_.history,
-        [&](const char* records, int32_t count) {
-          tally.AddRecords(records, count);
-          reducer.AddRecords(tally.Kept(), tally.KeptCount());
+        [&](char* records, int32_t count) {
+          // What the reducer needs, in place of the block it was read into.
+          reducer.AddRecords(records, tally.AddRecords(records, count, records));
         },
         [&](bool torn) {
           if (torn) reducer.AddShortRecord();
