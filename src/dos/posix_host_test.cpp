@@ -560,6 +560,25 @@ TEST_F(PosixHostTest, ANameSwappedForALinkAfterItsCheckIsNotFollowed) {
   }
 }
 
+// A chain of links is followed as far as the kernel would follow it: 40
+// links, and one more is no way to the file.
+TEST_F(PosixHostTest, AChainOfLinksIsFollowedAsFarAsTheKernelWould) {
+  Write("target", "old");
+  for (int link = 0; link <= 40; ++link) {
+    const std::string to = link == 0 ? "target" : "l" + std::to_string(link - 1);
+    ASSERT_EQ(symlink(to.c_str(), ("l" + std::to_string(link)).c_str()), 0);
+  }
+  {
+    Result<std::unique_ptr<HostReplacement>> begun = host_.BeginReplace("l39");
+    ASSERT_TRUE(begun.ok());
+    EXPECT_EQ((*begun)->Write("new"), HostError::kNone);
+    EXPECT_EQ((*begun)->Commit(-1), HostError::kNone);
+  }
+  EXPECT_EQ(Read("target"), "new");
+  EXPECT_EQ(host_.BeginReplace("l40").status().cause(), HostError::kPathNotFound);
+  EXPECT_FALSE(TempLeft());
+}
+
 // Runs `then` in a child process working as `uid` with the board's group
 // `gid` alone, in `folder`, under `mask` (by default the umask a group-shared
 // board is run with); the child's exit status is what `then` returns. `ready`
@@ -582,10 +601,44 @@ pid_t AsMemberOfTheGroup(uid_t uid, gid_t gid, const char* folder, int ready,
   _exit(status);
 }
 
+// Replaces `name` with "new": 0, or what failed (10 and the host's cause
+// when the replacement could not begin), as a child's exit status.
+int Replaced(PosixHost& host, const char* name) {
+  Result<std::unique_ptr<HostReplacement>> begun = host.BeginReplace(name);
+  if (!begun.ok()) return 10 + static_cast<int>(begun.status().cause());
+  if ((*begun)->Write("new") != HostError::kNone) return 2;
+  return (*begun)->Commit(-1) == HostError::kNone ? 0 : 3;
+}
+
 int ExitStatusOf(pid_t child) {
   int status = 0;
   if (waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// A folder its users may enter and write but not list (0733, a drop box)
+// takes another user's output all the same, as the output's folder or as
+// the current one: it is held by a descriptor that only walks, and only the
+// sweep of stale temporaries, which needs the listing, is left out.
+TEST_F(PosixHostTest, AFolderThatMayNotBeListedStillTakesAnOutput) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user needs root to be";
+  constexpr uid_t kOther = 65534;
+  ASSERT_EQ(chmod(".", 0755), 0);
+  ASSERT_EQ(mkdir("drop", 0733), 0);
+  ASSERT_EQ(chmod("drop", 0733), 0);
+  struct Row {
+    const char* folder;  // where the other user's run is
+    int (*then)(PosixHost&, int);
+  } rows[] = {
+      {".", [](PosixHost& host, int) { return Replaced(host, "drop/out"); }},
+      {"drop", [](PosixHost& host, int) { return Replaced(host, "out"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.folder);
+    unlink("drop/out");
+    EXPECT_EQ(ExitStatusOf(AsMemberOfTheGroup(kOther, kOther, row.folder, -1, row.then)), 0);
+    EXPECT_EQ(Read("drop/out"), "new");
+  }
 }
 
 // In a board its group shares but none may list (0330), the board lock is a
