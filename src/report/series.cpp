@@ -1,6 +1,7 @@
 #include "report/series.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/bytes.h"
@@ -225,14 +226,16 @@ Status ReadHistoryBlocks(DosFiles& files, const std::string& name, const RecordB
   // handle's block cache) small enough to stay in the processor's cache.
   constexpr int32_t kBlockRecords = 8 * 1024;
   static_assert(kBlockRecords * DayTotals::kSize >= DosFiles::kBlockSize);
-  std::vector<char> block(static_cast<size_t>(std::min(records, kBlockRecords)) * DayTotals::kSize);
+  // Not cleared first: every byte handed on is read into it.
+  const std::unique_ptr<char[]> block(
+      new char[static_cast<size_t>(std::min(records, kBlockRecords)) * DayTotals::kSize]);
   for (int32_t first = 1; first <= records; first += kBlockRecords) {
     const int32_t count = std::min(kBlockRecords, records - first + 1);
     const Result<int32_t> got =
-        files.DosGetRecords(handle, block.data(), first, count, DayTotals::kSize);
+        files.DosGetRecords(handle, block.get(), first, count, DayTotals::kSize);
     if (!got.ok()) return got.status();
     if (*got != count) return DosFiles::CodeFailure(kCodeInputPastEnd);
-    each(block.data(), *got);
+    each(block.get(), *got);
   }
   Status closed = opened->Close();
   done(shape.torn_bytes != 0);
