@@ -185,8 +185,7 @@ inline void NodeTally::Count(Held& h) const {
       const int64_t calls = AddActivity(h.sums, h.waiting, h.previous);
       h.days += span;
       // BusierThan by calls: the earlier day kept on a tie.
-      if (!h.busy || calls * h.best_span > h.best_calls * span) [[unlikely]] {
-        h.busy = true;
+      if (calls * h.best_span > h.best_calls * span) [[unlikely]] {
         h.best_night = night;
         h.best_span = span;
         h.best_calls = calls;
@@ -213,8 +212,8 @@ void NodeTally::Finish() {
     row.activity = {
         .calls = h.sums[1], .messages = h.sums[0], .downloads = h.sums[3], .uploads = h.sums[2]};
     row.days = h.days;
-    row.busy = h.busy;
-    if (!h.busy) continue;
+    row.busy = h.best_span > 0;
+    if (!row.busy) continue;
     const Stored& now = h.best_now;
     const Stored& before = h.best_before;
     row.busiest = {

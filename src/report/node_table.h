@@ -81,10 +81,11 @@ class NodeTally {
     DayNumber waiting_night = kNone, previous_night = kNone;
     std::array<int64_t, 4> sums{};
     int64_t days = 0;
-    bool seen = false, busy = false;
+    bool seen = false;
     // The busiest day: its night, span and the entries it was reduced from.
+    // Before the first, 0 a day less one: any day's calls beat it.
     DayNumber best_night = 0;
-    int64_t best_span = 1, best_calls = 0;
+    int64_t best_span = 0, best_calls = -1;
     Stored best_now{}, best_before{};
   };
   static constexpr DayNumber kNone = kBeforeEveryDay;  // no night: no day is numbered so

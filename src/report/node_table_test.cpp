@@ -72,6 +72,8 @@ TEST(NodeTally, GivesTheTableTheReducersDaysGive) {
       {DayNumberOf(2002, 2, 2), DayNumberOf(2002, 2, 2)},
       {DayNumberOf(2004, 12, 31), DayNumberOf(2007, 1, 1)},
       {DayNumberOf(2090, 1, 1), kAfterEveryDay},
+      // The crafted nodes' first days alone: there, with no busiest day.
+      {kBeforeEveryDay, DayNumberOf(2026, 12, 1)},
   };
   // Beside them, what random counters hardly ever give: node 0's busiest
   // days tie (100 calls a day, over one day and over two), node 1's busiest
