@@ -250,6 +250,29 @@ constexpr size_t kTableRow = 104, kNodeColumn = 6;
 // The blanks laid at once: two rows'.
 constexpr size_t kBlankBytes = 2 * (kTableRow + kNodeColumn);
 
+// What the table's row shows of a period: its own, or those of a day's
+// own period, made where the row is laid (no period stored and read back,
+// and the row's checks see that a day has one reset at most, one gap, and
+// its own calls and span as its busiest day's).
+struct TableValues {
+  int64_t node, calls, messages, downloads, uploads, days, resets, gaps;
+  bool busy;  // a busiest day known
+  int64_t busiest_calls, busiest_span_days;
+};
+[[gnu::always_inline]] inline TableValues ValuesOf(const PeriodSummary& p) {
+  const Counters& a = p.activity;
+  return {p.node,   a.calls, a.messages,        a.downloads,     a.uploads,          p.days,
+          p.resets, p.gaps,  p.busiest.Known(), p.busiest.calls, p.busiest.span_days};
+}
+// As Rollup::Open makes a day's period.
+[[gnu::always_inline]] inline TableValues DayValues(const NodeDay& d) {
+  if (d.first) return {d.node, 0, 0, 0, 0, 0, 0, 0, false, -1, 1};
+  const Counters& a = d.activity;
+  return {d.node,       a.calls,     a.messages,      a.downloads,
+          a.uploads,    d.span_days, d.reset ? 1 : 0, d.span_days > 1 ? 1 : 0,
+          a.calls >= 0, a.calls,     d.span_days};
+}
+
 // The table's row laid out once: every separator a blank, so a row is
 // blanks, then its numbers stored from the last column to the first (each
 // store's blanks fall only on columns still to come) and its texts put
@@ -258,21 +281,20 @@ constexpr size_t kBlankBytes = 2 * (kTableRow + kNodeColumn);
 // one, an average printf must round; the general row below writes those.
 // Inline: every row of a long summary comes through here, and a call a
 // row cost about a tenth of the row.
-[[gnu::always_inline]] inline bool SummaryTableFixed(char* row, const PeriodSummary& p,
+[[gnu::always_inline]] inline bool SummaryTableFixed(char* row, const TableValues& p,
                                                      std::string_view name,
                                                      std::string_view busiest, bool all_nodes) {
-  const bool busy = p.busiest.Known();
-  const Counters& a = p.activity;
+  const bool busy = p.busy;
   if (name.size() > 10 || busiest.size() > 10 || (all_nodes && !Fits(p.node, 100000)) ||
-      !Fits(a.calls, 100000000) || !Fits(a.messages, 100000000) || !Fits(a.downloads, 100000000) ||
-      !Fits(a.uploads, 100000000) || !Fits(p.days, 100000) || !Fits(p.resets, 1000000) ||
+      !Fits(p.calls, 100000000) || !Fits(p.messages, 100000000) || !Fits(p.downloads, 100000000) ||
+      !Fits(p.uploads, 100000000) || !Fits(p.days, 100000) || !Fits(p.resets, 1000000) ||
       !Fits(p.gaps, 10000) ||
-      (busy && (!Fits(p.busiest.calls, 100000000) || !Fits(p.busiest.span_days, 10000)))) {
+      (busy && (!Fits(p.busiest_calls, 100000000) || !Fits(p.busiest_span_days, 10000)))) {
     return false;
   }
   // As PutAverage: the nearest tenth by integers, but for a tie; the
   // bounds above keep it in 32 bits, one division, none for one day.
-  const auto calls = static_cast<uint32_t>(a.calls);
+  const auto calls = static_cast<uint32_t>(p.calls);
   uint32_t whole = 0, tenth = 0;
   if (p.days == 1) {
     whole = calls;
@@ -289,16 +311,16 @@ constexpr size_t kBlankBytes = 2 * (kTableRow + kNodeColumn);
   PutColumnEnd(r + 103, static_cast<uint32_t>(p.gaps));
   PutColumnEnd(r + 98, static_cast<uint32_t>(p.resets));
   if (busy) {
-    PutColumnEnd(r + 91, static_cast<uint32_t>(p.busiest.span_days));
-    PutColumnEnd(r + 86, static_cast<uint32_t>(p.busiest.calls));
+    PutColumnEnd(r + 91, static_cast<uint32_t>(p.busiest_span_days));
+    PutColumnEnd(r + 86, static_cast<uint32_t>(p.busiest_calls));
   }
   PutColumnEnd(r + 63, whole);
   r[63] = '.';
   r[64] = static_cast<char>('0' + tenth);
   PutColumnEnd(r + 56, static_cast<uint32_t>(p.days));
-  PutColumnEnd(r + 50, static_cast<uint32_t>(a.uploads));
-  PutColumnEnd(r + 40, static_cast<uint32_t>(a.downloads));
-  PutColumnEnd(r + 30, static_cast<uint32_t>(a.messages));
+  PutColumnEnd(r + 50, static_cast<uint32_t>(p.uploads));
+  PutColumnEnd(r + 40, static_cast<uint32_t>(p.downloads));
+  PutColumnEnd(r + 30, static_cast<uint32_t>(p.messages));
   PutColumnEnd(r + 20, calls);
   if (all_nodes) PutColumnEnd(row + 16, static_cast<uint32_t>(p.node));
   // A day's dates are ten bytes: one fixed copy, not a call.
@@ -574,30 +596,38 @@ SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, Te
 }
 
 // Inline: every row of a long summary comes through here.
-[[gnu::always_inline]] inline void SummaryWriter::Put(const PeriodSummary& p, size_t& at) {
+[[gnu::always_inline]] inline size_t SummaryWriter::Blanks(size_t at) {
   // The rows of the table grow the text as blanks, two rows' at a time, and
   // are filled where they lie: a row made aside and copied, or the text
   // grown a row at a time, cost more than the row's numbers.
   const size_t row_size = kTableRow + (all_nodes_ ? kNodeColumn : 0);
-  if (format_ == TextFormat::kTable && out_.size() - at < row_size) {
+  if (out_.size() - at < row_size) {
     // A fixed count, short enough to be stored in a few moves: the text
     // grown by a length known only at run time, or by more, became a
     // string instruction, slow to start.
     out_.resize(at);
     out_.append(kBlankBytes, ' ');
   }
-  if (!named_ || p.start.number != named_start_) {
-    // A day's name is its date, written in place; the longer periods' are few.
-    if (period_ == Period::kDay) {
-      name_ = std::string_view(day_name_,
-                               static_cast<size_t>(PutIsoDate(day_name_, p.start) - day_name_));
-    } else {
-      longer_name_ = PeriodName(p.start, period_);
-      name_ = longer_name_;
-    }
-    named_ = true;
-    named_start_ = p.start.number;
+  return row_size;
+}
+
+[[gnu::always_inline]] inline void SummaryWriter::Name(const CivilDay& start) {
+  if (named_ && start.number == named_start_) return;
+  // A day's name is its date, written in place; the longer periods' are few.
+  if (period_ == Period::kDay) {
+    name_ =
+        std::string_view(day_name_, static_cast<size_t>(PutIsoDate(day_name_, start) - day_name_));
+  } else {
+    longer_name_ = PeriodName(start, period_);
+    name_ = longer_name_;
   }
+  named_ = true;
+  named_start_ = start.number;
+}
+
+[[gnu::always_inline]] inline void SummaryWriter::Put(const PeriodSummary& p, size_t& at) {
+  const size_t row_size = format_ == TextFormat::kTable ? Blanks(at) : 0;
+  Name(p.start);
   // A day's busiest day is mostly the day itself, whose text is made.
   char busiest_text[10];
   const std::string_view busiest =
@@ -615,7 +645,7 @@ SummaryWriter::SummaryWriter(std::string& out, Period period, bool all_nodes, Te
       SummaryJson(out_, p, name_, busiest, first_);
       break;
     case TextFormat::kTable:
-      if (SummaryTableFixed(out_.data() + at, p, name_, busiest, all_nodes_)) {
+      if (SummaryTableFixed(out_.data() + at, ValuesOf(p), name_, busiest, all_nodes_)) {
         at += row_size;
       } else {
         out_.resize(at);  // the rows after it get their blanks anew
@@ -637,6 +667,18 @@ void SummaryWriter::AddDays(std::span<const NodeDay> days) {
   size_t at = out_.size();
   PeriodSummary p;
   for (const NodeDay& day : days) {
+    if (format_ == TextFormat::kTable && period_ == Period::kDay) {
+      // The row from the day itself; its busiest day, when known, is the day.
+      const size_t row_size = Blanks(at);
+      Name(day.day);
+      const TableValues values = DayValues(day);
+      if (SummaryTableFixed(out_.data() + at, values, name_,
+                            values.busy ? name_ : std::string_view(), all_nodes_)) {
+        at += row_size;
+        first_ = false;
+        continue;
+      }
+    }
     Rollup::Open(p, day.day, day);
     Put(p, at);
   }

@@ -59,6 +59,10 @@ class SummaryWriter {
  private:
   // The row of `p`; `at` is where the table's next row goes, in its blanks.
   void Put(const PeriodSummary& p, size_t& at);
+  // Room for the table's row at `at`, laid as blanks; returns the row's size.
+  size_t Blanks(size_t at);
+  // The name of the period that starts on `start`, made unless it is made.
+  void Name(const CivilDay& start);
   std::string& out_;
   Period period_;
   bool all_nodes_;

@@ -227,11 +227,13 @@ TEST(Formats, ADaysRowIsTheRowOfItsDaysPeriod) {
     d.first = i < 4;
     if (!d.first) {
       d.activity = {.calls = i * 13, .messages = i % 3, .downloads = i * i, .uploads = 5};
-      d.span_days = 1 + (i % 7 == 0 ? 2 : 0);
+      d.span_days = 1 + (i % 7 == 0 ? 2 : 0) + (i % 11 == 0 ? 1 : 0);  // 1 to 4 days
       d.reset = i % 5 == 0;
     }
     if (i == 21) d.activity.messages = -4;       // the long way
     if (i == 30) d.activity.calls = 9876543210;  // too wide
+    if (i == 33) d.activity.calls = -2;          // no busiest day known
+    if (i == 34) d.activity.calls = 0;           // a busiest day of none
     days.push_back(d);
   }
   std::vector<PeriodSummary> periods;
