@@ -39,7 +39,11 @@ RowFormatter::RowFormatter(const RunSettings& settings)
   if (greenbar) rows_[0][2] = kGreenbarEvenBackground;
 }
 
-void RowFormatter::Format(const DayTotals& record, bool odd, char* row) const {
+// The row's bytes are only ever written through `row` (it points into a text
+// of the caller's, never at the record or this formatter's own templates):
+// said so, the compiler keeps the layout's fields in registers across the
+// row's stores rather than loading them again after each.
+void RowFormatter::Format(const DayTotals& record, bool odd, char* __restrict row) const {
   // The template in 16-byte moves, the last overlapping the one before: a
   // row is longer than 16 bytes, and no call is made for its few moves.
   const std::string& blank = rows_[odd ? 1 : 0];
