@@ -189,6 +189,24 @@ case "$case_name" in
     grep -qF "quorvelt-make-board: cannot work as the owner of open/new (cannot enter new: Permission denied)" out.txt ||
       fail "not told: $(cat out.txt)"
     ;;
+  board_maker_link_on_the_way)
+    # Run by root in root's folder for a board on a way through a link that
+    # another user planted in a folder anyone may write (not sticky, so the
+    # kernel follows it for anyone), past a folder of root's it leads to:
+    # the board is made as the link's maker, who cannot reach that folder.
+    need_root
+    root_only_beside
+    mkdir -m 700 ../secret/SUB
+    mkdir -m 777 open
+    ln -s ../../secret open/PLANTED && chown -h 65534:65534 open/PLANTED
+    secret_before=$(state ../secret ../secret/*)
+    timeout 20 "$make_board" open/PLANTED/SUB/NEW/BOARD --days 2 >out.txt 2>&1 &&
+      fail "the board maker made a board through the planted link"
+    [ "$(state ../secret ../secret/*)" = "$secret_before" ] ||
+      fail "the board was made through the planted link: $(state ../secret ../secret/*)"
+    grep -qF "quorvelt-make-board: cannot work as the owner of open/PLANTED (" out.txt ||
+      fail "not told: $(cat out.txt)"
+    ;;
   root_cannot_step_down)
     # Where the groups cannot be set (a user namespace that denies it), the
     # run says so and ends, touching nothing: it never goes on as root.
