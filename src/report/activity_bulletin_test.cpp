@@ -91,6 +91,17 @@ TEST(ActivityBulletin, TheBaselineOfASteadyBoard) {
   EXPECT_EQ(BarHalves(bulletin, "12/02/26"), 50);
   EXPECT_EQ(BarHalves(bulletin, "12/04/26"), 75);
   EXPECT_EQ(Lines(bulletin).back(), "  Bars start at 800 calls a day");
+  // A night of no calls before them is the quietest: the bars start at 0.
+  days.clear();
+  for (const NodeDay& d :
+       Reduced({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 10000, 0),
+                Entry(0, "12/03/26", 10900, 0), Entry(0, "12/04/26", 11900, 0)})) {
+    days.push_back(d);
+  }
+  const std::string from_none = ActivityBulletin(days, {days.back().day, 0, 0, {}}, BulletinLook{});
+  EXPECT_EQ(BarHalves(from_none, "12/04/26"), 100);
+  EXPECT_EQ(BarHalves(from_none, "12/03/26"), 90);
+  EXPECT_EQ(from_none.find("Bars start at"), std::string::npos);
   // A gap's figures have their thousands grouped as the others.
   days.clear();
   for (const NodeDay& d : Reduced({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 11000, 0),

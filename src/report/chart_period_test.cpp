@@ -115,6 +115,8 @@ TEST(DateTicks, RoundDatesAndTheLastDayLabelled) {
        DayNumberOf(2026, 12, 21), 60, "2026-01 2026-03 2026-05 2026-07 2026-09 | 2026-12-21"},
       {"thirty years: every five", DayNumberOf(1996, 12, 22), DayNumberOf(2026, 12, 21), 400,
        "2000 2005 2010 2015 2020 2025 2026-12-21"},
+      {"months across a year's end", DayNumberOf(2025, 11, 15), DayNumberOf(2026, 5, 1), 0,
+       "2025-12 2026-01 2026-02 2026-03 2026-04 2026-05-01"},
       {"a round last day is labelled once", DayNumberOf(2026, 1, 1), DayNumberOf(2026, 12, 1), 10,
        "2026-01 2026-03 2026-05 2026-07 2026-09 2026-11 2026-12-01"},
   };

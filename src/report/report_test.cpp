@@ -771,6 +771,8 @@ TEST(Report, CommandLines) {
       // An empty name is no file.
       {{"chart", "--png", ""}, 2, {"err", "chart needs --png FILE or --svg FILE\n"}, {}},
       {{"html"}, 2, {"err", "'html' needs an output file\n"}, {}},
+      {{"html", ""}, 2, {"err", "'html' needs an output file\n"}, {}},
+      {{"bulletin", ""}, 2, {"err", "'bulletin' needs an output file\n"}, {}},
       {{"summary", "--bogus"}, 2, {"err", "unknown option '--bogus'\n"}, {}},
       {{"html\n", "P.HTM"}, 2, {"err", "unknown command 'html\\x0a'\n"}, {}},
       {{"summary", "--by", "day\r\nX"}, 2, {"err", "not 'day\\x0d\\x0aX'\n"}, {}},
