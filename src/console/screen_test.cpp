@@ -56,6 +56,11 @@ TEST(Screen, LineEndOnRow24ScrollsTheWindowOnly) {
   EXPECT_EQ(Row(s, 24), "");
   EXPECT_EQ(Row(s, 25), "status");
   EXPECT_EQ(s.CursorRow(), 24);
+  // A clear puts the cursor home wherever it was.
+  s.PlaceCursor(10, 40);
+  s.Clear();
+  EXPECT_EQ(s.CursorRow(), 1);
+  EXPECT_EQ(s.CursorColumn(), 1);
 }
 
 TEST(Screen, DirectOutputNeverMovesTheCursorNorScrolls) {

@@ -730,6 +730,11 @@ TEST(Report, CommandLines) {
        0,
        {"out", "  node      calls   share  busiest day\n"},
        {"out", "!Records"}},
+      // The nodes' busiest day is the busiest by calls.
+      {{"summary", "--by", "node", "--json"},
+       0,
+       {"out", "\"busiest_day\": {\"date\": \"2026-12-09\", \"calls\": "},
+       {}},
       {{"html", "P.HTM", "--png", "C.PNG"}, 2, {"err", "html does not take --png\n"}, {}},
       {{"bulletin", "B.BLT", "--what", "calls"}, 2, {"err", "bulletin does not take --what\n"}, {}},
       {{"bulletin", "B.BLT", "--all-nodes"},
