@@ -270,6 +270,15 @@ out.txt" ] || fail "files were made: $(listing)"
     history repair
     status_is 0
     says "nothing to repair"
+    # A history of one torn byte, and one whose copy ends in a piece of one
+    # byte (the copy goes a mebibyte at a time): each backed up whole.
+    for size in 1 1048577; do
+      rm -f Quorvelt.Dat && truncate -s "$size" Quorvelt.Dat
+      cp Quorvelt.Dat before.dat
+      history repair
+      status_is 0
+      same Quorvelt.Bak before.dat
+    done
     ;;
   cut_run_again)
     # The night's run killed before node 0's record, then run again that
