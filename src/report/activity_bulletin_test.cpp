@@ -79,36 +79,30 @@ TEST(ActivityBulletin, TheBaselineOfASteadyBoard) {
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(BarBaseline(c.least, c.most), c.base) << c.least << ".." << c.most;
   }
+  // The bulletin of a board's nights, the last of them its report day.
+  const auto bulletin_of = [](const std::vector<DayTotals>& entries) {
+    std::deque<NodeDay> days;
+    for (const NodeDay& d : Reduced(entries)) days.push_back(d);
+    return ActivityBulletin(days, {days.back().day, 0, 0, {}}, BulletinLook{});
+  };
   // 900 to 1,000 calls a night: from 800, the quietest bar is half the busiest.
-  std::deque<NodeDay> days;
-  for (const NodeDay& d :
-       Reduced({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 10900, 0),
-                Entry(0, "12/03/26", 11900, 0), Entry(0, "12/04/26", 12850, 0)})) {
-    days.push_back(d);
-  }
-  const std::string bulletin = ActivityBulletin(days, {days.back().day, 0, 0, {}}, BulletinLook{});
+  const std::string bulletin =
+      bulletin_of({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 10900, 0),
+                   Entry(0, "12/03/26", 11900, 0), Entry(0, "12/04/26", 12850, 0)});
   EXPECT_EQ(BarHalves(bulletin, "12/03/26"), 100);
   EXPECT_EQ(BarHalves(bulletin, "12/02/26"), 50);
   EXPECT_EQ(BarHalves(bulletin, "12/04/26"), 75);
   EXPECT_EQ(Lines(bulletin).back(), "  Bars start at 800 calls a day");
   // A night of no calls before them is the quietest: the bars start at 0.
-  days.clear();
-  for (const NodeDay& d :
-       Reduced({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 10000, 0),
-                Entry(0, "12/03/26", 10900, 0), Entry(0, "12/04/26", 11900, 0)})) {
-    days.push_back(d);
-  }
-  const std::string from_none = ActivityBulletin(days, {days.back().day, 0, 0, {}}, BulletinLook{});
+  const std::string from_none =
+      bulletin_of({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 10000, 0),
+                   Entry(0, "12/03/26", 10900, 0), Entry(0, "12/04/26", 11900, 0)});
   EXPECT_EQ(BarHalves(from_none, "12/04/26"), 100);
   EXPECT_EQ(BarHalves(from_none, "12/03/26"), 90);
   EXPECT_EQ(from_none.find("Bars start at"), std::string::npos);
   // A gap's figures have their thousands grouped as the others.
-  days.clear();
-  for (const NodeDay& d : Reduced({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 11000, 0),
-                                   Entry(0, "12/05/26", 49406, 0)})) {
-    days.push_back(d);
-  }
-  EXPECT_NE(ActivityBulletin(days, {days.back().day, 0, 0, {}}, BulletinLook{})
+  EXPECT_NE(bulletin_of({Entry(0, "12/01/26", 10000, 0), Entry(0, "12/02/26", 11000, 0),
+                         Entry(0, "12/05/26", 49406, 0)})
                 .find(" 38,406 (3 days, 12,802 a day)"),
             std::string::npos);
 }
