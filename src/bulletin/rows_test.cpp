@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/testing/counted_progress.h"
 #include "dates/formdate.h"
 #include "dos/error_table.h"
@@ -56,6 +58,10 @@ Written Write(const RunSettings& settings, const std::string& history,
   }
   w.rows = work.size() >= head.size() ? work.substr(head.size()) : "";
   EXPECT_EQ(host.OpenCount(), 0);
+  // Written through the handle that made it: nothing put under its name
+  // after the making is written instead.
+  EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "create Quorvelt.Tmp"), 1);
+  EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "open Quorvelt.Tmp"), 0);
   return w;
 }
 
