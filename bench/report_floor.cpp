@@ -16,7 +16,10 @@
 //       several times the history's bytes).
 //   quorvelt_report_floor rounds N LIST
 //       N rounds of every command of LIST, one after another in each round,
-//       so a load that comes and goes falls on all of them alike. A line of
+//       so a load that comes and goes falls on all of them alike; in LIST's
+//       order in odd rounds and the other way round in even ones, so no
+//       command always runs after the same one (whose file was just erased,
+//       whose lines are in the caches) nor always first. A line of
 //       LIST is LABEL, a tab, OUTPUT (- for /dev/null, or a file removed
 //       before each run that takes the standard output), a tab, and the
 //       command's words separated by spaces. Prints a line a run: round,
@@ -150,7 +153,8 @@ int Rounds(int n, const std::string& list) {
     if (!c.words.empty()) commands.push_back(c);
   }
   for (int round = 1; round <= n; ++round) {
-    for (const Command& c : commands) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+      const Command& c = commands[round % 2 == 1 ? i : commands.size() - 1 - i];
       const Timed t = Run(c);
       std::printf("%d\t%s\t%.3f\t%.3f\n", round, c.label.c_str(), t.wall_ms, t.cpu_ms);
     }
