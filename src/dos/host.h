@@ -111,6 +111,16 @@ class Host {
   // Termination signals are held from here until the replacement is gone.
   // On success the replacement is never null.
   virtual Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) = 0;
+  // As BeginReplace, and kAccessDenied where the file it would replace is
+  // one of `others` as SameFile tells it: the own-file check made again on
+  // what the replacement opened, so a name swapped after an earlier check
+  // for a link to one of them is not followed onto it. A host that cannot
+  // tell what it opened checks no more than BeginReplace.
+  virtual Result<std::unique_ptr<HostReplacement>> BeginReplaceApartFrom(
+      std::string_view name, const std::vector<std::string>& others) {
+    (void)others;
+    return BeginReplace(name);
+  }
 
   // Writes all of `bytes` to the process's standard output or error, as a
   // stream; a reader that has gone is kBrokenPipe.

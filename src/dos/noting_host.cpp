@@ -58,8 +58,8 @@ HostError NotingHost::Close(int fd) {
   return error;
 }
 
-Result<std::unique_ptr<HostReplacement>> NotingHost::BeginReplace(std::string_view name) {
-  Result<std::unique_ptr<HostReplacement>> inner = host_.BeginReplace(name);
+Result<std::unique_ptr<HostReplacement>> NotingHost::Noted(
+    Result<std::unique_ptr<HostReplacement>> inner, std::string_view name) {
   if (!inner.ok()) {
     (void)Note(inner.status().cause(), name);
     return inner.status();

@@ -47,7 +47,13 @@ class NotingHost final : public Host {
   bool SameAsAny(std::string_view name, const std::vector<std::string>& others) override {
     return host_.SameAsAny(name, others);
   }
-  Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
+  Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override {
+    return Noted(host_.BeginReplace(name), name);
+  }
+  Result<std::unique_ptr<HostReplacement>> BeginReplaceApartFrom(
+      std::string_view name, const std::vector<std::string>& others) override {
+    return Noted(host_.BeginReplaceApartFrom(name, others), name);
+  }
   HostError LockBoard() override { return Note(host_.LockBoard(), "."); }
   unsigned UsableCpus() override { return host_.UsableCpus(); }
   HostError WriteStandard(HostStream stream, std::string_view bytes) override {
@@ -61,6 +67,9 @@ class NotingHost final : public Host {
 
   HostError Note(HostError error, std::string_view name);
   HostError Note(HostError error, int fd);
+  // A replacement begun on the inner host, its failures noted under `name`.
+  Result<std::unique_ptr<HostReplacement>> Noted(Result<std::unique_ptr<HostReplacement>> inner,
+                                                 std::string_view name);
 
  private:
   Host& host_;

@@ -36,7 +36,8 @@ BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std
   BegunOutput begun;
   begun.refusal = RefusalOf(host, name, never);
   if (begun.refusal == OutputRefusal::kNone) {
-    begun.replacement = host.BeginReplace(name);
+    // Asked again of what is replaced: the name may have changed since.
+    begun.replacement = host.BeginReplaceApartFrom(name, never);
   }
   return begun;
 }

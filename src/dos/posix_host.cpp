@@ -881,6 +881,18 @@ HostError PosixHost::LookAt(std::string_view name, NameLookups& lookups, Side* s
   return HostError::kNone;
 }
 
+bool PosixHost::OneOf(const struct stat& st, const std::vector<std::string>& others,
+                      NameLookups& lookups) const {
+  for (const std::string& other : others) {
+    Side side;
+    if (LookAt(other, lookups, &side) == HostError::kNone && side.exists &&
+        side.st.st_dev == st.st_dev && side.st.st_ino == st.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
 HostError PosixHost::SameFile(std::string_view a, std::string_view b, bool* same) {
   *same = false;
   NameLookups lookups;
@@ -1125,6 +1137,11 @@ HostError PosixReplacement::Commit(int from) {
 void PosixHost::WatchWays(WayWatch watch) { way_watch_ = std::move(watch); }
 
 Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplace(std::string_view name) {
+  return BeginReplaceApartFrom(name, {});
+}
+
+Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplaceApartFrom(
+    std::string_view name, const std::vector<std::string>& others) {
   auto fail = [](HostError e) { return HostFailure(e); };
   std::string path;
   // Asked only for hints until the replacement begins to make its temporary.
@@ -1173,6 +1190,7 @@ Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplace(std::string_vie
                                               std::move(target), 0);
   }
   const bool exists = static_cast<bool>(old);
+  if (exists && OneOf(st, others, lookups)) return fail(HostError::kAccessDenied);
   if (exists && LockedElsewhere(old.get())) return fail(HostError::kSharing);
   HoldSignals();
   ReplacedIn target;

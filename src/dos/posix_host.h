@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <functional>
@@ -66,6 +67,9 @@ class PosixHost final : public Host {
   // The name and the folders the names share are looked up once.
   bool SameAsAny(std::string_view name, const std::vector<std::string>& others) override;
   Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
+  // The target as opened is compared with `others` (each looked up by name).
+  Result<std::unique_ptr<HostReplacement>> BeginReplaceApartFrom(
+      std::string_view name, const std::vector<std::string>& others) override;
   HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   HostError LockBoard() override;
   // The resolved path, made absolute, and errno's words for the failure,
@@ -98,6 +102,9 @@ class PosixHost final : public Host {
   HostError Resolve(std::string_view name, NameLookups& lookups, std::string* path) const;
   // One side of a same-file check: resolved, its links followed, looked at.
   HostError LookAt(std::string_view name, NameLookups& lookups, Side* side) const;
+  // Whether the file `st` tells of is one of `others`, looked at by name.
+  bool OneOf(const struct stat& st, const std::vector<std::string>& others,
+             NameLookups& lookups) const;
   // SameFile's answer for two sides looked at.
   static bool SameSides(const Side& a, const Side& b, NameLookups& lookups);
 

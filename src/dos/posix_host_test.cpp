@@ -18,6 +18,7 @@
 
 #include "dos/dos_files.h"
 #include "dos/error_table.h"
+#include "dos/output_rules.h"
 
 namespace quorvelt {
 namespace {
@@ -558,6 +559,43 @@ TEST_F(PosixHostTest, ANameSwappedForALinkAfterItsCheckIsNotFollowed) {
     }
     EXPECT_EQ(system("rm -rf shared secret mine"), 0);
   }
+}
+
+// An output checked against the run's own files and then, before it is
+// replaced, swapped by a user who may write its folder for a link to one of
+// them (through another link too; the own files named in another letter
+// case, as DOS names may be): the replacement, which
+// asks again of what it opened, refuses it, and the own file keeps its bytes.
+TEST_F(PosixHostTest, AnOutputSwappedForALinkToAnOwnFileIsRefused) {
+  const std::vector<std::string> own = {"hist.dat", "QUORVELT.CFG"};
+  Write("HIST.DAT", "history");
+  Write("Quorvelt.cfg", "configuration");
+  ASSERT_EQ(symlink("HIST.DAT", "hist.link"), 0);
+  ASSERT_EQ(mkdir("blt", 0777), 0);
+  for (const char* planted : {"../HIST.DAT", "../hist.link", "../Quorvelt.cfg"}) {
+    SCOPED_TRACE(planted);
+    Write("blt/out", "old");
+    host_.WatchWays([planted](const std::string& walked) {
+      if (walked != "blt/out") return;
+      ASSERT_EQ(unlink("blt/out"), 0);
+      ASSERT_EQ(symlink(planted, "blt/out"), 0);
+    });
+    BegunOutput begun = BeginOutput(host_, "blt/out", own);
+    host_.WatchWays({});
+    EXPECT_EQ(begun.refusal, OutputRefusal::kNone);  // checked before the swap
+    EXPECT_EQ(begun.replacement.status().cause(), HostError::kAccessDenied);
+    EXPECT_EQ(Read("HIST.DAT"), "history");
+    EXPECT_EQ(Read("Quorvelt.cfg"), "configuration");
+    ASSERT_EQ(unlink("blt/out"), 0);
+  }
+  // Unswapped, the same output is replaced.
+  Write("blt/out", "old");
+  BegunOutput begun = BeginOutput(host_, "blt/out", own);
+  ASSERT_TRUE(begun.replacement.ok());
+  EXPECT_EQ((*begun.replacement)->Write("new"), HostError::kNone);
+  EXPECT_EQ((*begun.replacement)->Commit(-1), HostError::kNone);
+  EXPECT_EQ(Read("blt/out"), "new");
+  EXPECT_FALSE(TempLeft());
 }
 
 // A chain of links is followed as far as the kernel would follow it: 40
