@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,7 +236,11 @@ int main(int argc, char** argv) {
     std::vector<Build> builds;
     for (auto at = dashes; at != args.end();) {
       auto next = std::find(at + 1, args.end(), "--");
-      if (next != at + 1) builds.push_back({std::vector<std::string>(at + 1, next)});
+      if (next != at + 1) {
+        Build build;
+        build.argv.assign(at + 1, next);
+        builds.push_back(std::move(build));
+      }
       at = next;
     }
     return Versus(std::max(1, std::atoi(args[1].c_str())), floor_args, builds);
