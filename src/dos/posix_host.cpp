@@ -343,6 +343,7 @@ class OutputWay {
     seen_ = st;
   }
   bool missing() const { return missing_; }
+  bool linked() const { return links_ > 0; }  // a link was followed on the way
   const std::string& refused() const { return refused_; }
   // The output's path as walked, the names not reached yet after it.
   std::string Walked() const {
@@ -1190,7 +1191,12 @@ Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplaceApartFrom(
                                               std::move(target), 0);
   }
   const bool exists = static_cast<bool>(old);
-  if (exists && OneOf(st, others, lookups)) return fail(HostError::kAccessDenied);
+  // Reached through no link, a file of one name is the output's name
+  // itself, which the caller's own check has looked at: only a link or
+  // another name can have made it one of the caller's files meanwhile.
+  if (exists && (way.linked() || st.st_nlink > 1) && OneOf(st, others, lookups)) {
+    return fail(HostError::kAccessDenied);
+  }
   if (exists && LockedElsewhere(old.get())) return fail(HostError::kSharing);
   HoldSignals();
   ReplacedIn target;

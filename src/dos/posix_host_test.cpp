@@ -563,7 +563,7 @@ TEST_F(PosixHostTest, ANameSwappedForALinkAfterItsCheckIsNotFollowed) {
 
 // An output checked against the run's own files and then, before it is
 // replaced, swapped by a user who may write its folder for a link to one of
-// them (through another link too; the own files named in another letter
+// them, or for another name of one (the own files named in another letter
 // case, as DOS names may be): the replacement, which
 // asks again of what it opened, refuses it, and the own file keeps its bytes.
 TEST_F(PosixHostTest, AnOutputSwappedForALinkToAnOwnFileIsRefused) {
@@ -572,13 +572,18 @@ TEST_F(PosixHostTest, AnOutputSwappedForALinkToAnOwnFileIsRefused) {
   Write("Quorvelt.cfg", "configuration");
   ASSERT_EQ(symlink("HIST.DAT", "hist.link"), 0);
   ASSERT_EQ(mkdir("blt", 0777), 0);
-  for (const char* planted : {"../HIST.DAT", "../hist.link", "../Quorvelt.cfg"}) {
+  // A symbolic link, or a second name of the file itself ("=" first).
+  for (const char* planted : {"../HIST.DAT", "../hist.link", "../Quorvelt.cfg", "=HIST.DAT"}) {
     SCOPED_TRACE(planted);
     Write("blt/out", "old");
     host_.WatchWays([planted](const std::string& walked) {
       if (walked != "blt/out") return;
       ASSERT_EQ(unlink("blt/out"), 0);
-      ASSERT_EQ(symlink(planted, "blt/out"), 0);
+      if (*planted == '=') {
+        ASSERT_EQ(link(planted + 1, "blt/out"), 0);
+      } else {
+        ASSERT_EQ(symlink(planted, "blt/out"), 0);
+      }
     });
     BegunOutput begun = BeginOutput(host_, "blt/out", own);
     host_.WatchWays({});
