@@ -440,14 +440,25 @@ ChartPlan PlanChart(const std::vector<NodeDay>& days, const ChartRequest& reques
 namespace {
 
 // Each shape as SVG, in its colour and with the classes the dark scheme
-// styles.
+// styles, written piece by piece into the page or picture (no text joined
+// first, none a shape of its own).
+void Piece(std::string& out, std::string_view text) { out.append(text); }
+void Piece(std::string& out, double v) { AppendNumber(out, v); }
+template <typename... Pieces>
+void Put(std::string& out, const Pieces&... pieces) {
+  (Piece(out, pieces), ...);
+}
+
 void SvgPath(std::string& out, const ChartShape& s, const std::string& colour) {
-  out += "<path class=\"" + s.role + " s-" + s.tone + "\" fill=\"none\" stroke=\"" + colour +
-         "\" stroke-width=\"" + Number(s.size) + "\" stroke-linejoin=\"round\"";
+  Put(out, "<path class=\"", s.role, " s-", s.tone, "\" fill=\"none\" stroke=\"", colour,
+      "\" stroke-width=\"", s.size, "\" stroke-linejoin=\"round\"");
   if (!s.dashes.empty()) {
     out += " stroke-dasharray=\"";
-    for (size_t i = 0; i < s.dashes.size(); ++i) out += (i ? " " : "") + Number(s.dashes[i]);
-    out += "\"";
+    for (size_t i = 0; i < s.dashes.size(); ++i) {
+      if (i != 0) out += ' ';
+      AppendNumber(out, s.dashes[i]);
+    }
+    out += '"';
   }
   out += " d=\"";
   for (size_t i = 0; i < s.points.size(); ++i) {
@@ -461,25 +472,25 @@ void SvgPath(std::string& out, const ChartShape& s, const std::string& colour) {
 
 void SvgMarker(std::string& out, const ChartShape& s, const std::string& colour) {
   if (s.marker == Marker::kCircle) {
-    out += "<circle class=\"" + s.role + " f-" + s.tone + "\" cx=\"" + Number(s.x) + "\" cy=\"" +
-           Number(s.y) + "\" r=\"" + Number(s.size) + "\" fill=\"" + colour + "\"/>\n";
+    Put(out, "<circle class=\"", s.role, " f-", s.tone, "\" cx=\"", s.x, "\" cy=\"", s.y, "\" r=\"",
+        s.size, "\" fill=\"", colour, "\"/>\n");
     return;
   }
-  out += "<polygon class=\"" + s.role + " f-" + s.tone + "\" points=\"";
+  Put(out, "<polygon class=\"", s.role, " f-", s.tone, "\" points=\"");
   const std::vector<std::array<double, 2>> corners = MarkerOutline(s);
   for (size_t i = 0; i < corners.size(); ++i) {
-    out += (i ? " " : "") + Number(corners[i][0]) + "," + Number(corners[i][1]);
+    if (i != 0) out += ' ';
+    Put(out, corners[i][0], ",", corners[i][1]);
   }
-  out += "\" fill=\"" + colour + "\"/>\n";
+  Put(out, "\" fill=\"", colour, "\"/>\n");
 }
 
 void SvgText(std::string& out, const ChartShape& s, const std::string& colour) {
   const char* anchor = s.anchor == ChartShape::Anchor::kMiddle ? "middle"
                        : s.anchor == ChartShape::Anchor::kEnd  ? "end"
                                                                : "start";
-  out += "<text class=\"" + s.role + " f-" + s.tone + "\" x=\"" + Number(s.x) + "\" y=\"" +
-         Number(s.y) + "\" font-size=\"" + Number(s.size) + "\" text-anchor=\"" + anchor +
-         "\" fill=\"" + colour + "\"";
+  Put(out, "<text class=\"", s.role, " f-", s.tone, "\" x=\"", s.x, "\" y=\"", s.y,
+      "\" font-size=\"", s.size, "\" text-anchor=\"", anchor, "\" fill=\"", colour, "\"");
   if (s.role == "title") out += " font-weight=\"bold\"";
   out += ">";
   AppendHtmlText(out, s.text);
@@ -493,9 +504,8 @@ void SvgShape(std::string& out, const ChartShape& s) {
       SvgPath(out, s, colour);
       break;
     case ChartShape::Kind::kBox:
-      out += "<rect class=\"" + s.role + " f-" + s.tone + "\" x=\"" + Number(s.x) + "\" y=\"" +
-             Number(s.y) + "\" width=\"" + Number(s.w) + "\" height=\"" + Number(s.h) +
-             "\" fill=\"" + colour + "\"/>\n";
+      Put(out, "<rect class=\"", s.role, " f-", s.tone, "\" x=\"", s.x, "\" y=\"", s.y,
+          "\" width=\"", s.w, "\" height=\"", s.h, "\" fill=\"", colour, "\"/>\n");
       break;
     case ChartShape::Kind::kMarker:
       SvgMarker(out, s, colour);
@@ -561,30 +571,42 @@ void PaintShape(const CairoCalls& c, cairo_t* cr, const ChartShape& s) {
 
 }  // namespace
 
-std::string ChartSvg(const ChartPlan& plan) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(plan.width) +
-         "\" height=\"" + Number(plan.height) + "\" viewBox=\"0 0 " + Number(plan.width) + " " +
-         Number(plan.height) +
-         "\" font-family=\"sans-serif\" role=\"img\" aria-labelledby=\"chart-title "
-         "chart-desc\">\n<title id=\"chart-title\">";
+size_t ChartSvgBytes(const ChartPlan& plan) {
+  // About what a shape and a point take, from a board's charts.
+  size_t bytes = 2048 + 160 * plan.shapes.size();
+  for (const ChartShape& s : plan.shapes) bytes += 14 * s.points.size();
+  return bytes;
+}
+
+void AppendChartSvg(std::string& out, const ChartPlan& plan) {
+  Put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", Number(plan.width), "\" height=\"",
+      Number(plan.height), "\" viewBox=\"0 0 ", Number(plan.width), " ", Number(plan.height),
+      "\" font-family=\"sans-serif\" role=\"img\" aria-labelledby=\"chart-title "
+      "chart-desc\">\n<title id=\"chart-title\">");
   AppendHtmlText(out, plan.title);
   out += "</title>\n<desc id=\"chart-desc\">";
   AppendHtmlText(out, plan.description);
   out += "</desc>\n";
   // The dark scheme, when the reader's setting asks for it.
-  out +=
-      "<style>@media (prefers-color-scheme: dark){.f-bg{fill:" + HexColour(kDarkScheme.background) +
-      "}";
+  Put(out,
+      "<style>@media (prefers-color-scheme: dark){.f-bg{fill:", HexColour(kDarkScheme.background),
+      "}");
   for (const Tone& t : kTones) {
-    out += std::string(".s-") + t.name + "{stroke:" + HexColour(t.dark) + "}.f-" + t.name +
-           "{fill:" + HexColour(t.dark) + "}";
+    Put(out, ".s-", t.name, "{stroke:", HexColour(t.dark), "}.f-", t.name,
+        "{fill:", HexColour(t.dark), "}");
   }
   out += "}</style>\n";
-  out += "<rect class=\"bg f-bg\" width=\"100%\" height=\"100%\" fill=\"" +
-         HexColour(kLightScheme.background) + "\"/>\n";
+  Put(out, "<rect class=\"bg f-bg\" width=\"100%\" height=\"100%\" fill=\"",
+      HexColour(kLightScheme.background), "\"/>\n");
   for (const ChartShape& s : plan.shapes) SvgShape(out, s);
   out += "</svg>\n";
+}
+
+std::string ChartSvg(const ChartPlan& plan) {
+  std::string out;
+  out.reserve(ChartSvgBytes(plan));
+  out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  AppendChartSvg(out, plan);
   return out;
 }
 

@@ -81,6 +81,11 @@ struct ChartFailure {
 std::string ChartFailureText(ChartFailure failure, const CairoCalls& cairo);
 
 std::string ChartSvg(const ChartPlan& plan);
+// The same from its <svg> on, with no XML prolog, written after `out`: the
+// chart inline in a page.
+void AppendChartSvg(std::string& out, const ChartPlan& plan);
+// About the bytes the SVG takes, for room made at once.
+size_t ChartSvgBytes(const ChartPlan& plan);
 // Drawn through the cairo the command loaded (report/cairo_calls.h).
 Result<std::string, ChartFailure> ChartPng(const ChartPlan& plan, const CairoCalls& cairo);
 

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "dos/posix_libraries.h"
 #include "report/cairo_calls.h"
@@ -130,6 +132,20 @@ TEST(Chart, TheSvgSaysWhatItShows) {
   EXPECT_EQ(Attribute(swatches[2], "stroke"), "#2e7d32");
   EXPECT_EQ(Attribute(swatches[2], "stroke-dasharray"), "2 3");
   EXPECT_EQ(swatches[3].tag, "polygon");
+  {
+    // Its corners as "x,y" pairs, one space between.
+    std::istringstream corners(Attribute(swatches[3], "points"));
+    std::string corner;
+    int count = 0;
+    while (std::getline(corners, corner, ' ')) {
+      double x = 0, y = 0;
+      char comma = 0, rest = 0;
+      EXPECT_EQ(std::sscanf(corner.c_str(), "%lf%c%lf%c", &x, &comma, &y, &rest), 3) << corner;
+      EXPECT_EQ(comma, ',') << corner;
+      ++count;
+    }
+    EXPECT_GE(count, 3);
+  }
   std::vector<Element> ends = OfClass(svg, "end-label");
   ASSERT_EQ(ends.size(), 2u);
   for (const Element& e : ends) EXPECT_GT(At(e, "x"), kPlotLeft + kPlotWidth);

@@ -264,13 +264,11 @@ std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& table
                      const Figures& figures, const ChartPlan& chart) {
   const std::string name = Escaped(facts.title.empty() ? "Board activity" : facts.title);
   const int node = figures.Request().node;
-  // The chart, inline at its drawn size: its XML prolog is no part of an HTML page.
-  const std::string svg = ChartSvg(chart);
   // The page made in one piece of memory, not grown (and copied) as it is written.
   size_t rows = figures.Trend().size() + figures.Nodes().Rows().size();
   for (const HtmlTable& table : tables) rows += table.periods.size();
   std::string out;
-  out.reserve(svg.size() + kPageAround + kRowBytes * rows);
+  out.reserve(ChartSvgBytes(chart) + kPageAround + kRowBytes * rows);
   out +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -284,7 +282,8 @@ std::string HtmlPage(const PageFacts& facts, const std::vector<HtmlTable>& table
          ". From " + Escaped(facts.history) +
          (facts.generated.empty() ? "" : ", made " + facts.generated) + ".</p>\n";
   out += "<figure id=\"chart\">\n";
-  out.append(svg, svg.find("<svg"));
+  // The chart, inline at its drawn size: its XML prolog is no part of an HTML page.
+  AppendChartSvg(out, chart);
   out += "<figcaption>";
   AppendHtmlText(out, chart.description);
   out += "</figcaption>\n</figure>\n";
