@@ -75,6 +75,10 @@ inline char* PutDigitsBack(char* end, Unsigned v) {
 // from its last digit back, its length is never worked out: a text made
 // from its end needs none.
 inline char* PutNumberBack(char* end, int64_t n) {
+  if (static_cast<uint64_t>(n) < 10) {  // most of a day's activity
+    end[-1] = static_cast<char>('0' + n);
+    return end - 1;
+  }
   if (static_cast<uint64_t>(n) > UINT32_MAX) [[unlikely]] {
     // A negative (a reset's difference) or past 32 bits.
     const uint64_t v = n < 0 ? ~static_cast<uint64_t>(n) + 1 : static_cast<uint64_t>(n);

@@ -414,15 +414,28 @@ class DateText {
 // The row ending at `end`, made from its last byte back (no number's
 // length worked out); returns its first byte. `date` is the day's ISO text.
 char* PutExportCsvBack(char* end, const NodeDay& day, const char* date) {
-  char* p = end - 3;
-  std::memcpy(p, day.reset ? "1\r\n" : "0\r\n", 3);
-  // Each field written out, no list of them made a row: a number, then
-  // the comma before it.
-  auto field = [&p](int64_t n) {
+  // The reset's field, its comma and the line's end: one store.
+  char* p = end - 4;
+  std::memcpy(p, day.reset ? ",1\r\n" : ",0\r\n", 4);
+  // Each field written out, no list of them made a row: a number and the
+  // comma before it; most of a day's numbers have one digit, stored with
+  // the comma at once, or two, a pair with no longer number's steps.
+  auto field = [&p](int64_t n) __attribute__((always_inline)) {
+    if (static_cast<uint64_t>(n) < 10) {
+      const char text[2] = {',', static_cast<char>('0' + n)};
+      p -= 2;
+      std::memcpy(p, text, 2);
+      return;
+    }
+    if (static_cast<uint64_t>(n) < 100) {
+      p -= 3;
+      std::memcpy(p + 1, kDigitPairs + 2 * n, 2);
+      *p = ',';
+      return;
+    }
     p = PutNumberBack(p, n);
     *--p = ',';
   };
-  *--p = ',';
   if (day.first) {  // no activity, no span: empty fields
     p -= 5;
     std::memcpy(p, ",,,,,", 5);
