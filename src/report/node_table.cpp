@@ -125,15 +125,9 @@ inline int64_t AddActivity(Sums& sums, const Four& now, const Four& before) {
   }
 }
 
-// A record kept, at or before its place: not copied over itself.
-inline void Keep(char*& kept, const char* record) {
-  if (kept != record) std::memcpy(kept, record, DayTotals::kSize);
-  kept += DayTotals::kSize;
-}
-
 }  // namespace
 
-int32_t NodeTally::AddRecords(const char* records, int32_t count, char* kept) {
+void NodeTally::AddRecords(const char* records, int32_t count) {
   const char* const end = records + static_cast<size_t>(count) * DayTotals::kSize;
   // Held in locals: the stores below could alias the members otherwise.
   // The night's stamp is held wider than a stamp, so before the first it
@@ -143,22 +137,16 @@ int32_t NodeTally::AddRecords(const char* records, int32_t count, char* kept) {
   DayNumber number = frontier_;
   Held* held = held_.data();
   size_t nodes = held_.size();
-  // No node of a record is numbered past 16 bits: none is kept unless asked.
-  const size_t kept_node =
-      keep_for_ >= 0 && kept != nullptr ? static_cast<uint16_t>(keep_for_) : SIZE_MAX;
-  char* const kept_from = kept;
+  const size_t followed = followed_;
   for (const char* r = records; r < end; r += DayTotals::kSize) {
     const DayStamp stamp = GetLe16(r + 2);
-    const size_t node = static_cast<uint16_t>(GetLe16(r));
     if (stamp != night) [[unlikely]] {
-      if (kept_node != SIZE_MAX) Keep(kept, r);
       usable = Night(stamp);
       night = stamp;
       number = frontier_;
-    } else if (node == kept_node) [[unlikely]] {
-      Keep(kept, r);
     }
     if (!usable) continue;
+    const size_t node = static_cast<uint16_t>(GetLe16(r));
     if (node >= nodes) [[unlikely]] {
       Grow(node);
       held = held_.data();
@@ -168,12 +156,35 @@ int32_t NodeTally::AddRecords(const char* records, int32_t count, char* kept) {
     // An entry of an earlier night is counted once the node's next comes; a
     // later one of the same night takes its place.
     if (h.waiting_night != number) {
+      if (node == followed) [[unlikely]] {
+        if (h.waiting_night != kNone) Hand(h);
+        followed_day_ = stamp_day_;
+      }
       if (h.waiting_night != kNone) Count(h);
       h.waiting_night = number;
     }
     h.waiting = {GetLe32(r + 4), GetLe32(r + 8), GetLe32(r + 12), GetLe32(r + 16)};
   }
-  return static_cast<int32_t>((kept - kept_from) / DayTotals::kSize);
+}
+
+void NodeTally::Hand(const Held& h) const {
+  const Stored& now = h.waiting;
+  const Stored& before = h.previous;
+  NodeDay day;
+  day.day = followed_day_;
+  day.node = static_cast<int>(followed_);
+  day.totals = {.calls = now[1], .messages = now[0], .downloads = now[3], .uploads = now[2]};
+  day.first = h.previous_night == kNone;
+  if (!day.first) {
+    day.span_days = h.waiting_night - h.previous_night;
+    day.activity = {.calls = Activity(now[1], before[1]),
+                    .messages = Activity(now[0], before[0]),
+                    .downloads = Activity(now[3], before[3]),
+                    .uploads = Activity(now[2], before[2])};
+    day.reset =
+        now[0] < before[0] || now[1] < before[1] || now[2] < before[2] || now[3] < before[3];
+  }
+  sink_(day);
 }
 
 inline void NodeTally::Count(Held& h) const {
@@ -203,7 +214,10 @@ void NodeTally::Finish() {
   table_.seen_.assign(held_.size(), 0);
   for (size_t node = 0; node < held_.size(); ++node) {
     Held& h = held_[node];
-    if (h.waiting_night != kNone) Count(h);
+    if (h.waiting_night != kNone) {
+      if (node == followed_) Hand(h);
+      Count(h);
+    }
     h.waiting_night = kNone;
     if (!h.seen) continue;
     table_.seen_[node] = 1;

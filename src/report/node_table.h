@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -57,15 +58,16 @@ class NodeTally {
  public:
   explicit NodeTally(DayRange range)
       : table_(range), every_night_(range.from == kBeforeEveryDay && range.to == kAfterEveryDay) {}
-  // Keeps of each block what a SeriesReducer following `node` alone needs
-  // of it: the node's records and the first of each run of one night (the
-  // others of the run move no night on). Fed those, it gives what the whole
-  // block gives.
-  void KeepFor(int node) { keep_for_ = node; }
-  // `count` records as they lie on disk, in file order. What is kept is
-  // written to `kept`, in file order, which may be `records` itself (each
-  // kept record goes no later than it was); gives their count.
-  int32_t AddRecords(const char* records, int32_t count, char* kept = nullptr);
+  // Hands on `node`'s days too, one by one in date order, each as
+  // SeriesReducer would reduce it: for a caller that needs that node's days
+  // beside every node's table, with no reducer of its own.
+  using DaySink = std::function<void(const NodeDay&)>;
+  void Follow(int node, DaySink sink) {
+    followed_ = node >= 0 ? static_cast<size_t>(node) : SIZE_MAX;
+    sink_ = std::move(sink);
+  }
+  // `count` records as they lie on disk, in file order.
+  void AddRecords(const char* records, int32_t count);
   // Counts the entries still held; the table is then whole.
   void Finish();
   const NodeTable& Table() const { return table_; }
@@ -95,11 +97,15 @@ class NodeTally {
   void Grow(size_t node);
   // The node's held entry, a day of the table when the range holds it.
   void Count(Held& h) const;
+  // The followed node's held entry as its day, handed on.
+  void Hand(const Held& h) const;
 
   NodeTable table_;
-  bool every_night_;        // the range holds every night: none is asked
-  std::vector<Held> held_;  // by node number
-  int keep_for_ = -1;
+  bool every_night_;            // the range holds every night: none is asked
+  std::vector<Held> held_;      // by node number
+  size_t followed_ = SIZE_MAX;  // no node of a record is numbered so
+  DaySink sink_;
+  CivilDay followed_day_;                 // the night of the followed node's held entry
   DayNumber frontier_ = kBeforeEveryDay;  // the latest night the file has reached
   DayStamp stamp_ = 0;
   bool stamp_known_ = false, stamp_valid_ = false;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "report/formats.h"
 #include "report/testing/crafted_history.h"
 #include "report/testing/mixed_history.h"
 
@@ -52,6 +51,20 @@ TEST(NodeTable, CallsShareAndBusiestDayPerNode) {
   }
 }
 
+// Beside the mixed histories, what random counters hardly ever give: node
+// 0's busiest days tie (100 calls a day, over one day and over two), node
+// 1's busiest day resets its messages alone, and node 2's busiest by calls
+// is not its busiest by messages.
+std::string OddCases() {
+  auto on = [](int16_t node, const char* day, int32_t messages, int32_t calls) {
+    return DayRecord(node, DayStampFromText(day), messages, calls, 7, 9);
+  };
+  return HistoryBytes({on(0, "12/01/26", 50, 0), on(1, "12/01/26", 50, 0), on(2, "12/01/26", 0, 0),
+                       on(0, "12/02/26", 60, 100), on(1, "12/02/26", 3, 500),
+                       on(2, "12/02/26", 100, 10), on(2, "12/03/26", 110, 60),
+                       on(0, "12/04/26", 70, 300)});
+}
+
 // The table straight from the records against the one the reducer's days
 // make, on histories of every kind of entry (reruns, nights the file had
 // passed, bad days, resets, nodes first seen late), for ranges that cut
@@ -75,19 +88,8 @@ TEST(NodeTally, GivesTheTableTheReducersDaysGive) {
       // The crafted nodes' first days alone: there, with no busiest day.
       {kBeforeEveryDay, DayNumberOf(2026, 12, 1)},
   };
-  // Beside them, what random counters hardly ever give: node 0's busiest
-  // days tie (100 calls a day, over one day and over two), node 1's busiest
-  // day resets its messages alone, and node 2's busiest by calls is not its
-  // busiest by messages.
-  auto on = [](int16_t node, const char* day, int32_t messages, int32_t calls) {
-    return DayRecord(node, DayStampFromText(day), messages, calls, 7, 9);
-  };
-  const std::string crafted = HistoryBytes(
-      {on(0, "12/01/26", 50, 0), on(1, "12/01/26", 50, 0), on(2, "12/01/26", 0, 0),
-       on(0, "12/02/26", 60, 100), on(1, "12/02/26", 3, 500), on(2, "12/02/26", 100, 10),
-       on(2, "12/03/26", 110, 60), on(0, "12/04/26", 70, 300)});
   for (uint32_t seed : {0u, 1u, 2u, 3u}) {
-    const std::string history = seed == 0 ? crafted : Mixed(seed, 20000);
+    const std::string history = seed == 0 ? OddCases() : Mixed(seed, 20000);
     const int32_t records = static_cast<int32_t>(history.size() / DayTotals::kSize);
     for (const DayRange& range : ranges) {
       NodeTable want(range);
@@ -119,47 +121,36 @@ TEST(NodeTally, GivesTheTableTheReducersDaysGive) {
   }
 }
 
-// What the tally keeps of each block for a reducer following one node is
-// all that reducer needs: fed only that, it gives the node's days (and
-// skips) as fed every record.
-TEST(NodeTally, KeepsWhatAReducerFollowingANodeNeeds) {
-  auto csv_of = [](std::string& out) {
-    return SeriesReducer::NightSink([&out](std::span<const NodeDay> days) {
-      for (const NodeDay& day : days) AppendExportCsv(out, day);
-    });
+// The followed node's days from the tally are the reducer's following it:
+// every field, in the same order, across blocks of uneven sizes.
+TEST(NodeTally, HandsOnTheFollowedNodesDaysAsTheReducerDoes) {
+  auto fields = [](const NodeDay& d) {
+    return std::make_tuple(d.day.year, d.day.month, d.day.day, d.day.number, d.node, d.totals.calls,
+                           d.totals.messages, d.totals.downloads, d.totals.uploads, d.first,
+                           d.activity.calls, d.activity.messages, d.activity.downloads,
+                           d.activity.uploads, d.span_days, d.reset);
   };
-  for (uint32_t seed : {1u, 2u, 3u}) {
-    const std::string history = Mixed(seed, 20000);
+  using Fields = decltype(fields(NodeDay()));
+  for (uint32_t seed : {0u, 1u, 2u, 3u}) {
+    const std::string history = seed == 0 ? OddCases() : Mixed(seed, 20000);
     const int32_t records = static_cast<int32_t>(history.size() / DayTotals::kSize);
-    for (int node : {0, 3, 41}) {
-      std::string whole, kept;
-      SeriesReducer every(csv_of(whole)), fed(csv_of(kept));
-      every.FollowOnly(node);
-      fed.FollowOnly(node);
-      every.AddRecords(history.data(), records);
-      every.Finish();
-      NodeTally tally({});
-      tally.KeepFor(node);
-      // Kept in place, over the block as the page does, and into room of
-      // their own.
-      std::string block, room;
+    for (int node : {0, 1, 3, 41, 99}) {
+      std::vector<Fields> want, got;
+      SeriesReducer reducer([&](const NodeDay& day) { want.push_back(fields(day)); });
+      reducer.FollowOnly(node);
+      reducer.AddRecords(history.data(), records);
+      reducer.Finish();
+      NodeTally tally({DayNumberOf(2001, 3, 4), DayNumberOf(2003, 7, 1)});
+      tally.Follow(node, [&](const NodeDay& day) { got.push_back(fields(day)); });
       for (int32_t at = 0; at < records;) {
         const int32_t size = std::min(at == 0 ? 5 : 777, records - at);
-        block.assign(history, static_cast<size_t>(at) * DayTotals::kSize,
-                     static_cast<size_t>(size) * DayTotals::kSize);
-        room.assign(block.size(), '\0');
-        char* into = (at / 777) % 2 == 0 ? block.data() : room.data();
-        fed.AddRecords(into, tally.AddRecords(block.data(), size, into));
+        tally.AddRecords(history.data() + static_cast<size_t>(at) * DayTotals::kSize, size);
         at += size;
       }
-      fed.Finish();
+      tally.Finish();
       const std::string what = "seed " + std::to_string(seed) + ", node " + std::to_string(node);
-      EXPECT_EQ(kept, whole) << what;
-      EXPECT_FALSE(whole.empty()) << what;
-      const SeriesSkips a = every.Skips(), b = fed.Skips();
-      EXPECT_EQ(std::tie(a.replaced, a.out_of_order, a.bad_day),
-                std::tie(b.replaced, b.out_of_order, b.bad_day))
-          << what;
+      EXPECT_EQ(got, want) << what;
+      EXPECT_EQ(want.empty(), node == 99 || (seed == 0 && node > 2)) << what;
     }
   }
 }

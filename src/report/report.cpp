@@ -185,22 +185,15 @@ class Report {
     return result.ok() ? kReportOk : Fail(name, OutputFailureText(result, false));
   }
 
-  // Reads the history into `tally`, and into `reducer` following the node
-  // alone, handed only the records of each block it needs.
-  Status ReadTallied(SeriesReducer& reducer, NodeTally& tally) {
-    reducer.FollowOnly(o_.node);
-    tally.KeepFor(o_.node);
+  // Reads the history into `tally`, which hands the node's own days to
+  // `on_night` as a reducer following the node alone would, night by night.
+  Status ReadTallied(const SeriesReducer::NightSink& on_night, NodeTally& tally) {
+    tally.Follow(o_.node,
+                 [&on_night](const NodeDay& day) { on_night(std::span<const NodeDay>(&day, 1)); });
     return ReadHistoryBlocks(
         files_, o_.history,
-        [&](char* records, int32_t count) {
-          // What the reducer needs, in place of the block it was read into.
-          reducer.AddRecords(records, tally.AddRecords(records, count, records));
-        },
-        [&](bool torn) {
-          if (torn) reducer.AddShortRecord();
-          reducer.Finish();
-          tally.Finish();
-        });
+        [&tally](const char* records, int32_t count) { tally.AddRecords(records, count); },
+        [&tally](bool) { tally.Finish(); });
   }
 
   int Export() {
@@ -338,10 +331,12 @@ class Report {
     request.nodes_only = true;
     request.nodes_apart = true;
     Figures figures(request);
-    SeriesReducer reducer(
-        SeriesReducer::NightSink([&](std::span<const NodeDay> days) { figures.AddNight(days); }));
     NodeTally tally(request.range);
-    if (Status read = ReadTallied(reducer, tally); !read.ok()) return ReadFailure(read);
+    if (Status read =
+            ReadTallied([&](std::span<const NodeDay> days) { figures.AddNight(days); }, tally);
+        !read.ok()) {
+      return ReadFailure(read);
+    }
     figures.Finish();
     figures.TakeNodes(std::move(tally).TakeTable());
     if (figures.Nodes().Rows().empty()) return NoEntries(true);
@@ -432,7 +427,7 @@ class Report {
                         own_periods ? *on_month : Rollup::Sink());
     Rollup week_rollup(Period::kWeek, o_.node, false, figures_from, o_.to,
                        own_periods ? *on_week : Rollup::Sink());
-    SeriesReducer reducer(SeriesReducer::NightSink([&](std::span<const NodeDay> days) {
+    const SeriesReducer::NightSink on_night([&](std::span<const NodeDay> days) {
       if (figures_fed) figures.AddNight(days);
       const NodeDay* found = NodeDayOf(days, o_.node);
       if (found == nullptr) return;
@@ -444,11 +439,14 @@ class Report {
       }
       if (!InRange(day)) return;
       g.last.Add(day, keep);
-    }));
-    reducer.FollowOnly(o_.node);
+    });
+    // The page's nodes side by side from the records, its node's days with
+    // them; the others follow the node alone.
     NodeTally nodes(figures.Request().range);
+    SeriesReducer reducer(on_night);
+    reducer.FollowOnly(o_.node);
     if (Status read =
-            html ? ReadTallied(reducer, nodes) : ReadHistorySeries(files_, o_.history, reducer);
+            html ? ReadTallied(on_night, nodes) : ReadHistorySeries(files_, o_.history, reducer);
         !read.ok()) {
       return ReadFailure(read);
     }

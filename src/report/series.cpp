@@ -244,7 +244,8 @@ Status ReadHistoryBlocks(DosFiles& files, const std::string& name, const RecordB
 
 Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer) {
   return ReadHistoryBlocks(
-      files, name, [&reducer](char* records, int32_t count) { reducer.AddRecords(records, count); },
+      files, name,
+      [&reducer](const char* records, int32_t count) { reducer.AddRecords(records, count); },
       [&reducer](bool torn) {
         if (torn) reducer.AddShortRecord();
         reducer.Finish();

@@ -137,12 +137,11 @@ constexpr int16_t kHistoryTooLarge = -2;
 Status ReadHistorySeries(DosFiles& files, const std::string& name, SeriesReducer& reducer);
 
 // The same reading, for a caller that does more with the records than reduce
-// them: `each` is handed every block of whole records in file order (its
-// bytes its own to change until it returns), then
+// them: `each` is handed every block of whole records in file order, then
 // `done` once the file is read to its end (true when it ends in part of a
 // record), before the result of closing it is given; neither after a
 // failure to read.
-using RecordBlockSink = std::function<void(char* records, int32_t count)>;
+using RecordBlockSink = std::function<void(const char* records, int32_t count)>;
 Status ReadHistoryBlocks(DosFiles& files, const std::string& name, const RecordBlockSink& each,
                          const std::function<void(bool torn)>& done);
 
