@@ -81,6 +81,9 @@ TEST(CommandLine, TokensAndOverrides) {
   ApplyOverrides(CutTokens("/A/B/C/D/E/F/G/H/I/J/K/L=@X0C/S=NEW"), s);
   EXPECT_EQ(s.SeparatorColor, "@X0C");  // the twelfth token still counts
   EXPECT_EQ(s.StatsFile, "NEW");
+  ApplyOverrides(CutTokens("/B=X /L=Y"), s);  // values of one character
+  EXPECT_EQ(s.BulletinFile, "X");
+  EXPECT_EQ(s.SeparatorColor, "Y");
 }
 
 // The switches the run acts on take their exact words, the last one winning;
