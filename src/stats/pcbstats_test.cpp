@@ -38,7 +38,7 @@ TEST(ReadPcbStats, RecordsInUseBecomeEntries) {
     host.AddFile("PCBSTATS.DAT", c.bytes);
     DosFiles files(host);
     CountedProgress progress;
-    CollectedTotals totals;
+    CollectedTotals totals(3);  // what a table held before is no part of the reading
     EXPECT_TRUE(ReadPcbStats(files, progress, "PCBSTATS.DAT", 4376, &totals).status.ok());
     std::vector<int16_t> sources;
     for (const DayTotals& t : totals) {
