@@ -60,6 +60,24 @@ TEST(FormDate, Failures) {
   }
 }
 
+// A date's number as the routines read it, at the edges of 16 bits.
+TEST(FormDate, ReadDatePart) {
+  const struct {
+    const char* text;
+    bool fits;
+    int16_t value;
+    size_t end;
+  } cases[] = {{"32767/", true, 32767, 5}, {"-32768", true, -32768, 6}, {"32768", false, 0, 5},
+               {"-32769", false, 0, 6},    {"  +12x", true, 12, 5},     {"/5", true, 0, 0}};
+  for (const auto& c : cases) {
+    int16_t value = 99;
+    size_t end = 99;
+    EXPECT_EQ(ReadDatePart(c.text, &value, &end), c.fits) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(end, c.end) << c.text;
+  }
+}
+
 TEST(FormDate, FindCharClass) {
   EXPECT_EQ(FindCharClass("12-25", 253), 3);
   EXPECT_EQ(FindCharClass("1225", 253), 0);
