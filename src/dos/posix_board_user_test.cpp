@@ -191,5 +191,22 @@ TEST_F(BoardUserTest, ALinkIsFollowedAsItWasLookedAt) {
   }
 }
 
+// Root's own links are followed as far as the kernel follows a path's
+// links, and no further.
+TEST_F(BoardUserTest, AChainOfLinksAsLongAsTheKernelFollows) {
+  ASSERT_EQ(mkdir("end", 0755), 0);
+  // l0 -> l1 -> ... -> l40 -> end: 40 links from l1, 41 from l0.
+  for (int i = 0; i <= 40; ++i) {
+    const std::string next = i == 40 ? "end" : "l" + std::to_string(i + 1);
+    ASSERT_EQ(symlink(next.c_str(), ("l" + std::to_string(i)).c_str()), 0);
+  }
+  for (const auto& [start, entered] : {std::pair{"l1", true}, std::pair{"l0", false}}) {
+    ASSERT_EQ(chdir(dir().c_str()), 0);
+    const BoardUser user = EnterAsBoardUser(start);
+    EXPECT_EQ(user.failed, !entered) << start << ": " << user.problem;
+    EXPECT_EQ(geteuid(), 0u) << start;
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt
