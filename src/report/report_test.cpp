@@ -379,6 +379,18 @@ TEST(Report, ABusyBoardsFiguresHaveTheirThousandsGrouped) {
   }
 }
 
+// Nights of no calls are days of their periods all the same: the first of
+// them is the period's busiest, with its 0.
+TEST(Report, AQuietNightIsStillItsPeriodsBusiestDay) {
+  FakeHost host = Board();
+  host.AddFile("Quorvelt.Dat",
+               HistoryBytes({At(0, "12/01/26", 10), At(0, "12/02/26", 10), At(0, "12/03/26", 10)}));
+  Ran r = Report(host, {"summary", "--by", "month", "--csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("2026-12,0,0,0,0,0,2,0.0,0.0,0.0,0.0,2026-12-02,0,1,0,0"), std::string::npos)
+      << r.out;
+}
+
 TEST(Report, FailuresSayWhatAndWhy) {
   struct Case {
     const char* name;
