@@ -6,7 +6,8 @@
 namespace quorvelt {
 
 Publication PublishBulletin(DosFiles& files, WaitDisplay& waits, Clock& clock,
-                            const BulletinOutcome& bulletin, const std::string& bulletin_file) {
+                            const BulletinOutcome& bulletin, const std::string& bulletin_file,
+                            const std::vector<std::string>& own) {
   Publication outcome;
   // A bulletin without a row has no failure of its own to tell: the screen
   // says "Undefined error" for it, as for every number it has no text for.
@@ -14,7 +15,7 @@ Publication PublishBulletin(DosFiles& files, WaitDisplay& waits, Clock& clock,
   if (bulletin.written) {
     const std::string buffer(4096, ' ');
     for (int failures = 0; failures < kCopyAttempts;) {
-      outcome.status = files.DosCopy(kWorkFile, bulletin_file, buffer, Links::Refuse);
+      outcome.status = files.DosCopy(kWorkFile, bulletin_file, buffer, Links::Refuse, own);
       if (outcome.status.ok()) {
         outcome.erased = files.DosErase(kWorkFile);
         return outcome;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "bulletin/rows.h"
@@ -38,7 +39,10 @@ struct [[nodiscard]] Publication {
   bool work_file_removed = false;  // a full disk's work file is gone
 };
 
+// `own` are the run's own files, which the bulletin was checked against at
+// the run's start: its replacement asks again of what it opened.
 Publication PublishBulletin(DosFiles& files, WaitDisplay& waits, Clock& clock,
-                            const BulletinOutcome& bulletin, const std::string& bulletin_file);
+                            const BulletinOutcome& bulletin, const std::string& bulletin_file,
+                            const std::vector<std::string>& own = {});
 
 }  // namespace quorvelt

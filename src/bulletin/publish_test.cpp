@@ -32,7 +32,8 @@ struct Published {
 };
 
 void Publish(Published& p, bool written, int16_t write_error = 0,
-             const std::string& bulletin = "BLT\\STATS.BLT") {
+             const std::string& bulletin = "BLT\\STATS.BLT",
+             const std::vector<std::string>& own = {}) {
   if (!p.host.Has("Quorvelt.Tmp")) p.host.AddFile("Quorvelt.Tmp", "new bulletin");
   if (bulletin == "BLT\\STATS.BLT" && !p.host.Has("BLT")) p.host.AddDirectory("BLT");
   DosFiles files(p.host);
@@ -43,7 +44,7 @@ void Publish(Published& p, bool written, int16_t write_error = 0,
     outcome.status = Status::Failure(write_error);
     outcome.failed = BulletinOutcome::Failed::kWrite;
   }
-  p.publication = PublishBulletin(files, p.waits, p.clock, outcome, bulletin);
+  p.publication = PublishBulletin(files, p.waits, p.clock, outcome, bulletin, own);
 }
 
 TEST(Publish, FirstAttemptSucceeds) {
@@ -86,6 +87,21 @@ TEST(Publish, EightFailuresAndTheWorkFileStays) {
   EXPECT_EQ(std::count(p.waits.told.begin(), p.waits.told.end(), "F"), 8);
   EXPECT_TRUE(p.host.Has("Quorvelt.Tmp"));
   EXPECT_EQ(std::count(p.host.log.begin(), p.host.log.end(), "replace NODIR/STATS.BLT"), 8);
+}
+
+// The run's own files, which the bulletin was checked against at the run's
+// start, are handed to its replacement to ask again: a bulletin that has
+// become one of them since (a link planted meanwhile) is not replaced.
+TEST(Publish, ABulletinThatHasBecomeAnOwnFileIsNotReplaced) {
+  Published p;
+  p.host.AddDirectory("BLT");
+  p.host.AddFile("BLT/STATS.BLT", "old");
+  p.host.AddFile("Quorvelt.Dat", "history");
+  p.host.aliases.emplace_back("BLT/STATS.BLT", "Quorvelt.Dat");
+  Publish(p, true, 0, "BLT\\STATS.BLT", {"PCBSTATS.DAT", "quorvelt.dat"});
+  EXPECT_EQ(DosErrorText(p.publication.status.number()), "Access denied");
+  EXPECT_EQ(p.host.Bytes("BLT/STATS.BLT"), "old");
+  EXPECT_TRUE(p.host.Has("Quorvelt.Tmp"));
 }
 
 TEST(Publish, OtherOutcomes) {

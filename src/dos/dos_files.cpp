@@ -583,10 +583,12 @@ bool DosFiles::DosIsOneOf(std::string_view name, const std::vector<std::string>&
   return IsOneOfFiles(host_, name, named);
 }
 
-Status DosFiles::ReplaceFrom(int from, std::string_view destination) {
+Status DosFiles::ReplaceFrom(int from, std::string_view destination,
+                             const std::vector<std::string>& own) {
   if (Status bad = CheckName(destination); !bad.ok()) return bad;
-  // Whoever copies onto a file of its own refuses that first (DosIsOneOf).
-  BegunOutput begun = BeginOutput(host_, destination, {});
+  // Whoever copies onto a file of its own refuses that first (DosIsOneOf);
+  // the replacement asks again of what it opened.
+  BegunOutput begun = BeginOutput(host_, destination, {}, own);
   if (begun.refusal == OutputRefusal::kReadOnly) return CodeFailure(kCodeReadOnly);
   if (!begun.replacement.ok()) {
     return CreateRefusal(destination, begun.replacement.status().cause());
@@ -599,14 +601,15 @@ Status DosFiles::ReplaceFrom(int from, std::string_view destination) {
 }
 
 Status DosFiles::DosCopy(std::string_view source, std::string_view destination,
-                         std::string_view buffer, Links source_links) {
+                         std::string_view buffer, Links source_links,
+                         const std::vector<std::string>& own) {
   if (buffer.size() <= 64) return CodeFailure(kCodeBufferTooSmall);
   if (Status bad = CheckName(source); !bad.ok()) return bad;
   int from = -1;
   HostError error =
       host_.Open(source, HostAccess::kRead, HostLock::kShared, HostLinksOf(source_links), &from);
   if (error != HostError::kNone) return HostFailure(error);
-  Status replaced = ReplaceFrom(from, destination);
+  Status replaced = ReplaceFrom(from, destination, own);
   (void)host_.Close(from);  // only read from: its close cannot lose data
   return replaced;
 }

@@ -133,9 +133,12 @@ class DosFiles {
                                             Entry entry = Entry::Durable);
   Status DosErase(std::string_view name);
   // Replaces `destination` atomically with a copy of `source`; `buffer`'s
-  // length must exceed 64. The destination is unchanged on failure.
+  // length must exceed 64. The destination is unchanged on failure. `own`
+  // are files the caller checked the destination against before (DosIsOneOf):
+  // the replacement asks again of what it opened, so a name changed since for
+  // a link to one of them is refused ("Access denied").
   Status DosCopy(std::string_view source, std::string_view destination, std::string_view buffer,
-                 Links source_links = Links::Follow);
+                 Links source_links = Links::Follow, const std::vector<std::string>& own = {});
   // True when `name` is one of `files` on disk (or would be once created),
   // by the outputs' rules (dos/output_rules.h); a name too long or empty
   // for the file layer is none of them.
@@ -184,7 +187,7 @@ class DosFiles {
   // outputs' rules.
   Status RefuseReadOnly(std::string_view name);
   // The second stage of DosCopy: the destination replaced from `from`.
-  Status ReplaceFrom(int from, std::string_view destination);
+  Status ReplaceFrom(int from, std::string_view destination, const std::vector<std::string>& own);
 
   Host& host_;
   std::vector<std::unique_ptr<OpenFile>> files_;  // index + kFirstHandle is the handle

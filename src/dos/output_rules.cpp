@@ -32,12 +32,15 @@ Status RefusalFailure(OutputRefusal refusal) {
   return {};
 }
 
-BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std::string>& never) {
+BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std::string>& never,
+                        const std::vector<std::string>& checked) {
   BegunOutput begun;
   begun.refusal = RefusalOf(host, name, never);
   if (begun.refusal == OutputRefusal::kNone) {
     // Asked again of what is replaced: the name may have changed since.
-    begun.replacement = host.BeginReplaceApartFrom(name, never);
+    std::vector<std::string> apart = never;
+    apart.insert(apart.end(), checked.begin(), checked.end());
+    begun.replacement = host.BeginReplaceApartFrom(name, apart);
   }
   return begun;
 }

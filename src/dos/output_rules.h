@@ -40,11 +40,15 @@ OutputRefusal RefusalOf(Host& host, std::string_view name, const std::vector<std
 Status RefusalFailure(OutputRefusal refusal);
 
 // An output by the rules above, in their order: refused, or not refused and
-// then its replacement begun or the host's reason it could not begin.
+// then its replacement begun or the host's reason it could not begin. The
+// replacement asks again of what it opened whether it is one of `never`, or
+// of `checked`: files the caller checked the name against before by itself
+// (quorvelt's own, at the run's start), which are not looked at here first.
 struct BegunOutput {
   OutputRefusal refusal = OutputRefusal::kNone;
   Result<std::unique_ptr<HostReplacement>> replacement;
 };
-BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std::string>& never);
+BegunOutput BeginOutput(Host& host, std::string_view name, const std::vector<std::string>& never,
+                        const std::vector<std::string>& checked = {});
 
 }  // namespace quorvelt

@@ -570,6 +570,7 @@ TEST_F(PosixHostTest, AnOutputSwappedForALinkToAnOwnFileIsRefused) {
   const std::vector<std::string> own = {"hist.dat", "QUORVELT.CFG"};
   Write("HIST.DAT", "history");
   Write("Quorvelt.cfg", "configuration");
+  Write("SRC", "new");
   ASSERT_EQ(symlink("HIST.DAT", "hist.link"), 0);
   ASSERT_EQ(mkdir("blt", 0777), 0);
   // A symbolic link, or a second name of the file itself ("=" first).
@@ -585,10 +586,18 @@ TEST_F(PosixHostTest, AnOutputSwappedForALinkToAnOwnFileIsRefused) {
         ASSERT_EQ(symlink(planted, "blt/out"), 0);
       }
     });
-    BegunOutput begun = BeginOutput(host_, "blt/out", own);
+    {
+      BegunOutput begun = BeginOutput(host_, "blt/out", own);
+      EXPECT_EQ(begun.refusal, OutputRefusal::kNone);  // checked before the swap
+      EXPECT_EQ(begun.replacement.status().cause(), HostError::kAccessDenied);
+    }
+    // The bulletin's copy, checked against the run's files at its start.
+    ASSERT_EQ(unlink("blt/out"), 0);
+    Write("blt/out", "old");
+    DosFiles files(host_);
+    EXPECT_EQ(files.DosCopy("SRC", "blt/out", std::string(100, ' '), Links::Refuse, own).cause(),
+              HostError::kAccessDenied);
     host_.WatchWays({});
-    EXPECT_EQ(begun.refusal, OutputRefusal::kNone);  // checked before the swap
-    EXPECT_EQ(begun.replacement.status().cause(), HostError::kAccessDenied);
     EXPECT_EQ(Read("HIST.DAT"), "history");
     EXPECT_EQ(Read("Quorvelt.cfg"), "configuration");
     ASSERT_EQ(unlink("blt/out"), 0);

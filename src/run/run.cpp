@@ -172,8 +172,8 @@ RunEnd Run(std::string_view command_tail, Host& real_host, Clock& clock, Screen&
                   history ? settings.HistoryFile : std::string(kWorkFile), kEnded, bulletin.status);
   }
   auto publish = [&]() {
-    const Publication publication =
-        PublishBulletin(files, shown.Waits(), clock, bulletin, settings.BulletinFile);
+    const Publication publication = PublishBulletin(files, shown.Waits(), clock, bulletin,
+                                                    settings.BulletinFile, RunFiles(settings));
     shown.ShowPublication(publication, bulletin.written);
     return publication.status;
   };

@@ -207,6 +207,17 @@ HostError FakeHost::Remove(std::string_view raw) {
   return HostError::kNone;
 }
 
+Result<std::unique_ptr<HostReplacement>> FakeHost::BeginReplaceApartFrom(
+    std::string_view name, const std::vector<std::string>& others) {
+  for (const std::string& other : others) {
+    bool same = false;
+    if (Has(std::string(name)) && SameFile(name, other, &same) == HostError::kNone && same) {
+      return HostFailure(HostError::kAccessDenied);
+    }
+  }
+  return BeginReplace(name);
+}
+
 HostError FakeHost::SameFile(std::string_view a, std::string_view b, bool* same) {
   auto upper = [](const std::string& s) { return UpperCasedAscii(s); };
   std::string x = upper(Normal(a)), y = upper(Normal(b));

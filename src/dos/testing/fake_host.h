@@ -92,6 +92,9 @@ class FakeHost final : public Host {
   // `aliases` ties them together (a link).
   HostError SameFile(std::string_view a, std::string_view b, bool* same) override;
   Result<std::unique_ptr<HostReplacement>> BeginReplace(std::string_view name) override;
+  // kAccessDenied where the file there is one of `others` by SameFile.
+  Result<std::unique_ptr<HostReplacement>> BeginReplaceApartFrom(
+      std::string_view name, const std::vector<std::string>& others) override;
   HostError WriteStandard(HostStream stream, std::string_view bytes) override;
   // The name an open descriptor stands for; empty when it is not open.
   std::string NameOfOpen(int fd) const { return NameOf(fd); }
