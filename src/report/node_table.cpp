@@ -184,7 +184,7 @@ void NodeTally::Hand(const Held& h) const {
     day.reset =
         now[0] < before[0] || now[1] < before[1] || now[2] < before[2] || now[3] < before[3];
   }
-  sink_(day);
+  sink_(std::span<const NodeDay>(&day, 1));
 }
 
 inline void NodeTally::Count(Held& h) const {

@@ -58,10 +58,11 @@ class NodeTally {
  public:
   explicit NodeTally(DayRange range)
       : table_(range), every_night_(range.from == kBeforeEveryDay && range.to == kAfterEveryDay) {}
-  // Hands on `node`'s days too, one by one in date order, each as
-  // SeriesReducer would reduce it: for a caller that needs that node's days
-  // beside every node's table, with no reducer of its own.
-  using DaySink = std::function<void(const NodeDay&)>;
+  // Hands on `node`'s days too, one a call in date order, each as
+  // SeriesReducer would reduce it (and as its night sink takes it): for a
+  // caller that needs that node's days beside every node's table, with no
+  // reducer of its own.
+  using DaySink = SeriesReducer::NightSink;
   void Follow(int node, DaySink sink) {
     followed_ = node >= 0 ? static_cast<size_t>(node) : SIZE_MAX;
     sink_ = std::move(sink);

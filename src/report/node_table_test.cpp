@@ -141,7 +141,10 @@ TEST(NodeTally, HandsOnTheFollowedNodesDaysAsTheReducerDoes) {
       reducer.AddRecords(history.data(), records);
       reducer.Finish();
       NodeTally tally({DayNumberOf(2001, 3, 4), DayNumberOf(2003, 7, 1)});
-      tally.Follow(node, [&](const NodeDay& day) { got.push_back(fields(day)); });
+      tally.Follow(node, [&](std::span<const NodeDay> days) {
+        EXPECT_EQ(days.size(), 1U);
+        for (const NodeDay& day : days) got.push_back(fields(day));
+      });
       for (int32_t at = 0; at < records;) {
         const int32_t size = std::min(at == 0 ? 5 : 777, records - at);
         tally.AddRecords(history.data() + static_cast<size_t>(at) * DayTotals::kSize, size);

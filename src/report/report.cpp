@@ -188,8 +188,7 @@ class Report {
   // Reads the history into `tally`, which hands the node's own days to
   // `on_night` as a reducer following the node alone would, night by night.
   Status ReadTallied(const SeriesReducer::NightSink& on_night, NodeTally& tally) {
-    tally.Follow(o_.node,
-                 [&on_night](const NodeDay& day) { on_night(std::span<const NodeDay>(&day, 1)); });
+    tally.Follow(o_.node, on_night);
     return ReadHistoryBlocks(
         files_, o_.history,
         [&tally](const char* records, int32_t count) { tally.AddRecords(records, count); },
