@@ -445,7 +445,7 @@ TEST(HistoryTool, AFailedStandardOutputSaysWhy) {
   std::string long_history;
   for (DayNumber d = CivilDayOf(1991, 1, 1).number; d < CivilDayOf(1995, 1, 1).number; ++d) {
     const CivilDay day = CivilDayOfNumber(d);
-    char date[9];
+    char date[16];  // room for any int the compiler cannot bound
     std::snprintf(date, sizeof date, "%02d/%02d/%02d", day.month, day.day, day.year % 100);
     long_history += Block(date, 1, 100);
   }
