@@ -145,7 +145,14 @@ void NodeTally::AddRecords(const char* records, int32_t count) {
       night = stamp;
       number = frontier_;
     }
-    if (!usable) continue;
+    if (!usable) {
+      // The rest of the night shares its stamp, and is passed over with it:
+      // a long history may hold long runs of days it cannot hold.
+      const char* next = r + DayTotals::kSize;
+      while (next < end && GetLe16(next + 2) == stamp) next += DayTotals::kSize;
+      r = next - DayTotals::kSize;
+      continue;
+    }
     const size_t node = static_cast<uint16_t>(GetLe16(r));
     if (node >= nodes) [[unlikely]] {
       Grow(node);
