@@ -348,6 +348,21 @@ TEST(Report, TheWebPageShowsTwelveWeeks) {
   EXPECT_EQ(table.find("2026-W40"), std::string::npos) << "a thirteenth week";
 }
 
+// A period whose last day is the history's last is whole; one that goes on
+// past it is so far.
+TEST(Report, TheWebPageSaysWhichPeriodsAreSoFar) {
+  FakeHost host = Board();
+  host.AddFile("Quorvelt.Dat", HistoryBytes({At(0, "11/28/26", 100), At(0, "11/29/26", 200),
+                                             At(0, "11/30/26", 300)}));
+  Ran r = Report(host, {"html", "P.HTM"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string& page = host.Bytes("P.HTM");
+  EXPECT_NE(page.find("<tr><td>2026-11</td>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("2026-11 (so far)"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"so-far\"><td>2026 (so far)</td>"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"so-far\"><td>2026-W49 (so far)</td>"), std::string::npos);
+}
+
 TEST(Report, ABusyBoardsFiguresHaveTheirThousandsGrouped) {
   // 12,345 calls a night, the last entry after a missed night.
   FakeHost host = Board();
