@@ -61,6 +61,9 @@ TEST(OutputFile, AFailureAtAnyStepKeepsTheOldFile) {
     Status written = out.Write(std::string(200 * 1024, 'x'));
     Status result = written.ok() ? out.Commit() : written;
     EXPECT_EQ(OutputFailureText(result, false), step.text);
+    // Once failed it stays failed: nothing more is taken or put in place.
+    EXPECT_FALSE(out.Write("more").ok());
+    EXPECT_FALSE(out.Commit().ok());
     EXPECT_EQ(host.Bytes("OUT.PNG"), "good picture");
     EXPECT_EQ(host.files.size(), 1u) << "a temporary was left";
   }
