@@ -76,6 +76,17 @@ TEST(Continuity, SinceTheLastResetRunsAndGaps) {
   for (const NodeDay& d : CraftedBoard()) none.Add(d);
   EXPECT_FALSE(none.Figures().any);
   EXPECT_DOUBLE_EQ(none.Figures().Share(), 0.0);
+  // Two runs and two gaps as long as each other: the earlier of each is the longest.
+  Continuity ties(0, {});
+  for (const NodeDay& d : Reduced({Entry(0, "12/01/26", 10, 0), Entry(0, "12/02/26", 20, 0),
+                                   Entry(0, "12/04/26", 30, 0), Entry(0, "12/05/26", 40, 0),
+                                   Entry(0, "12/07/26", 50, 0), Entry(0, "12/08/26", 60, 0)})) {
+    ties.Add(d);
+  }
+  const ContinuityFigures f = ties.Figures();
+  EXPECT_EQ(IsoDate(f.longest.first), "2026-12-01");
+  EXPECT_EQ(f.longest_gap.nights, 1);
+  EXPECT_EQ(IsoDate(f.longest_gap.first), "2026-12-03");
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST(Report, TheWebPageShowsTheFiguresOfTheSummary) {
       "<h2>Nodes</h2>\n<table>\n<caption>Side by side</caption>\n",
       "<tr><td>0 (whole board)</td><td>4,250</td><td>100.0%</td><td>2026-12-09 (600)</td></tr>",
       "<tr><td>1</td><td>1,300</td><td>30.6%</td><td>2026-12-09 (300)</td></tr>",
-      "<caption>Years, newest first</caption>",
+      "<h2>Periods</h2>\n<table>\n<caption>Years, newest first</caption>",
       "<tr class=\"so-far\"><td>2026 (so far)</td><td>4,250</td>",
       "<caption>Months, newest first</caption>",
       "<tr class=\"so-far\"><td>2026-12 (so far)</td><td>3,850</td>",
@@ -351,16 +351,31 @@ TEST(Report, TheWebPageShowsTwelveWeeks) {
 // A period whose last day is the history's last is whole; one that goes on
 // past it is so far.
 TEST(Report, TheWebPageSaysWhichPeriodsAreSoFar) {
-  FakeHost host = Board();
-  host.AddFile("Quorvelt.Dat", HistoryBytes({At(0, "11/28/26", 100), At(0, "11/29/26", 200),
-                                             At(0, "11/30/26", 300)}));
-  Ran r = Report(host, {"html", "P.HTM"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string& page = host.Bytes("P.HTM");
-  EXPECT_NE(page.find("<tr><td>2026-11</td>"), std::string::npos) << page;
-  EXPECT_EQ(page.find("2026-11 (so far)"), std::string::npos);
-  EXPECT_NE(page.find("<tr class=\"so-far\"><td>2026 (so far)</td>"), std::string::npos);
-  EXPECT_NE(page.find("<tr class=\"so-far\"><td>2026-W49 (so far)</td>"), std::string::npos);
+  const struct {
+    const char* last;  // the history's last night
+    std::vector<std::string> whole, so_far;
+  } cases[] = {
+      // A Monday that ends a month, and the Sunday that ends a week.
+      {"11/30/26", {"2026-11"}, {"2026", "2026-W49"}},
+      {"11/29/26", {"2026-W48"}, {"2026", "2026-11"}},
+  };
+  for (const auto& c : cases) {
+    FakeHost host = Board();
+    host.AddFile("Quorvelt.Dat", HistoryBytes({At(0, "11/27/26", 100), At(0, "11/28/26", 200),
+                                               At(0, c.last, 300)}));
+    Ran r = Report(host, {"html", "P.HTM"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string& page = host.Bytes("P.HTM");
+    for (const std::string& period : c.whole) {
+      EXPECT_NE(page.find("<tr><td>" + period + "</td>"), std::string::npos) << c.last << period;
+      EXPECT_EQ(page.find(period + " (so far)"), std::string::npos) << c.last << period;
+    }
+    for (const std::string& period : c.so_far) {
+      EXPECT_NE(page.find("<tr class=\"so-far\"><td>" + period + " (so far)</td>"),
+                std::string::npos)
+          << c.last << period;
+    }
+  }
 }
 
 TEST(Report, ABusyBoardsFiguresHaveTheirThousandsGrouped) {
