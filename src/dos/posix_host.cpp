@@ -234,8 +234,13 @@ void RemoveStaleTemporaries(int dir) {
       at += entry->d_reclen;
       const std::string_view name = entry->d_name;
       if (name.rfind(".quorvelt-", 0) != 0 || name.size() != 16) continue;
-      Descriptor fd(openat(dir, entry->d_name, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-      if (!fd) continue;
+      // A temporary is a regular file: a FIFO or a device under such a name
+      // (another user's, in a shared folder) is not opened, nor erased.
+      if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+      Descriptor fd(
+          openat(dir, entry->d_name, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+      struct stat st;
+      if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       if (TakeLock(fd.get(), HostLock::kExclusive) == HostError::kNone) {
         unlinkat(dir, entry->d_name, 0);
       }
@@ -1173,6 +1178,16 @@ Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplaceApartFrom(
     if (looked == 0 && !device && !S_ISREG(seen.st_mode)) return fail(HostError::kAccessDenied);
     old = Descriptor(
         openat(way.folder(), way.name().c_str(), (device ? O_WRONLY : O_RDONLY) | kLeaf));
+    // A file the run may not read is replaced as its folder allows (as a
+    // rename over it would be): opened to be written where it may be, so
+    // another process's lock is still seen, else only as itself, which
+    // shows what it is, though no lock nor attribute of it.
+    if (!old && errno == EACCES && !device) {
+      old = Descriptor(openat(way.folder(), way.name().c_str(), O_WRONLY | kLeaf));
+      if (!old && errno == EACCES) {
+        old = Descriptor(openat(way.folder(), way.name().c_str(), O_PATH | kLeaf));
+      }
+    }
     if (!old && errno == ENOENT) break;
     if (!old && errno == ELOOP) {
       if (HostError e = way.FollowName(); e != HostError::kNone) return fail(e);

@@ -9,10 +9,12 @@
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -401,6 +403,21 @@ TEST_F(PosixHostTest, CopyReplacesAtomicallyAndFailuresKeepTheOldBulletin) {
   EXPECT_EQ(access(".quorvelt-InUse1", F_OK), 0);
   close(busy);
   unlink(".quorvelt-InUse1");
+  // Only a regular file is a temporary: a FIFO or a device under such a
+  // name (another user's, in a shared folder) is not erased.
+  ASSERT_EQ(mkfifo(".quorvelt-AFifo1", 0666), 0);
+  const bool device =
+      geteuid() == 0 && mknod(".quorvelt-Device", S_IFCHR | 0666, makedev(1, 3)) == 0;
+  EXPECT_TRUE(files.DosCopy("Quorvelt.Tmp", "STATS.BLT", buffer).ok());
+  struct stat odd;
+  EXPECT_EQ(lstat(".quorvelt-AFifo1", &odd), 0);
+  EXPECT_TRUE(S_ISFIFO(odd.st_mode));
+  if (device) {
+    EXPECT_EQ(lstat(".quorvelt-Device", &odd), 0);
+    EXPECT_TRUE(S_ISCHR(odd.st_mode));
+  }
+  unlink(".quorvelt-AFifo1");
+  unlink(".quorvelt-Device");
 
   // A symbolic link keeps pointing at the replaced bulletin.
   ASSERT_EQ(symlink("STATS.BLT", "LINK.BLT"), 0);
@@ -690,6 +707,52 @@ TEST_F(PosixHostTest, AFolderThatMayNotBeListedStillTakesAnOutput) {
     unlink("drop/out");
     EXPECT_EQ(ExitStatusOf(AsMemberOfTheGroup(kOther, kOther, row.folder, -1, row.then)), 0);
     EXPECT_EQ(Read("drop/out"), "new");
+  }
+}
+
+// A file in the run's own folder that the run may not read (write-only, or
+// another's) is replaced all the same, as the folder allows, and another
+// process's lock on it still means "not replaced": what it is and who locks
+// it are asked of it opened as far as the run may open it.
+TEST_F(PosixHostTest, AFileTheRunMayNotReadIsReplacedAsItsLocksAllow) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user needs root to be";
+  constexpr uid_t kOther = 65534;
+  ASSERT_EQ(chmod(".", 0755), 0);
+  ASSERT_EQ(mkdir("mine", 0755), 0);
+  ASSERT_EQ(chown("mine", kOther, kOther), 0);
+  struct Row {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+    bool locked;
+    int status;  // the other user's replacement's, as Replaced gives it
+  } rows[] = {
+      {"its own, write-only", kOther, 0200, false, 0},
+      {"root's, not its to read or write", 0, 0600, false, 0},
+      {"its own, write-only, locked by another process", kOther, 0200, true,
+       10 + static_cast<int>(HostError::kSharing)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    unlink("mine/out");
+    Write("mine/out", "old");
+    ASSERT_EQ(chown("mine/out", row.owner, row.owner), 0);
+    ASSERT_EQ(chmod("mine/out", row.mode), 0);
+    std::optional<LockedByChild> lock;
+    if (row.locked) {
+      ASSERT_TRUE(lock.emplace("mine/out").locked());
+    }
+    EXPECT_EQ(ExitStatusOf(
+                  AsMemberOfTheGroup(kOther, kOther, "mine", -1,
+                                     [](PosixHost& host, int) { return Replaced(host, "out"); })),
+              row.status);
+    EXPECT_EQ(Read("mine/out"), row.status == 0 ? "new" : "old");
+    struct stat st;
+    ASSERT_EQ(stat("mine/out", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.mode);
+    ASSERT_EQ(chdir("mine"), 0);
+    EXPECT_FALSE(TempLeft());
+    ASSERT_EQ(chdir(".."), 0);
   }
 }
 

@@ -266,11 +266,12 @@ case "$case_name" in
   setid_modes)
     # The bulletin's mode, set-id bits and all, outlives a replacement by its
     # owner (a root run in the owner's folder works as the owner, who may not
-    # keep set-id bits across a write).
+    # keep set-id bits across a write), and one its owner may write but not
+    # read is replaced all the same.
     need_root
     board
     chown -R 65534:65534 .
-    for mode in 4755 2755 6750 640; do
+    for mode in 4755 2755 6750 640 200; do
       printf 'old' >BLT/STATS.BLT
       chown 65534:65534 BLT/STATS.BLT
       chmod "$mode" BLT/STATS.BLT
