@@ -1,7 +1,6 @@
 #include "report/node_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -91,38 +90,17 @@ inline int64_t Activity(int32_t now, int32_t before) {
   return now < before ? now : static_cast<int64_t>(now) - before;
 }
 
-// Adds the four counters' activity to their sums, in one pass over the
-// four: a counter's activity is its rise, which fits 32 bits unsigned, or
-// after a reset its new value, widened with its sign. Gives the calls'.
-template <typename Sums, typename Four>
-inline int64_t AddActivity(Sums& sums, const Four& now, const Four& before) {
-  if constexpr (std::endian::native == std::endian::little) {
-    using Lanes = int32_t __attribute__((vector_size(16)));
-    using Wide = int64_t __attribute__((vector_size(16)));
-    Lanes n, b;
-    std::memcpy(&n, now.data(), sizeof n);
-    std::memcpy(&b, before.data(), sizeof b);
-    const Lanes reset = n < b;  // every bit set where it was
-    using Unsigned = uint32_t __attribute__((vector_size(16)));
-    const Lanes rise =
-        reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(n) - reinterpret_cast<Unsigned>(b));
-    const Lanes low = (reset & n) | (~reset & rise);
-    const Lanes high = reset & (n >> 31);
-    // Each counter's low and high words side by side: its 64 bits.
-    const Wide first = reinterpret_cast<Wide>(__builtin_shufflevector(low, high, 0, 4, 1, 5));
-    const Wide last = reinterpret_cast<Wide>(__builtin_shufflevector(low, high, 2, 6, 3, 7));
-    Wide s0, s1;
-    std::memcpy(&s0, sums.data(), sizeof s0);
-    std::memcpy(&s1, sums.data() + 2, sizeof s1);
-    s0 += first;
-    s1 += last;
-    std::memcpy(sums.data(), &s0, sizeof s0);
-    std::memcpy(sums.data() + 2, &s1, sizeof s1);
-    return first[1];
-  } else {
-    for (size_t k = 0; k < 4; ++k) sums[k] += Activity(now[k], before[k]);
-    return Activity(now[1], before[1]);
-  }
+// True when a counter is lower than before: it was reset. The four
+// compared at once.
+inline bool AnyReset(const std::array<int32_t, 4>& now, const std::array<int32_t, 4>& before) {
+  using Lanes = int32_t __attribute__((vector_size(16)));
+  Lanes n, b;
+  std::memcpy(&n, now.data(), sizeof n);
+  std::memcpy(&b, before.data(), sizeof b);
+  const Lanes reset = n < b;  // every bit set where it was
+  uint64_t halves[2];
+  std::memcpy(halves, &reset, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
 }  // namespace
@@ -199,9 +177,20 @@ inline void NodeTally::Count(Held& h) const {
   if (every_night_ || table_.range_.Holds(night)) {
     h.seen = true;
     if (h.previous_night != kNone) {  // a node's first day has no activity
+      if (!h.counted) {
+        h.counted = true;
+        h.first_before = h.previous;
+        h.first_before_night = h.previous_night;
+      }
+      if (AnyReset(h.waiting, h.previous)) [[unlikely]] {
+        for (size_t k = 0; k < 4; ++k) {
+          if (h.waiting[k] < h.previous[k]) h.reset_back[k] += h.previous[k];
+        }
+      }
+      h.last = h.waiting;
+      h.last_night = night;
       const int64_t span = night - h.previous_night;
-      const int64_t calls = AddActivity(h.sums, h.waiting, h.previous);
-      h.days += span;
+      const int64_t calls = Activity(h.waiting[1], h.previous[1]);
       // BusierThan by calls: the earlier day kept on a tie.
       if (calls * h.best_span > h.best_calls * span) [[unlikely]] {
         h.best_night = night;
@@ -230,9 +219,13 @@ void NodeTally::Finish() {
     table_.seen_[node] = 1;
     NodeRow& row = table_.rows_[node];
     row.node = static_cast<int>(node);
-    row.activity = {
-        .calls = h.sums[1], .messages = h.sums[0], .downloads = h.sums[3], .uploads = h.sums[2]};
-    row.days = h.days;
+    if (h.counted) {
+      auto sum = [&h](size_t k) {
+        return static_cast<int64_t>(h.last[k]) - h.first_before[k] + h.reset_back[k];
+      };
+      row.activity = {.calls = sum(1), .messages = sum(0), .downloads = sum(3), .uploads = sum(2)};
+      row.days = h.last_night - h.first_before_night;
+    }
     row.busy = h.best_span > 0;
     if (!row.busy) continue;
     const Stored& now = h.best_now;

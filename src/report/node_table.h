@@ -76,15 +76,20 @@ class NodeTally {
 
  private:
   // A record's four counters as the file lays them out (messages, calls,
-  // uploads, downloads), and their sums in the same order.
+  // uploads, downloads).
   using Stored = std::array<int32_t, 4>;
   // Everything of a node in one place, the table made from it at the end.
+  // A node's activity over its days in the range adds up to its last
+  // totals less those before its first, but for the resets: a reset day's
+  // activity is its new value, so what the counter held before is added
+  // back (`reset_back`, in the file's order). So are its days.
   struct Held {
     Stored waiting{}, previous{};
     DayNumber waiting_night = kNone, previous_night = kNone;
-    std::array<int64_t, 4> sums{};
-    int64_t days = 0;
-    bool seen = false;
+    bool seen = false, counted = false;
+    Stored first_before{}, last{};  // before the first day counted, at the last
+    DayNumber first_before_night = 0, last_night = 0;
+    std::array<int64_t, 4> reset_back{};
     // The busiest day: its night, span and the entries it was reduced from.
     // Before the first, 0 a day less one: any day's calls beat it.
     DayNumber best_night = 0;

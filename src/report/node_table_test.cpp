@@ -53,15 +53,17 @@ TEST(NodeTable, CallsShareAndBusiestDayPerNode) {
 
 // Beside the mixed histories, what random counters hardly ever give: node
 // 0's busiest days tie (100 calls a day, over one day and over two), node
-// 1's busiest day resets its messages alone, and node 2's busiest by calls
-// is not its busiest by messages.
+// 1's busiest day resets its messages alone, node 2's busiest by calls is
+// not its busiest by messages, and node 3 resets its downloads alone.
 std::string OddCases() {
-  auto on = [](int16_t node, const char* day, int32_t messages, int32_t calls) {
-    return DayRecord(node, DayStampFromText(day), messages, calls, 7, 9);
+  auto on = [](int16_t node, const char* day, int32_t messages, int32_t calls,
+               int32_t downloads = 9) {
+    return DayRecord(node, DayStampFromText(day), messages, calls, 7, downloads);
   };
   return HistoryBytes({on(0, "12/01/26", 50, 0), on(1, "12/01/26", 50, 0), on(2, "12/01/26", 0, 0),
-                       on(0, "12/02/26", 60, 100), on(1, "12/02/26", 3, 500),
-                       on(2, "12/02/26", 100, 10), on(2, "12/03/26", 110, 60),
+                       on(3, "12/01/26", 10, 10, 50), on(0, "12/02/26", 60, 100),
+                       on(1, "12/02/26", 3, 500), on(2, "12/02/26", 100, 10),
+                       on(3, "12/02/26", 20, 20, 5), on(2, "12/03/26", 110, 60),
                        on(0, "12/04/26", 70, 300)});
 }
 
@@ -153,7 +155,7 @@ TEST(NodeTally, HandsOnTheFollowedNodesDaysAsTheReducerDoes) {
       tally.Finish();
       const std::string what = "seed " + std::to_string(seed) + ", node " + std::to_string(node);
       EXPECT_EQ(got, want) << what;
-      EXPECT_EQ(want.empty(), node == 99 || (seed == 0 && node > 2)) << what;
+      EXPECT_EQ(want.empty(), node == 99 || (seed == 0 && node > 3)) << what;
     }
   }
 }
