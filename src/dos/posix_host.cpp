@@ -988,7 +988,11 @@ bool LockedElsewhere(int old) {
 }
 
 // Makes a temporary of a name a sweep knows (".quorvelt-" and six letters)
-// in the folder `folder` is open on, for this process alone; its name in `name`.
+// in the folder `folder` is open on, for this process alone, and locks it;
+// its name in `name`. The lock marks it in use: one whose run was killed has
+// none and is erased by the next replacement in the folder, so it is taken
+// before anything else is done, and a temporary another run's sweep locked
+// first (to erase it) is left to it for another name.
 Descriptor MakeTemporary(int folder, std::string* name) {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -1005,7 +1009,15 @@ Descriptor MakeTemporary(int folder, std::string* name) {
     uint64_t letters = bits >> 16;
     for (int letter = 0; letter < 6; ++letter, letters /= 62) *name += kLetters[letters % 62];
     Descriptor fd(openat(folder, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd || errno != EEXIST) return fd;
+    if (!fd && errno == EEXIST) continue;
+    if (!fd) return fd;
+    const HostError locked = TakeLock(fd.get(), HostLock::kExclusive);
+    if (locked == HostError::kNone) return fd;
+    if (locked == HostError::kSharing) continue;
+    const int error = errno;
+    unlinkat(folder, name->c_str(), 0);
+    errno = error;
+    return Descriptor();
   }
   errno = EEXIST;
   return Descriptor();
@@ -1243,11 +1255,6 @@ Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplaceApartFrom(
   auto replacement =
       std::make_unique<PosixReplacement>(*this, std::move(fd), temp, std::move(target), mode);
   if (!exists) (void)!fchmod(temp_fd, mode);
-  // The lock marks the temporary file as in use; one whose run was killed
-  // has none and is removed by the next replacement in the directory.
-  if (HostError e = TakeLock(temp_fd, HostLock::kExclusive); e != HostError::kNone) {
-    return fail(e);
-  }
   return replacement;
 }
 

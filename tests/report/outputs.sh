@@ -101,6 +101,31 @@ case "$case_name" in
         fail "$command into a closed pipe"
     done
     ;;
+  swept_meanwhile)
+    # Two outputs begun at once in one folder (two nightly jobs): the second's
+    # sweep of killed runs' temporaries leaves the first's fresh one, which is
+    # locked before anything else is done with it. The first is held by
+    # strace at its first call after making its temporary while the second runs.
+    need strace
+    for first in bulletin html; do
+      rm -f ../trace.txt a.out b.out
+      ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        strace -f -qq -o ../trace.txt -e trace=fchmod -e inject=fchmod:signal=STOP:when=1 \
+        "$report" "$first" a.out --days 10 >out.txt 2>err.txt &
+      traced=$!
+      for _ in $(seq 600); do
+        grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
+        sleep 0.1
+      done
+      stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
+      [ -n "$stopped" ] || fail "$first: never stopped"
+      timeout 60 "$report" chart --svg b.out --days 10 >/dev/null 2>&1 || fail "$first: the second output failed"
+      kill -CONT "$stopped"
+      wait "$traced" || fail "$first beside another output: status $?: $(cat err.txt)"
+      [ -s a.out ] && [ -s b.out ] || fail "$first beside another output: $(ls -a)"
+      ls -A | grep -q '^\.quorvelt-' && fail "$first: temporaries left: $(ls -A)"
+    done
+    ;;
   huge_history)
     # Past what the record offsets address (sparse files): said so, nothing written.
     for size in 2147483648 3221225472; do
