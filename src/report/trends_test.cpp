@@ -86,6 +86,17 @@ TEST(Trends, EachPeriodBesideTheOneBeforeAndAYearBefore) {
   }
 }
 
+// A change from a period of no calls, or of no days, is no figure.
+TEST(Trends, NoChangeFromNothing) {
+  PeriodFigures now, quiet, empty;
+  now.activity.calls = 300;
+  now.days = 3;
+  quiet.days = 7;
+  EXPECT_EQ(Percent(ChangePercent(now, quiet, 0)), "none");
+  EXPECT_EQ(Percent(ChangePercent(now, empty, 0)), "none");
+  EXPECT_EQ(Percent(ChangePercent(quiet, now, 0)), "-100.00");
+}
+
 TEST(Trends, OnlyPeriodsOfTheRangeAreHandedOn) {
   std::vector<std::string> starts;
   Trends trends(0, Period::kMonth, {DayNumberOf(2026, 10, 15), DayNumberOf(2026, 11, 30)},
