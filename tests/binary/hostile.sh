@@ -509,9 +509,10 @@ for name, value in (("user.board", b"main"), ("user.x", b"\0\1\2"),
     ;;
   huge_history)
     # A history whose size a record number cannot address, or past 2 GiB, is
-    # not written at all (sparse files, no disk used).
+    # not written at all (sparse files, no disk used); at 60 GiB its record
+    # count no longer fits 32 bits either.
     board
-    for size in 2147483600 2147483640 3221225472; do
+    for size in 2147483600 2147483640 3221225472 64424509440; do
       truncate -s "$size" Quorvelt.Dat
       before=$(fingerprint)
       run
