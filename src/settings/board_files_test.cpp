@@ -44,5 +44,20 @@ TEST(BoardFiles, TheConfigurationAndTheStatisticsItNames) {
   }
 }
 
+// The board's files beside an output are in the folder as it is spelt: up
+// to the last separator, or a drive's "C:", and none beside a bare name.
+TEST(BoardFiles, BesideAnOutputInItsFolderAsSpelt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"OUT.TXT", ""},
+      {"C:OUT.TXT", "C:Quorvelt.Dat"},
+      {"..\\TWO\\OUT.TXT", "..\\TWO\\Quorvelt.Dat"},
+      {"/srv/OUT.TXT", "/srv/Quorvelt.Dat"},
+  };
+  for (const auto& [output, history] : cases) {
+    const std::vector<std::string> names = BoardFilesBeside(output);
+    EXPECT_EQ(names.empty() ? "" : names.front(), history) << output;
+  }
+}
+
 }  // namespace
 }  // namespace quorvelt

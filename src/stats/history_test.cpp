@@ -99,6 +99,13 @@ TEST(AppendHistory, FailuresEndTheRunWithTheirError) {
       {"create fails",
        [](FakeHost& h) { h.FailOn(Op::kCreate, "Quorvelt.Dat", HostError::kNoSpace); },
        "Disk is full", "missing"},
+      // A name the host cannot look up is made afresh: its create says why not.
+      {"lookup and create fail",
+       [](FakeHost& h) {
+         h.FailOn(Op::kInfo, "Quorvelt.Dat", HostError::kIo, 1, 0);
+         h.FailOn(Op::kCreate, "Quorvelt.Dat", HostError::kNoSpace);
+       },
+       "Disk is full", "missing"},
       {"a directory of that name", [](FakeHost& h) { h.AddDirectory("Quorvelt.Dat"); },
        "Access denied", "missing"},
       {"held by another run",
