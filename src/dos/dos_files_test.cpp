@@ -395,6 +395,28 @@ TEST(DosFiles, ReadLineByteSequences) {
     for (const std::string& line : lines) ASSERT_EQ(files.DosReadLine(h, buffer).value(), line);
     EXPECT_EQ(files.DosReadLine(h, buffer).status().number(), 62);
   }
+  {
+    // A line read where the records read last left the position, before
+    // the block they left held: from the host, not from before the block.
+    std::string bytes;
+    std::vector<std::string> lines;
+    while (bytes.size() < 2 * DosFiles::kBlockSize) {
+      lines.push_back(std::to_string(100000 + lines.size()));
+      bytes += lines.back() + "\r\n";
+    }
+    FakeHost host;
+    host.AddFile("S.CFG", bytes);
+    DosFiles files(host);
+    DosHandle h = Opened(files, "S.CFG", Access::Read, Sharing::Compatibility);
+    // Each line is a record of 8 bytes; the block held starts at `later`'s.
+    char records[16];
+    const int32_t later = static_cast<int32_t>(DosFiles::kBlockSize / 8 + 10);
+    ASSERT_TRUE(files.DosGetRecord(h, records, later, 8).ok());
+    ASSERT_EQ(files.DosGetRecords(h, records, later - 3, 2, 8).value(), 2);
+    std::string buffer(82, ' ');
+    EXPECT_EQ(files.DosReadLine(h, buffer).value(), lines[later - 2]);
+    EXPECT_EQ(files.DosReadLine(h, buffer).value(), lines[later - 1]);
+  }
   FakeHost host;
   host.AddFile("C.CFG", "AB\r\nCD");
   DosFiles files(host);
