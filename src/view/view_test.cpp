@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,20 @@ TEST(View, EachFailureIsToldInItsWordsWithItsStatus) {
     const PictureDrawer drawer{c.picture_fails ? NotDrawn : Drawn, Words};
     EXPECT_EQ(RunView(c.args, host, false, drawer), c.status) << c.what;
     EXPECT_EQ(host.standard_error, c.told) << c.what;
+  }
+}
+
+// --top shows as many lines as it is given, in decimal.
+TEST(View, TheTopLinesAsAsked) {
+  std::string display;
+  for (int i = 1; i <= 20; ++i) display += "line " + std::to_string(i) + "\r\n";
+  for (const auto& [top, last] : {std::pair{"9", "line 9\n"}, std::pair{"12", "line 12\n"}}) {
+    FakeHost host;
+    host.AddFile("B.BLT", display);
+    EXPECT_EQ(RunView({"--top", top, "B.BLT"}, host, false, {Drawn, Words}), 0) << top;
+    const std::string& out = host.standard_output;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::stol(top)) << out;
+    EXPECT_TRUE(out.ends_with(last)) << out;
   }
 }
 
