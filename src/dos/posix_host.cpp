@@ -714,6 +714,14 @@ HostError PosixHost::WriteAt(int fd, int64_t offset, const char* data, size_t si
     if (n < 0 && errno == ESPIPE) n = write(fd, data + *put, size - *put);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // Only a device output is written not to block: waited on while it
+      // takes more within the bound, else its write fails as DOS's would.
+      if (errno == EAGAIN) {
+        struct pollfd ready = {fd, POLLOUT, 0};
+        const int waited = poll(&ready, 1, static_cast<int>(device_wait_.count()));
+        if (waited > 0 || (waited < 0 && errno == EINTR)) continue;
+        return HostError::kIo;
+      }
       return LastError();
     }
     if (n == 0) return HostError::kNoSpace;
@@ -1211,7 +1219,7 @@ Result<std::unique_ptr<HostReplacement>> PosixHost::BeginReplaceApartFrom(
     way.Saw(st);
   }
   if (device) {
-    if (fcntl(old.get(), F_SETFL, 0) != 0) return fail(LastError(way.Walked()));
+    // Left not to block, so a device that takes nothing fails in time (WriteAt).
     HoldSignals();
     ReplacedIn target;
     return std::make_unique<PosixReplacement>(*this, std::move(old), std::string(),

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -89,6 +90,12 @@ class PosixHost final : public Host {
   using WayWatch = std::function<void(const std::string& walked)>;
   void WatchWays(WayWatch watch);
 
+  // How long a device output may take nothing before its write fails: a
+  // printer gone off line or a terminal held by its flow control must not
+  // hold an unattended run for ever.
+  static constexpr std::chrono::milliseconds kLongestDeviceWait{30000};
+  void BoundDeviceWaits(std::chrono::milliseconds longest) { device_wait_ = longest; }
+
   // Closes `fd` on a thread of its own, joined by the next call or the
   // host's end: the last close of a large replaced file frees its pages,
   // which then overlaps the run's next work.
@@ -116,6 +123,7 @@ class PosixHost final : public Host {
   Descriptor board_folder_lock_;  // the directory, where it could be opened
   std::thread closing_;
   WayWatch way_watch_;
+  std::chrono::milliseconds device_wait_ = kLongestDeviceWait;
 };
 
 }  // namespace quorvelt

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -923,6 +925,48 @@ TEST_F(PosixHostTest, ALargeCopyComesWholeEitherWay) {
     }
     close(file);
     close(memory);
+  }
+}
+
+// A device output is written not to block, so one that takes nothing more
+// (a printer gone off line, a terminal held by its flow control) fails its
+// write once it has taken nothing for the host's bound, rather than holding
+// the run for ever; one that goes on taking is written whole. A pipe stands
+// in for the device: full and unread, or read on.
+TEST_F(PosixHostTest, AnOutputThatTakesNothingFailsItsWriteInTime) {
+  const std::string bulletin(1 << 20, 'x');
+  for (bool read_on : {false, true}) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    // The writer in a process of its own, so a write that holds on for ever
+    // ends the case by its alarm instead of the suite.
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(20);
+      close(ends[0]);
+      PosixHost host;
+      host.BoundDeviceWaits(std::chrono::milliseconds(read_on ? 10000 : 50));
+      size_t put = 0;
+      const HostError wrote = host.WriteAt(ends[1], 0, bulletin.data(), bulletin.size(), &put);
+      if (wrote == HostError::kNone) _exit(put == bulletin.size() ? 0 : 2);
+      _exit(wrote == HostError::kIo && put > 0 && put < bulletin.size() ? 1 : 3);
+    }
+    close(ends[1]);
+    size_t taken = 0;
+    if (read_on) {
+      fcntl(ends[0], F_SETFL, 0);
+      char block[4096];
+      for (ssize_t n; (n = read(ends[0], block, sizeof block)) > 0;)
+        taken += static_cast<size_t>(n);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(ends[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "the write held on: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), read_on ? 0 : 1) << read_on;
+    if (read_on) {
+      EXPECT_EQ(taken, bulletin.size());
+    }
   }
 }
 
