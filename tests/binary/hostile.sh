@@ -60,16 +60,7 @@ state() {
 swapped_at() {
   local calls=$1 swap=$2 traced stopped
   shift 2
-  # The leak checker of a sanitized build cannot work under a tracer.
-  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    strace -f -qq -o ../trace.txt -e trace="$calls" -e inject="$calls":signal=STOP:when=1 \
-    "$make_board" "$@" >out.txt 2>&1 &
-  traced=$!
-  for _ in $(seq 600); do
-    grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
-    sleep 0.1
-  done
-  stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
+  stopped_at "$calls" "$make_board" "$@" >out.txt 2>&1
   [ -n "$stopped" ] || fail "the board maker never stopped"
   setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$swap"
   kill -CONT "$stopped"

@@ -124,6 +124,26 @@ if run.returncode != -signal.SIGPIPE or error:
 PY
 }
 
+# stopped_at CALLS PROGRAM ARGS...: PROGRAM started in the background under
+# strace and stopped (SIGSTOP) at its first call of one of CALLS; `traced` is
+# then strace's pid (wait for it: its status is the program's) and `stopped`
+# the stopped process's, empty where it never stopped. Its trace goes to
+# ../trace.txt; its output where the caller's redirections send it.
+stopped_at() {
+  local calls=$1
+  shift
+  rm -f ../trace.txt
+  # The leak checker of a sanitized build cannot work under a tracer.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    strace -f -qq -o ../trace.txt -e trace="$calls" -e inject="$calls":signal=STOP:when=1 "$@" &
+  traced=$!
+  for _ in $(seq 600); do
+    grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
+    sleep 0.1
+  done
+  stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
+}
+
 finish() {
   [ "$failures" -eq 0 ] && echo "PASS [$case_name]"
   [ "$failures" -eq 0 ]

@@ -108,16 +108,8 @@ case "$case_name" in
     # strace at its first call after making its temporary while the second runs.
     need strace
     for first in bulletin html; do
-      rm -f ../trace.txt a.out b.out
-      ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-        strace -f -qq -o ../trace.txt -e trace=fchmod -e inject=fchmod:signal=STOP:when=1 \
-        "$report" "$first" a.out --days 10 >out.txt 2>err.txt &
-      traced=$!
-      for _ in $(seq 600); do
-        grep -q 'stopped by SIGSTOP' ../trace.txt 2>/dev/null && break
-        sleep 0.1
-      done
-      stopped=$(awk 'NR == 1 { print $1 }' ../trace.txt)
+      rm -f a.out b.out
+      stopped_at fchmod "$report" "$first" a.out --days 10 >out.txt 2>err.txt
       [ -n "$stopped" ] || fail "$first: never stopped"
       timeout 60 "$report" chart --svg b.out --days 10 >/dev/null 2>&1 || fail "$first: the second output failed"
       kill -CONT "$stopped"
