@@ -1343,7 +1343,8 @@ HostExplanation PosixHost::Explain(std::string_view name, HostError error) {
   }
   struct stat st;
   const bool exists = stat(path.c_str(), &st) == 0;
-  const int stat_error = errno;
+  // errno is the stat's only where the stat failed.
+  const int stat_error = exists ? 0 : errno;
   if (error == HostError::kNotFound || error == HostError::kPathNotFound) {
     out.reason = strerror(exists ? ENOENT : stat_error);
     // A link whose target is not there: the sysop sees the link's name in

@@ -1120,6 +1120,30 @@ TEST_F(PosixHostTest, ExplainsAFailureWhereTheFolderIsGone) {
   }
 }
 
+// A failure explained on a name whose way or file is (now) there gives that
+// name's own reason, whatever an earlier failed call left behind: a name
+// that exists is no "Not a directory" for having followed one that was.
+TEST_F(PosixHostTest, ExplainsEachNameWithItsOwnReason) {
+  ASSERT_EQ(mkdir("BLT", 0777), 0);
+  Write("THERE.DAT", "there");
+  const struct {
+    const char* name;
+    HostError error;
+    const char* reason;
+  } cases[] = {
+      {"THERE.DAT", HostError::kNotFound, "No such file or directory"},
+      {"BLT\\NONE.BLT", HostError::kNotFound, "No such file or directory"},
+      {"THERE.DAT\\SUB\\X.DAT", HostError::kPathNotFound, "Not a directory"},
+      {"BLT", HostError::kPathNotFound, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    // The call before fails through a file taken as a folder.
+    HostFileInfo info;
+    ASSERT_EQ(host_.Info("THERE.DAT\\Y.DAT", &info), HostError::kPathNotFound);
+    EXPECT_EQ(host_.Explain(c.name, c.error).reason, c.reason) << c.name;
+  }
+}
+
 // Every letter from A to Z is a drive, in either case; the characters just
 // outside them are no drive letters but parts of a plain name.
 TEST_F(PosixHostTest, DriveLettersFromAToZ) {
