@@ -250,7 +250,8 @@ class ChartPlanner {
 
   // Grid and the value axis: whole numbers, with thousands separators.
   void ValueAxis() {
-    for (double v = 0; v <= top_ + step_ / 2; v += step_) {
+    for (int64_t tick = 0; static_cast<double>(tick) * step_ <= top_ + step_ / 2; ++tick) {
+      const double v = static_cast<double>(tick) * step_;
       const double y = std::round(YOf(v)) + 0.5;
       out_.push_back(Path("grid", "grid", 1, {{kLeft, y}, {kLeft + plot_w_, y}}));
       out_.push_back(Text("value", "axis", kLeft - 8, YOf(v) + 4, 12,
