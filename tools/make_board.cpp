@@ -404,7 +404,32 @@ struct BoardOutput {
   std::unique_ptr<OutputFile> file;
 };
 
-int Failed(const BoardOutput& out, Status result) {
+// The host's words for a link on the way to `dir` that a root run does not
+// follow (another user's, in a folder such as /tmp), told from where the
+// maker started; nothing when there is none. The board is then made as the
+// link's maker, and where that fails the link is what the sysop is told of.
+std::optional<HostExplanation> RefusedLinkOnTheWay(const std::string& dir) {
+#ifndef _WIN32
+  if (geteuid() != 0) return std::nullopt;
+  Result<std::string> followed = FollowLinks(dir);
+  if (followed.ok() || followed.status().cause() != HostError::kAccessDenied) return std::nullopt;
+  PosixHost host;
+  return host.Explain(dir, HostError::kAccessDenied);
+#else
+  (void)dir;
+  return std::nullopt;
+#endif
+}
+
+int Failed(const BoardOutput& out, Status result,
+           const std::optional<HostExplanation>& refused_link) {
+  const HostError cause = result.cause();
+  if (refused_link && (cause == HostError::kPathNotFound || cause == HostError::kNotFound ||
+                       cause == HostError::kAccessDenied)) {
+    std::fprintf(stderr, "quorvelt-make-board: %s (%s): %s\n", out.shown.c_str(),
+                 refused_link->path.c_str(), refused_link->reason.c_str());
+    return 1;
+  }
   std::fprintf(stderr, "quorvelt-make-board: %s: %s\n", out.shown.c_str(),
                OutputFailureText(result, out.file->ToStandardOutput()).c_str());
   return 1;
@@ -418,6 +443,7 @@ int main(int argc, char** argv) {
   BoardRequest request;
   if (std::optional<int> status = ParseRequest(argc, argv, &request)) return *status;
   const std::string& dir = request.dir;
+  const std::optional<HostExplanation> refused_link = RefusedLinkOnTheWay(dir);
   const std::optional<std::string> way = EnterAsOwnerOnTheWay(dir);
   if (!way) return 1;
   const std::string board_files[] = {std::string(kStatsFile), std::string(kConfigFile),
@@ -439,7 +465,7 @@ int main(int argc, char** argv) {
     outputs.push_back({dir + "/" + name, std::make_unique<OutputFile>(host, *way + "/" + name)});
   }
   for (auto& out : outputs) {
-    if (Status result = out.file->Begin({}); !result.ok()) return Failed(out, result);
+    if (Status result = out.file->Begin({}); !result.ok()) return Failed(out, result, refused_link);
   }
   BoardOutput& stats_file = outputs[0];
   BoardOutput& config_file = outputs[1];
@@ -452,18 +478,18 @@ int main(int argc, char** argv) {
     for (int64_t night = 0; night < request.days; ++night) {
       board.Night(stamps.Next(), &block);
       if (Status result = history_file.file->Write(block); !result.ok()) {
-        return Failed(history_file, result);
+        return Failed(history_file, result, refused_link);
       }
     }
   }
   if (Status result = stats_file.file->Write(board.Stats()); !result.ok()) {
-    return Failed(stats_file, result);
+    return Failed(stats_file, result, refused_link);
   }
   if (Status result = config_file.file->Write(ConfigText(request.style)); !result.ok()) {
-    return Failed(config_file, result);
+    return Failed(config_file, result, refused_link);
   }
   for (auto& out : outputs) {
-    if (Status result = out.file->Commit(); !result.ok()) return Failed(out, result);
+    if (Status result = out.file->Commit(); !result.ok()) return Failed(out, result, refused_link);
   }
   return 0;
 }

@@ -182,21 +182,37 @@ case "$case_name" in
     ;;
   board_maker_link_on_the_way)
     # Run by root in root's folder for a board on a way through a link that
-    # another user planted in a folder anyone may write (not sticky, so the
-    # kernel follows it for anyone), past a folder of root's it leads to:
-    # the board is made as the link's maker, who cannot reach that folder.
+    # another user planted in a folder anyone may write, to a folder of
+    # root's: the board is made as the link's maker, who cannot reach past
+    # the root-only folder nor write in root's open one. Not sticky, the
+    # kernel follows the link for anyone; in a sticky folder (as /tmp) a root
+    # run follows it not at all, and the line names the link as the other
+    # programs do.
     need_root
     root_only_beside
     mkdir -m 700 ../secret/SUB
+    mkdir -m 755 ../shown
     mkdir -m 777 open
+    mkdir -m 1777 sticky
     ln -s ../../secret open/PLANTED && chown -h 65534:65534 open/PLANTED
-    secret_before=$(state ../secret ../secret/*)
-    timeout 20 "$make_board" open/PLANTED/SUB/NEW/BOARD --days 2 >out.txt 2>&1 &&
-      fail "the board maker made a board through the planted link"
-    [ "$(state ../secret ../secret/*)" = "$secret_before" ] ||
-      fail "the board was made through the planted link: $(state ../secret ../secret/*)"
-    grep -qF "quorvelt-make-board: cannot work as the owner of open/PLANTED (" out.txt ||
-      fail "not told: $(cat out.txt)"
+    ln -s ../../shown sticky/SHOWN && chown -h 65534:65534 sticky/SHOWN
+    here=$(pwd -P)
+    refused="a link another user made in a shared sticky folder is not followed"
+    rows=(
+      # the board | its maker's line
+      "open/PLANTED/SUB/NEW/BOARD|cannot work as the owner of open/PLANTED ("
+      "sticky/SHOWN/NEW|sticky/SHOWN/NEW/PCBSTATS.DAT ($here/sticky/SHOWN): $refused"
+      "sticky/SHOWN|sticky/SHOWN/PCBSTATS.DAT ($here/sticky/SHOWN): $refused"
+    )
+    secret_before=$(state ../secret ../secret/* ../shown)
+    for row in "${rows[@]}"; do
+      IFS='|' read -r dir line <<<"$row"
+      timeout 20 "$make_board" "$dir" --days 2 >out.txt 2>&1 &&
+        fail "$dir: the board maker made a board through the planted link"
+      [ "$(state ../secret ../secret/* ../shown)" = "$secret_before" ] && [ -z "$(ls -A ../shown)" ] ||
+        fail "$dir: made through the planted link: $(state ../secret ../secret/* ../shown/*)"
+      grep -qF "quorvelt-make-board: $line" out.txt || fail "$dir: not told: $(cat out.txt)"
+    done
     ;;
   root_cannot_step_down)
     # Where the groups cannot be set (a user namespace that denies it), the
