@@ -400,6 +400,26 @@ case "$case_name" in
     run /B=quorvelt.tmp
     [ "$(fingerprint)" = "$before" ] || fail "/B=quorvelt.tmp changed files"
     ;;
+  own_file_swapped_meanwhile)
+    # The bulletin's name swapped for a link to the history after the run's
+    # start looked at it (the run held at its first sync, the history's):
+    # the bulletin is refused when it is opened to be replaced, and the
+    # history is the one an untouched run leaves.
+    need strace
+    linux_only "the run held by strace"
+    small_board ../control
+    (cd ../control && run)
+    board
+    fake_clock "@1991-12-25 10:00:00 x500"
+    stopped_at fsync,fdatasync timeout 60 "${fake[@]}" "$quorvelt" >screen.txt 2>&1 </dev/null
+    [ -n "$stopped" ] || fail "the run never stopped"
+    rm -f BLT/STATS.BLT && ln -s ../Quorvelt.Dat BLT/STATS.BLT
+    kill -CONT "$stopped"
+    wait "$traced" || fail "exit status $?"
+    shown "Access denied"
+    cmp -s Quorvelt.Dat ../control/Quorvelt.Dat || fail "the history is not the untouched run's"
+    [ "$(readlink BLT/STATS.BLT)" = ../Quorvelt.Dat ] || fail "the link was replaced"
+    ;;
   planted_work_file_link)
     # A link planted as the work file is removed, never followed: the file it
     # names keeps its bytes, and the bulletin is published all the same.
