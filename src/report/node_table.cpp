@@ -84,10 +84,25 @@ void NodeTally::Grow(size_t node) { held_.resize(node + 1); }
 
 namespace {
 
-// As the reducer reduces a counter: one lower than before was reset, and
-// its new value is the day's activity.
-inline int64_t Activity(int32_t now, int32_t before) {
-  return now < before ? now : static_cast<int64_t>(now) - before;
+// A node's day as the reducer makes it, from its entry and the one before
+// (none for the node's first), each as the file lays out its counters.
+NodeDay DayFrom(const CivilDay& day, int node, const std::array<int32_t, 4>& now,
+                const std::array<int32_t, 4>* before, int64_t span) {
+  NodeDay made;
+  made.day = day;
+  made.node = node;
+  made.totals = {.calls = now[1], .messages = now[0], .downloads = now[3], .uploads = now[2]};
+  made.first = before == nullptr;
+  if (before != nullptr) {
+    const std::array<int32_t, 4>& b = *before;
+    made.span_days = span;
+    made.activity = {.calls = CounterActivity(now[1], b[1]),
+                     .messages = CounterActivity(now[0], b[0]),
+                     .downloads = CounterActivity(now[3], b[3]),
+                     .uploads = CounterActivity(now[2], b[2])};
+    made.reset = now[0] < b[0] || now[1] < b[1] || now[2] < b[2] || now[3] < b[3];
+  }
+  return made;
 }
 
 // True when a counter is lower than before: it was reset. The four
@@ -153,22 +168,9 @@ void NodeTally::AddRecords(const char* records, int32_t count) {
 }
 
 void NodeTally::Hand(const Held& h) const {
-  const Stored& now = h.waiting;
-  const Stored& before = h.previous;
-  NodeDay day;
-  day.day = followed_day_;
-  day.node = static_cast<int>(followed_);
-  day.totals = {.calls = now[1], .messages = now[0], .downloads = now[3], .uploads = now[2]};
-  day.first = h.previous_night == kNone;
-  if (!day.first) {
-    day.span_days = h.waiting_night - h.previous_night;
-    day.activity = {.calls = Activity(now[1], before[1]),
-                    .messages = Activity(now[0], before[0]),
-                    .downloads = Activity(now[3], before[3]),
-                    .uploads = Activity(now[2], before[2])};
-    day.reset =
-        now[0] < before[0] || now[1] < before[1] || now[2] < before[2] || now[3] < before[3];
-  }
+  const bool first = h.previous_night == kNone;
+  const NodeDay day = DayFrom(followed_day_, static_cast<int>(followed_), h.waiting,
+                              first ? nullptr : &h.previous, h.waiting_night - h.previous_night);
   sink_(std::span<const NodeDay>(&day, 1));
 }
 
@@ -190,7 +192,7 @@ inline void NodeTally::Count(Held& h) const {
       h.last = h.waiting;
       h.last_night = night;
       const int64_t span = night - h.previous_night;
-      const int64_t calls = Activity(h.waiting[1], h.previous[1]);
+      const int64_t calls = CounterActivity(h.waiting[1], h.previous[1]);
       // BusierThan by calls: the earlier day kept on a tie.
       if (calls * h.best_span > h.best_calls * span) [[unlikely]] {
         h.best_night = night;
@@ -228,20 +230,8 @@ void NodeTally::Finish() {
     }
     row.busy = h.best_span > 0;
     if (!row.busy) continue;
-    const Stored& now = h.best_now;
-    const Stored& before = h.best_before;
-    row.busiest = {
-        .day = CivilDayOfNumber(h.best_night),
-        .node = static_cast<int>(node),
-        .totals = {.calls = now[1], .messages = now[0], .downloads = now[3], .uploads = now[2]},
-        .first = false,
-        .activity = {.calls = Activity(now[1], before[1]),
-                     .messages = Activity(now[0], before[0]),
-                     .downloads = Activity(now[3], before[3]),
-                     .uploads = Activity(now[2], before[2])},
-        .span_days = h.best_span,
-        .reset =
-            now[0] < before[0] || now[1] < before[1] || now[2] < before[2] || now[3] < before[3]};
+    row.busiest = DayFrom(CivilDayOfNumber(h.best_night), static_cast<int>(node), h.best_now,
+                          &h.best_before, h.best_span);
   }
 }
 

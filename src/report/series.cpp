@@ -13,11 +13,8 @@ namespace quorvelt {
 namespace {
 
 int64_t Activity(int64_t now, int64_t before, bool* reset) {
-  if (now < before) {
-    *reset = true;
-    return now;
-  }
-  return now - before;
+  if (now < before) *reset = true;
+  return CounterActivity(now, before);
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ struct NodeDay {
   bool reset = false;
 };
 
+// A counter's activity over a day: its rise since the entry before, or,
+// where it fell (it was reset), its new value.
+constexpr int64_t CounterActivity(int64_t now, int64_t before) {
+  return now < before ? now : now - before;
+}
+
 // `node`'s day among a night's `days` (in node order, a node at most once),
 // or null: where a board's nights put it, else by halves.
 inline const NodeDay* NodeDayOf(std::span<const NodeDay> days, int node) {
