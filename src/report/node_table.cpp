@@ -169,8 +169,10 @@ void NodeTally::AddRecords(const char* records, int32_t count) {
 
 void NodeTally::Hand(const Held& h) const {
   const bool first = h.previous_night == kNone;
-  const NodeDay day = DayFrom(followed_day_, static_cast<int>(followed_), h.waiting,
-                              first ? nullptr : &h.previous, h.waiting_night - h.previous_night);
+  // A first day has no night before it to count a span from.
+  const NodeDay day =
+      DayFrom(followed_day_, static_cast<int>(followed_), h.waiting, first ? nullptr : &h.previous,
+              first ? 0 : h.waiting_night - h.previous_night);
   sink_(std::span<const NodeDay>(&day, 1));
 }
 
